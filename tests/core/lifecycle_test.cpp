@@ -1,0 +1,196 @@
+#include "fixture.h"
+
+using namespace ct;
+
+TEST_F(CoreTest, StepsRunInOrderAndStartOnceBeforeFirstUpdate) {
+  auto& o = engine.createObject("a");
+  o.addComponent<Probe>(journal, "a");
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"a.create", "a.enable"}));
+  engine.tick(0.02);
+  engine.tick(0.02);
+  EXPECT_EQ(journal.count("a.start"), 1u);
+  EXPECT_EQ(journal.count("a.update"), 2u);
+  EXPECT_LT(journal.indexOf("a.start"), journal.indexOf("a.update"));
+  EXPECT_LT(journal.indexOf("a.update"), journal.indexOf("a.late"));
+  EXPECT_LT(journal.indexOf("a.fixed"), journal.indexOf("a.update"));
+}
+
+TEST_F(CoreTest, ComponentsOnInactiveObjectWaitForActivation) {
+  auto& parent = engine.createObject("p");
+  auto& child = parent.createChild("c");
+  parent.setActive(false);
+  child.addComponent<Probe>(journal, "c");
+  engine.tick(0.02);
+  EXPECT_TRUE(journal.lines.empty());
+  EXPECT_FALSE(child.activeInHierarchy());
+  parent.setActive(true);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{"c.create", "c.enable"}));
+  engine.tick(0.02);
+  EXPECT_EQ(journal.count("c.start"), 1u);
+  parent.setActive(false);
+  parent.setActive(true);
+  EXPECT_EQ(journal.count("c.create"), 1u) << "created once only";
+  EXPECT_EQ(journal.count("c.enable"), 2u);
+  EXPECT_EQ(journal.count("c.disable"), 1u);
+  engine.tick(0.02);
+  EXPECT_EQ(journal.count("c.start"), 1u) << "start runs once per component";
+}
+
+// A component that activates another object during its own start step.
+struct Activator : Component {
+  GameObject* target = nullptr;
+  void start() override { target->setActive(true); }
+};
+
+TEST_F(CoreTest, ObjectActivatedDuringStartStartsInTheSameFrame) {
+  auto& a = engine.createObject("a");
+  auto& b = engine.createObject("b");
+  b.setActive(false);
+  b.addComponent<Probe>(journal, "b");
+  a.addComponent<Activator>().target = &b;
+  engine.tick(0.02);
+  EXPECT_EQ(journal.count("b.create"), 1u);
+  EXPECT_EQ(journal.count("b.start"), 1u);
+  EXPECT_EQ(journal.count("b.update"), 1u) << "started before this frame's per-frame steps";
+}
+
+TEST_F(CoreTest, DispatchOrderIsEnableOrder) {
+  for (const char* n : {"x", "y", "z"}) engine.createObject(n).addComponent<Probe>(journal, n);
+  engine.tick(0.02);
+  EXPECT_LT(journal.indexOf("x.update"), journal.indexOf("y.update"));
+  EXPECT_LT(journal.indexOf("y.update"), journal.indexOf("z.update"));
+}
+
+TEST_F(CoreTest, DisabledComponentSkipsStepsButStaysCreated) {
+  auto& o = engine.createObject("a");
+  auto& p = o.addComponent<Probe>(journal, "a");
+  engine.tick(0.02);
+  p.setEnabled(false);
+  journal.lines.clear();
+  engine.tick(0.02);
+  EXPECT_EQ(journal.count("a.update"), 0u);
+  p.setEnabled(true);
+  engine.tick(0.02);
+  EXPECT_EQ(journal.count("a.enable"), 1u);
+  EXPECT_EQ(journal.count("a.update"), 1u);
+}
+
+TEST_F(CoreTest, PhysicsStepFollowsScaledTime) {
+  auto& o = engine.createObject("a");
+  o.addComponent<Probe>(journal, "a");
+  engine.tickFrames(60, 1.0 / 60);  // one second
+  EXPECT_EQ(journal.count("a.fixed"), 50u);
+  engine.setTimeScale(0);
+  engine.tickFrames(60, 1.0 / 60);
+  EXPECT_EQ(journal.count("a.fixed"), 50u) << "time scale 0 holds physics steps";
+  EXPECT_EQ(journal.count("a.update"), 120u) << "per-frame steps go on";
+}
+
+TEST_F(CoreTest, RemovalRunsDisableAndDestroyAtFrameEnd) {
+  auto& o = engine.createObject("a");
+  o.createChild("kid").addComponent<Probe>(journal, "kid");
+  o.addComponent<Probe>(journal, "a");
+  engine.tick(0.02);
+  Ref<GameObject> ref(&o);
+  engine.destroy(o);
+  EXPECT_TRUE(ref) << "removal waits for the end of the frame";
+  engine.tick(0.02);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(journal.count("a.destroy"), 1u);
+  EXPECT_EQ(journal.count("kid.destroy"), 1u);
+  EXPECT_LT(journal.indexOf("a.disable"), journal.indexOf("a.destroy"));
+}
+
+TEST_F(CoreTest, DelayedRemoval) {
+  auto& o = engine.createObject("a");
+  Ref<GameObject> ref(&o);
+  engine.destroy(o, 0.5);
+  engine.tickFrames(24, 0.02);
+  EXPECT_TRUE(ref);
+  engine.tickFrames(2, 0.02);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(CoreTest, RefsReadNullAfterRemovalOfComponentOrObject) {
+  auto& o = engine.createObject("a");
+  auto& p = o.addComponent<Probe>(journal, "a");
+  Ref<Probe> rp(&p);
+  Ref<Component> base = rp;
+  EXPECT_TRUE(rp && base);
+  o.removeComponent(p);
+  engine.tick(0.02);
+  EXPECT_FALSE(rp);
+  EXPECT_FALSE(base);
+  EXPECT_EQ(o.getComponent<Probe>(), nullptr);
+  EXPECT_EQ(journal.count("a.destroy"), 1u);
+}
+
+TEST_F(CoreTest, ReparentKeepsOrResetsWorldPose) {
+  auto& a = engine.createObject("a");
+  a.transform().setPosition({10, 0, 0});
+  a.transform().setRotation(eulerDeg(0, 90, 0));
+  auto& b = engine.createObject("b");
+  b.transform().setPosition({0, 0, 5});
+  b.setParent(&a, true);
+  EXPECT_NEAR(glm::distance(b.transform().position(), Vec3(0, 0, 5)), 0, 1e-4);
+  auto& c = engine.createObject("c");
+  c.transform().setLocalPosition({1, 0, 0});
+  c.setParent(&a, false);
+  // local (1,0,0) under a parent turned 90 degrees to the right lands behind it (-z).
+  EXPECT_NEAR(glm::distance(c.transform().position(), Vec3(10, 0, -1)), 0, 1e-4);
+  EXPECT_EQ(a.childCount(), 2u);
+  EXPECT_EQ(c.siblingIndex(), 1);
+}
+
+TEST_F(CoreTest, ReparentUnderInactiveParentDeactivates) {
+  auto& a = engine.createObject("a");
+  a.setActive(false);
+  auto& b = engine.createObject("b");
+  b.addComponent<Probe>(journal, "b");
+  b.setParent(&a);
+  EXPECT_FALSE(b.activeInHierarchy());
+  EXPECT_EQ(journal.count("b.disable"), 1u);
+}
+
+TEST_F(CoreTest, FindByTagSeesActiveObjectsOnly) {
+  auto& a = engine.createObject("a");
+  a.setTag("Dog");
+  auto& b = engine.createObject("b");
+  b.setTag("Dog");
+  EXPECT_EQ(engine.findAllWithTag("Dog").size(), 2u);
+  a.setActive(false);
+  EXPECT_EQ(engine.findWithTag("Dog"), &b);
+  EXPECT_EQ(engine.findWithTag("Cat"), nullptr);
+}
+
+struct Holder : Component {
+  int value = 0;
+  Ref<GameObject> inner;
+  void onCloned(const std::unordered_map<const Object*, Object*>& map) override {
+    auto it = map.find(inner.get());
+    if (it != map.end()) inner = static_cast<GameObject*>(it->second);
+  }
+};
+
+TEST_F(CoreTest, TemplateCopyCarriesComponentsAndRemapsInnerRefs) {
+  auto& tmpl = engine.createObject("Customer");
+  tmpl.setTag("Customer");
+  auto& hand = tmpl.createChild("Hand");
+  auto& h = tmpl.addComponent<Holder>();
+  h.value = 7;
+  h.inner = &hand;
+  hand.addComponent<Probe>(journal, "hand");
+  tmpl.setActive(false);
+  journal.lines.clear();
+  auto& copy = engine.instantiate(tmpl, Vec3(1, 2, 3), identityQuat());
+  EXPECT_FALSE(copy.activeSelf()) << "copy keeps the template's active state";
+  copy.setActive(true);
+  auto* ch = copy.getComponent<Holder>();
+  ASSERT_NE(ch, nullptr);
+  EXPECT_NE(ch, &h);
+  EXPECT_EQ(ch->value, 7);
+  EXPECT_EQ(ch->inner.get(), copy.child(0));
+  EXPECT_EQ(copy.tag(), "Customer");
+  EXPECT_EQ(journal.count("hand.create"), 1u);
+  EXPECT_NEAR(copy.transform().position().y, 2, 1e-5);
+}

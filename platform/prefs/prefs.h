@@ -1,0 +1,131 @@
+#pragma once
+// The persistent key-value store: integer and float entries under case-sensitive keys.
+//
+// A key never written reads 0 (or 0.0f). Int and float entries are separate: a key written with
+// setInt still reads 0.0f through getFloat. Every store is meant for the game thread only.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ct {
+
+// How saving is going. Reads never fail; a write that could not be saved stays in memory for the
+// rest of the run and counts as unsaved until a later write of it (or a retry) reaches the disk.
+struct PrefsStatus {
+  std::size_t unsaved = 0;         // entries whose latest value is only in memory
+  std::uint64_t failedWrites = 0;  // failed saves since the store was opened
+  std::string lastError;           // the latest failure, empty if there was none
+  bool ok() const { return unsaved == 0; }
+};
+
+class Prefs {
+ public:
+  virtual ~Prefs() = default;
+  virtual int getInt(std::string_view key) const = 0;
+  virtual void setInt(std::string_view key, int value) = 0;
+  virtual float getFloat(std::string_view key) const = 0;
+  virtual void setFloat(std::string_view key, float value) = 0;
+  virtual PrefsStatus status() const { return {}; }
+};
+
+namespace detail {
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+// Looked up by string_view without building a std::string, since the game reads keys per frame.
+template <class V> using KeyMap = std::unordered_map<std::string, V, KeyHash, std::equal_to<>>;
+}  // namespace detail
+
+// Keeps everything in memory; what tests and a run without a save file use.
+class MemoryPrefs final : public Prefs {
+ public:
+  int getInt(std::string_view key) const override;
+  void setInt(std::string_view key, int value) override;
+  float getFloat(std::string_view key) const override;
+  void setFloat(std::string_view key, float value) override;
+
+ private:
+  detail::KeyMap<int> ints_;
+  detail::KeyMap<float> floats_;
+};
+
+struct PrefsOpenOptions {
+  // Holds the lock that keeps a second running copy of the game away from the same file. Only
+  // tests of SQLite's own sharing between processes turn it off.
+  bool exclusive = true;
+  // How long a write waits for another connection to the same file before it counts as failed.
+  int busyTimeoutMs = 5000;
+};
+
+class SqlitePrefs;
+
+struct PrefsOpenResult {
+  std::unique_ptr<SqlitePrefs> prefs;  // null when the store could not be opened: see error
+  std::string error;                   // why it could not be opened, worded for the player
+  std::vector<std::string> notes;      // things worth telling the player (a damaged file moved aside)
+};
+
+// The save file on disk. Entries are mirrored in memory at open, so reads never touch the disk;
+// each write is committed (and synced) before it returns, then lands in the mirror.
+class SqlitePrefs final : public Prefs {
+ public:
+  // Opens or creates the store. A file that is not a database or fails its integrity check is
+  // renamed to "<file>.corrupt-<time>" and a fresh store takes its place. A file held by another
+  // running copy of the game gives an error instead of waiting.
+  static PrefsOpenResult open(const std::filesystem::path& file, const PrefsOpenOptions& options = {});
+  ~SqlitePrefs() override;
+  SqlitePrefs(const SqlitePrefs&) = delete;
+  SqlitePrefs& operator=(const SqlitePrefs&) = delete;
+
+  int getInt(std::string_view key) const override;
+  void setInt(std::string_view key, int value) override;
+  float getFloat(std::string_view key) const override;
+  void setFloat(std::string_view key, float value) override;
+  PrefsStatus status() const override;
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  enum class Kind { Int, Float };
+  struct Failure;
+  SqlitePrefs() = default;
+  Failure connect(const PrefsOpenOptions& options);
+  void disconnect();
+  bool save(Kind kind, const std::string& key, std::string* error);
+  void recordFailure(Kind kind, const std::string& key, const std::string& error);
+  void retryUnsaved();
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  int lockFd_ = -1;
+  detail::KeyMap<int> ints_;
+  detail::KeyMap<float> floats_;
+  // Unsaved entries, with the error that last stopped each one (so a repeat is not logged again).
+  detail::KeyMap<std::string> unsavedInts_;
+  detail::KeyMap<std::string> unsavedFloats_;
+  std::uint64_t failedWrites_ = 0;
+  std::string lastError_;
+};
+
+// The store the game uses: a process-wide MemoryPrefs until the app installs one.
+Prefs& prefs();
+// Installs the store the game uses; the caller keeps it alive. nullptr returns to the default.
+void usePrefs(Prefs* store);
+
+// $XDG_DATA_HOME/caretaker, or ~/.local/share/caretaker when that is unset.
+std::filesystem::path defaultDataDir();
+// The save file's name inside the data folder.
+inline constexpr std::string_view kPrefsFileName = "prefs.sqlite";
+
+}  // namespace ct

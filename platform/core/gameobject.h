@@ -68,6 +68,21 @@ class Transform {
   Vec3 localScale_{1.f};
 };
 
+// Collects the scene references a component cannot run without; content must set them all.
+class RefCheck {
+ public:
+  template <class R> void require(const char* field, const R& ref) { record(field, static_cast<bool>(ref)); }
+  template <class R> void requireAll(const char* field, const std::vector<R>& refs) {
+    bool all = !refs.empty();
+    for (auto& r : refs) all = all && static_cast<bool>(r);
+    record(field, all);
+  }
+  void record(const char* field, bool set) {
+    if (!set) missing.emplace_back(field);
+  }
+  std::vector<std::string> missing;
+};
+
 class Component : public Object {
  public:
   Component() = default;
@@ -104,6 +119,8 @@ class Component : public Object {
   virtual void onDrag(const PointerEvent& e) {}
   // App pause and resume from the device layer.
   virtual void onApplicationPause(bool paused) {}
+  // Lists required scene references (see RefCheck); the scene check runs it before play.
+  virtual void checkRefs(RefCheck& check) const {}
   // After a template copy: remap references to objects inside the copied hierarchy.
   virtual void onCloned(const std::unordered_map<const Object*, Object*>& map) {}
 

@@ -1,0 +1,36 @@
+#pragma once
+// Command line of the caretaker executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  int64_t frames = -1;          // -1: run until the game quits (headless with no scenes: 60)
+  double frameTime = 1.0 / 60;  // headless fixed frame time, seconds
+  std::string dataDir;          // empty: the desktop data folder
+  uint64_t seed = 20261223;
+  bool seedGiven = false;
+  std::string autoplay;         // "shelter:1", "store:3"
+  std::string screenshot;       // PNG path
+  int64_t afterFrames = 0;      // screenshot after this many frames
+  int64_t benchFrames = 0;      // render this many frames and print timing
+  int width = 1280, height = 720;
+  std::string startScene;       // start at this scene instead of the splash
+  bool verbose = false;
+  bool quiet = false;
+};
+
+struct ParseResult {
+  std::optional<Options> options;  // empty when the program should exit
+  int exitCode = 0;
+  std::string output;  // help, version, or the error message
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string versionString();
+
+}  // namespace app

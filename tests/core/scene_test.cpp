@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "platform/core/scene_check.h"
 
 using namespace ct;
 
@@ -97,4 +98,26 @@ TEST_F(SceneTest, StepsOfABuiltSceneWaitUntilTheBuildIsDone) {
   engine.loadSceneNow(2);
   EXPECT_EQ(journal.count("a.create"), 1u);
   EXPECT_EQ(journal.count("b.create"), 0u);
+}
+
+struct Needy : Component {
+  Ref<GameObject> hud;
+  std::vector<Ref<GameObject>> dialogs;
+  void checkRefs(RefCheck& c) const override {
+    c.require("hud", hud);
+    c.requireAll("dialogs", dialogs);
+  }
+};
+
+TEST_F(CoreTest, SceneCheckNamesEveryUnsetReferenceWithItsPath) {
+  auto& root = engine.createObject("GamePlay");
+  auto& mgr = root.createChild("Manager");
+  mgr.setActive(false);  // inactive objects are checked too
+  auto& n = mgr.addComponent<Needy>();
+  n.dialogs = {Ref<GameObject>(&root), Ref<GameObject>()};
+  auto missing = checkScene(engine.activeScene());
+  EXPECT_EQ(missing, (std::vector<std::string>{"GamePlay/Manager: Needy.hud", "GamePlay/Manager: Needy.dialogs"}));
+  n.hud = &root;
+  n.dialogs[1] = &mgr;
+  EXPECT_TRUE(checkScene(engine.activeScene()).empty());
 }

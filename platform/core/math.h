@@ -19,6 +19,13 @@ Vec3 toEulerDeg(const Quat& q);
 // Rotation whose forward (+z) looks along dir.
 Quat lookRotation(const Vec3& dir, const Vec3& up = Vec3(0, 1, 0));
 
+// A ray in world space; shared by cameras (screen-point rays) and physics (ray casts).
+struct Ray {
+  Vec3 origin{0.f};
+  Vec3 direction{0.f, 0.f, 1.f};  // unit length
+  Vec3 at(float d) const { return origin + direction * d; }
+};
+
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   static Color rgb(float r, float g, float b) { return {r, g, b, 1}; }

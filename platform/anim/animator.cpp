@@ -1,0 +1,408 @@
+#include "platform/anim/animator.h"
+
+#include "platform/core/log.h"
+
+#include <algorithm>
+
+namespace ct {
+
+namespace {
+const std::string kEmpty;
+
+const char* typeName(ParamType t) {
+  switch (t) {
+    case ParamType::Bool: return "bool";
+    case ParamType::Int: return "int";
+    case ParamType::Float: return "float";
+    case ParamType::Trigger: return "trigger";
+  }
+  return "?";
+}
+}  // namespace
+
+// ---------------------------------------------------------------- controller
+
+void AnimatorController::addParam(std::string name, ParamType t, float def) {
+  auto it = paramIndex_.find(name);
+  if (it != paramIndex_.end()) {
+    params_[static_cast<size_t>(it->second)] = {std::move(name), t, def};
+    return;
+  }
+  paramIndex_.emplace(name, static_cast<int>(params_.size()));
+  params_.push_back({std::move(name), t, def});
+}
+
+AnimatorController& AnimatorController::addBool(std::string name, bool def) {
+  addParam(std::move(name), ParamType::Bool, def ? 1.f : 0.f);
+  return *this;
+}
+AnimatorController& AnimatorController::addInt(std::string name, int def) {
+  addParam(std::move(name), ParamType::Int, static_cast<float>(def));
+  return *this;
+}
+AnimatorController& AnimatorController::addFloat(std::string name, float def) {
+  addParam(std::move(name), ParamType::Float, def);
+  return *this;
+}
+AnimatorController& AnimatorController::addTrigger(std::string name) {
+  addParam(std::move(name), ParamType::Trigger, 0.f);
+  return *this;
+}
+
+AnimatorController& AnimatorController::addState(std::string name, float lengthSeconds, bool loop,
+                                                 std::string subGraph) {
+  if (stateIndex_.count(name)) {
+    log::warn("animator controller: state '{}' defined twice; the second is ignored", name);
+    return *this;
+  }
+  stateIndex_.emplace(name, static_cast<int>(states_.size()));
+  AnimState s;
+  s.name = std::move(name);
+  s.length = lengthSeconds > 0 ? lengthSeconds : 0;
+  s.loop = loop;
+  s.subGraph = std::move(subGraph);
+  states_.push_back(std::move(s));
+  if (entry_ < 0) entry_ = 0;
+  return *this;
+}
+
+AnimatorController& AnimatorController::setEntryState(std::string name) {
+  int i = stateIndex(name);
+  if (i < 0)
+    log::warn("animator controller: entry state '{}' is not defined", name);
+  else
+    entry_ = i;
+  return *this;
+}
+
+int AnimatorController::stateIndex(std::string_view name) const {
+  auto it = stateIndex_.find(name);
+  return it == stateIndex_.end() ? -1 : it->second;
+}
+
+AnimState* AnimatorController::state(std::string_view name) {
+  int i = stateIndex(name);
+  return i < 0 ? nullptr : &states_[static_cast<size_t>(i)];
+}
+
+const AnimState* AnimatorController::state(std::string_view name) const {
+  int i = stateIndex(name);
+  return i < 0 ? nullptr : &states_[static_cast<size_t>(i)];
+}
+
+int AnimatorController::paramIndex(std::string_view name) const {
+  auto it = paramIndex_.find(name);
+  return it == paramIndex_.end() ? -1 : it->second;
+}
+
+AnimTransition& AnimatorController::addTransition(std::string from, std::string to) {
+  AnimTransition t;
+  t.from = std::move(from);
+  t.to = std::move(to);
+  transitions_.push_back(std::move(t));
+  return transitions_.back();
+}
+
+AnimTransition& AnimatorController::addAnyStateTransition(std::string to) { return addTransition({}, std::move(to)); }
+
+void AnimatorController::addBehaviour(std::string_view stateName, std::shared_ptr<StateBehaviour> b) {
+  if (auto* s = state(stateName))
+    s->behaviours.push_back(std::move(b));
+  else
+    log::warn("animator controller: no state '{}' for a behaviour", stateName);
+}
+
+void AnimatorController::addSubGraphBehaviour(std::string subGraph, std::shared_ptr<StateBehaviour> b) {
+  subGraphBehaviours_[std::move(subGraph)].push_back(std::move(b));
+}
+
+const std::vector<std::shared_ptr<StateBehaviour>>* AnimatorController::subGraphBehaviours(const std::string& g) const {
+  if (g.empty()) return nullptr;
+  auto it = subGraphBehaviours_.find(g);
+  return it == subGraphBehaviours_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------- system
+
+void AnimatorSystem::afterUpdate() {
+  const float dt = static_cast<float>(Engine::current().deltaTime());
+  const size_t n = animators_.size();  // animators enabled during the pass start next frame
+  for (size_t i = 0; i < n && i < animators_.size(); ++i)
+    if (Animator* a = animators_[i]) a->step(dt);
+  std::erase(animators_, nullptr);
+}
+
+void AnimatorSystem::add(Animator& a) { animators_.push_back(&a); }
+
+void AnimatorSystem::remove(Animator& a) {
+  // Cleared rather than erased so a pass in progress keeps its indices.
+  for (auto& p : animators_)
+    if (p == &a) p = nullptr;
+}
+
+// ---------------------------------------------------------------- animator
+
+Animator::Animator(const Animator& o)
+    : Component(o), speed_(o.speed_), ik_(o.ik_), lookAt_(o.lookAt_), lookAtWeight_(o.lookAtWeight_) {
+  if (o.controller_)
+    setController(o.controller_);
+  else
+    params_ = o.params_;
+}
+
+void Animator::setController(std::shared_ptr<const AnimatorController> c) {
+  controller_ = std::move(c);
+  params_.clear();
+  looseStates_.clear();
+  warned_.clear();
+  current_ = -1;
+  entered_ = -1;
+  stateTime_ = 0;
+  if (!controller_) return;
+  for (auto& p : controller_->params()) params_.push_back({{}, p.type, p.defaultValue});
+  current_ = controller_->entryState();
+}
+
+void Animator::warnOnce(std::string_view what, std::string_view name) const {
+  std::string key = std::string(what) + ':' + std::string(name);
+  if (warned_.count(key)) return;
+  warned_.insert(key);
+  log::warn("animator on '{}': no {} '{}'", created() ? gameObject().name() : std::string("?"), what, name);
+}
+
+Animator::Param* Animator::findParam(std::string_view name, ParamType t, bool create) {
+  if (controller_) {
+    int i = controller_->paramIndex(name);
+    if (i >= 0 && params_[static_cast<size_t>(i)].type == t) return &params_[static_cast<size_t>(i)];
+    warnOnce(std::string(typeName(t)) + " parameter", name);
+    return nullptr;
+  }
+  for (auto& p : params_)
+    if (p.name == name) {
+      if (p.type == t) return &p;
+      warnOnce(std::string(typeName(t)) + " parameter", name);
+      return nullptr;
+    }
+  if (!create) return nullptr;
+  params_.push_back({std::string(name), t, 0.f});
+  return &params_.back();
+}
+
+const Animator::Param* Animator::findParam(std::string_view name, ParamType t) const {
+  return const_cast<Animator*>(this)->findParam(name, t, false);
+}
+
+void Animator::setBool(std::string_view name, bool v) {
+  if (auto* p = findParam(name, ParamType::Bool, true)) p->value = v ? 1.f : 0.f;
+}
+bool Animator::getBool(std::string_view name) const {
+  auto* p = findParam(name, ParamType::Bool);
+  return p && p->value != 0;
+}
+void Animator::setInteger(std::string_view name, int v) {
+  if (auto* p = findParam(name, ParamType::Int, true)) p->value = static_cast<float>(v);
+}
+int Animator::getInteger(std::string_view name) const {
+  auto* p = findParam(name, ParamType::Int);
+  return p ? static_cast<int>(p->value) : 0;
+}
+void Animator::setFloat(std::string_view name, float v) {
+  if (auto* p = findParam(name, ParamType::Float, true)) p->value = v;
+}
+float Animator::getFloat(std::string_view name) const {
+  auto* p = findParam(name, ParamType::Float);
+  return p ? p->value : 0.f;
+}
+void Animator::setTrigger(std::string_view name) {
+  if (auto* p = findParam(name, ParamType::Trigger, true)) p->value = 1.f;
+}
+void Animator::resetTrigger(std::string_view name) {
+  if (auto* p = findParam(name, ParamType::Trigger, false)) p->value = 0.f;
+}
+bool Animator::hasParameter(std::string_view name) const {
+  if (controller_) return controller_->paramIndex(name) >= 0;
+  for (auto& p : params_)
+    if (p.name == name) return true;
+  return false;
+}
+
+const AnimState* Animator::stateDef(int i) const {
+  if (i < 0) return nullptr;
+  if (controller_) return &controller_->states()[static_cast<size_t>(i)];
+  return &looseStates_[static_cast<size_t>(i)];
+}
+
+bool Animator::hasState(std::string_view name) const {
+  if (controller_) return controller_->stateIndex(name) >= 0;
+  for (auto& s : looseStates_)
+    if (s.name == name) return true;
+  return false;
+}
+
+const std::string& Animator::currentState() const {
+  const AnimState* s = stateDef(current_);
+  return s ? s->name : kEmpty;
+}
+
+const std::string& Animator::currentSubGraph() const {
+  const AnimState* s = stateDef(current_);
+  return s ? s->subGraph : kEmpty;
+}
+
+float Animator::normalizedTime() const {
+  const AnimState* s = stateDef(current_);
+  if (!s) return 0;
+  return s->length > 0 ? stateTime_ / s->length : 1.f;
+}
+
+void Animator::play(std::string_view name, float normalisedTime) {
+  int to = -1;
+  if (controller_) {
+    to = controller_->stateIndex(name);
+    if (to < 0) {
+      warnOnce("state", name);
+      return;
+    }
+  } else {
+    for (size_t i = 0; i < looseStates_.size(); ++i)
+      if (looseStates_[i].name == name) to = static_cast<int>(i);
+    if (to < 0) {
+      AnimState s;
+      s.name = std::string(name);
+      looseStates_.push_back(std::move(s));
+      to = static_cast<int>(looseStates_.size()) - 1;
+    }
+  }
+  if (to == current_ && normalisedTime < 0) return;
+  current_ = to;
+  stateTime_ = std::max(0.f, normalisedTime) * stateDef(to)->length;
+}
+
+template <class F> void Animator::forBehaviours(int state, F&& fn) {
+  const AnimState* s = stateDef(state);
+  if (!s || !controller_) return;
+  // By index and holding a reference: a callback that edits the controller cannot pull a
+  // behaviour out from under us.
+  for (size_t i = 0; i < s->behaviours.size(); ++i) {
+    std::shared_ptr<StateBehaviour> b = s->behaviours[i];
+    fn(*b);
+  }
+  if (auto* g = controller_->subGraphBehaviours(s->subGraph))
+    for (size_t i = 0; i < g->size(); ++i) {
+      std::shared_ptr<StateBehaviour> b = (*g)[i];
+      fn(*b);
+    }
+}
+
+void Animator::changeState(int to) {
+  const int from = entered_;
+  current_ = to;
+  entered_ = to;
+  const AnimState* a = stateDef(from);
+  const AnimState* b = stateDef(to);
+  const std::string fromName = a ? a->name : std::string();
+  const std::string toName = b ? b->name : std::string();
+  const std::string fromGraph = a ? a->subGraph : std::string();
+  const std::string toGraph = b ? b->subGraph : std::string();
+  if (a) forBehaviours(from, [&](StateBehaviour& x) { x.onStateExit(*this, fromName); });
+  if (fromGraph != toGraph && controller_) {
+    if (auto* g = controller_->subGraphBehaviours(fromGraph)) {
+      auto list = *g;
+      for (auto& x : list) x->onSubGraphExit(*this, fromGraph);
+    }
+    if (auto* g = controller_->subGraphBehaviours(toGraph)) {
+      auto list = *g;
+      for (auto& x : list) x->onSubGraphEnter(*this, toGraph);
+    }
+  }
+  if (b) forBehaviours(to, [&](StateBehaviour& x) { x.onStateEnter(*this, toName); });
+}
+
+bool Animator::conditionsHold(const AnimTransition& t) const {
+  for (auto& c : t.conditions) {
+    int i = controller_->paramIndex(c.param);
+    if (i < 0) return false;
+    const Param& p = params_[static_cast<size_t>(i)];
+    bool ok = false;
+    switch (c.op) {
+      case CondOp::IsTrue: ok = p.value != 0; break;
+      case CondOp::IsFalse: ok = p.value == 0; break;
+      case CondOp::Equals: ok = p.value == c.threshold; break;
+      case CondOp::NotEqual: ok = p.value != c.threshold; break;
+      case CondOp::Greater: ok = p.value > c.threshold; break;
+      case CondOp::Less: ok = p.value < c.threshold; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Animator::consumeTriggers(const AnimTransition& t) {
+  for (auto& c : t.conditions) {
+    int i = controller_->paramIndex(c.param);
+    if (i >= 0 && params_[static_cast<size_t>(i)].type == ParamType::Trigger) params_[static_cast<size_t>(i)].value = 0;
+  }
+}
+
+void Animator::step(float dt) {
+  bool justEntered = false;
+  if (current_ != entered_ && current_ >= 0) {
+    const float keep = stateTime_;  // play() chose the start time
+    changeState(current_);
+    stateTime_ = keep;
+    justEntered = true;
+  }
+  if (const AnimState* s = stateDef(current_)) {
+    stateTime_ += dt * speed_ * s->speed;
+    bool moved = false;
+    if (controller_) {
+      const std::string& name = s->name;
+      const float nt = normalizedTime();
+      for (int pass = 0; pass < 2 && !moved; ++pass) {
+        for (auto& t : controller_->transitions()) {
+          const bool any = t.from.empty();
+          if (pass == 0 ? !any : (any || t.from != name)) continue;
+          const int to = controller_->stateIndex(t.to);
+          if (to < 0 || (any && to == current_ && !t.canTransitionToSelf)) continue;
+          float exitAt = t.exitTime;
+          if (exitAt < 0 && t.conditions.empty()) exitAt = 1;  // a bare transition waits for the end
+          if (exitAt >= 0 && nt < exitAt) continue;
+          if (!conditionsHold(t)) continue;
+          consumeTriggers(t);
+          stateTime_ = 0;
+          changeState(to);
+          moved = true;
+          break;
+        }
+      }
+    }
+    if (!moved && !justEntered && current_ == entered_)
+      forBehaviours(current_, [&](StateBehaviour& x) { x.onStateUpdate(*this, s->name); });
+  }
+  // Inverse kinematics pass for the object's receivers.
+  gameObject().forEachComponent([&](Component& c) {
+    if (auto* r = dynamic_cast<IKReceiver*>(&c))
+      if (c.isActiveAndEnabled()) r->onAnimatorIK(0);
+  });
+}
+
+void Animator::onEnable() {
+  if (registered_) return;
+  Engine::current().system<AnimatorSystem>().add(*this);
+  registered_ = true;
+}
+
+void Animator::onDisable() {
+  if (!registered_) return;
+  if (auto* s = Engine::current().findSystem<AnimatorSystem>()) s->remove(*this);
+  registered_ = false;
+}
+
+void Animator::onDestroy() { onDisable(); }
+
+Animator::~Animator() {
+  if (registered_ && Engine::exists())
+    if (auto* s = Engine::current().findSystem<AnimatorSystem>()) s->remove(*this);
+}
+
+}  // namespace ct

@@ -108,7 +108,7 @@ bool Engine::loadSceneNow(int index) {
     return false;
   }
   pendingLoad_ = -1;
-  for (auto& s : systems_) s->sceneUnloading(*active_);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneUnloading(*active_);
   unloadScene(*active_);
   buildAndActivate(index);
   return true;
@@ -148,7 +148,7 @@ void Engine::buildAndActivate(int index) {
     if (!r->activeInHierarchy_) roots.emplace_back(r.get());
   for (auto& r : roots)
     if (r && r->activeSelf_ && !r->activeInHierarchy_ && !r->parent_) activateTree(*r);
-  for (auto& s : systems_) s->sceneLoaded(*active_);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneLoaded(*active_);
   auto cbs = loadedCbs_;
   for (auto& [id, cb] : cbs) cb(*active_);
 }
@@ -589,7 +589,7 @@ void Engine::destroyNow(GameObject& obj) {
       componentGone(*c);
       c->expireHandles();
     }
-    for (auto& s : systems_) s->objectDestroyed(*o);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->objectDestroyed(*o);
     o->expireHandles();
   }
   auto& from = obj.parent_ ? obj.parent_->children_ : obj.scene_->roots_;
@@ -643,7 +643,7 @@ void Engine::tick(double frameSeconds) {
   time_ += delta_ * timeScale_;
   realtime_ += delta_;
 
-  for (auto& s : systems_) s->beginFrame();
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->beginFrame();
   runStarts();
 
   fixedAccum_ += delta_ * timeScale_;
@@ -656,7 +656,7 @@ void Engine::tick(double frameSeconds) {
     }
     inFixed_ = true;
     dispatch(fixeds_, &Component::fixedUpdate);
-    for (auto& s : systems_) s->fixedStep(kFixedStep);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->fixedStep(kFixedStep);
     inFixed_ = false;
     if (fixedsDirty_) compact(fixeds_, &Component::slotFixed_), fixedsDirty_ = false;
   }
@@ -664,24 +664,24 @@ void Engine::tick(double frameSeconds) {
 
   dispatch(updates_, &Component::update);
   if (updatesDirty_) compact(updates_, &Component::slotUpdate_), updatesDirty_ = false;
-  for (auto& s : systems_) s->afterUpdate();
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->afterUpdate();
 
   runRoutines();
   runCalls();
 
   dispatch(lates_, &Component::lateUpdate);
   if (latesDirty_) compact(lates_, &Component::slotLate_), latesDirty_ = false;
-  for (auto& s : systems_) s->lateFrame(delta_ * timeScale_, delta_);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->lateFrame(delta_ * timeScale_, delta_);
 
   flushDestroys();
   if (pendingLoad_ >= 0) {
     int idx = pendingLoad_;
     pendingLoad_ = -1;
-    for (auto& s : systems_) s->sceneUnloading(*active_);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneUnloading(*active_);
     unloadScene(*active_);
     buildAndActivate(idx);
   }
-  for (auto& s : systems_) s->endFrame();
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->endFrame();
   inFrame_ = false;
 }
 

@@ -1,0 +1,171 @@
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+
+#include <gtest/gtest.h>
+
+using namespace ct;
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { log::setConsoleEnabled(false); }
+  void frame() { engine.tick(1.0 / 60); }
+  Engine engine;
+  InputSystem& in = InputSystem::get();
+};
+
+TEST_F(InputTest, KeyDownAndUpHoldForExactlyOneFrame) {
+  in.feedKey(Key::E, true);
+  frame();
+  EXPECT_TRUE(Input::getKeyDown(Key::E));
+  EXPECT_TRUE(Input::getKey(Key::E));
+  EXPECT_TRUE(Input::anyKeyDown());
+  frame();
+  EXPECT_FALSE(Input::getKeyDown(Key::E));
+  EXPECT_TRUE(Input::getKey(Key::E));
+  in.feedKey(Key::E, true);  // a repeat while held is no new press
+  frame();
+  EXPECT_FALSE(Input::getKeyDown(Key::E));
+  in.feedKey(Key::E, false);
+  frame();
+  EXPECT_TRUE(Input::getKeyUp(Key::E));
+  EXPECT_FALSE(Input::getKey(Key::E));
+  frame();
+  EXPECT_FALSE(Input::getKeyUp(Key::E));
+}
+
+TEST_F(InputTest, PressAndReleaseBetweenFramesReadsDownThenUp) {
+  in.feedKey(Key::Escape, true);
+  in.feedKey(Key::Escape, false);
+  in.feedKey(Key::Escape, true);
+  frame();
+  EXPECT_TRUE(Input::getKeyDown(Key::Escape));
+  EXPECT_TRUE(Input::getKey(Key::Escape));
+  EXPECT_FALSE(Input::backKeyUp());
+  frame();
+  EXPECT_TRUE(Input::backKeyUp());
+  EXPECT_FALSE(Input::getKey(Key::Escape));
+  frame();  // the second press comes one frame later still
+  EXPECT_TRUE(Input::getKeyDown(Key::Escape));
+  EXPECT_EQ(in.pending(), 0u);
+
+  // The mouse follows the same rule, and a click's position holds for its press frame.
+  in.feedMouseMove({40, 50});
+  in.feedMouseButton(mouse::Left, true);
+  in.feedMouseButton(mouse::Left, false);
+  in.feedMouseMove({90, 90});
+  frame();
+  EXPECT_TRUE(Input::getMouseButtonDown(mouse::Left));
+  EXPECT_EQ(Input::mousePosition(), Vec2(40, 50));
+  frame();
+  EXPECT_TRUE(Input::getMouseButtonUp(mouse::Left));
+  EXPECT_EQ(Input::mousePosition(), Vec2(90, 90));
+}
+
+TEST_F(InputTest, MovementAxesFromKeys) {
+  struct Case { std::vector<Key> held; float h, v; };
+  const Case cases[] = {
+      {{}, 0, 0},
+      {{Key::D}, 1, 0},
+      {{Key::Left}, -1, 0},
+      {{Key::W, Key::A}, -1, 1},
+      {{Key::S, Key::Down}, 0, -1},
+      {{Key::A, Key::D}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (Key k : c.held) in.feedKey(k, true);
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), c.h);
+    EXPECT_EQ(Input::getAxis("Vertical"), c.v);
+    in.releaseAll();
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.f);
+  }
+}
+
+TEST_F(InputTest, MouseAxesAreThisFramesMovementWithYUp) {
+  in.feedMouseMove({100, 100});
+  frame();
+  in.feedMouseMove({105, 100});
+  in.feedMouseMove({110, 80});  // two moves in a frame add up
+  frame();
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), 10 * kMouseAxisPerPixel);
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse Y"), 20 * kMouseAxisPerPixel);  // moved up the screen
+  frame();
+  EXPECT_EQ(Input::getAxis("Mouse X"), 0.f);
+  EXPECT_EQ(Input::getAxis("Unknown"), 0.f);
+}
+
+TEST_F(InputTest, TouchPhasesAndDeltas) {
+  in.feedTouch(3, TouchPhase::Began, {10, 10});
+  frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::getTouch(0).fingerId, 3);
+  in.feedTouch(3, TouchPhase::Moved, {20, 10});
+  in.feedTouch(3, TouchPhase::Moved, {25, 5});
+  frame();
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::getTouch(0).deltaPosition, Vec2(15, -5));
+  frame();
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_EQ(Input::getTouch(0).deltaPosition, Vec2(0, 0));
+  in.feedTouch(3, TouchPhase::Ended, {25, 5});
+  frame();
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+  frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+
+  // A tap inside one frame: began now, ended next frame.
+  in.feedTouch(1, TouchPhase::Began, {5, 5});
+  in.feedTouch(1, TouchPhase::Ended, {5, 5});
+  frame();
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
+  frame();
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(InputTest, MouseAsTouchMakesFingerZero) {
+  in.feedMouseMove({30, 40});
+  in.feedMouseButton(mouse::Left, true);
+  frame();
+  EXPECT_EQ(Input::touchCount(), 0);  // emulation off
+  in.feedMouseButton(mouse::Left, false);
+  frame();
+
+  in.mouseAsTouch = true;
+  in.feedMouseButton(mouse::Left, true);
+  frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  Touch t = Input::getTouch(0);
+  EXPECT_EQ(t.fingerId, 0);
+  EXPECT_EQ(t.phase, TouchPhase::Began);
+  EXPECT_EQ(t.position, Vec2(30, 40));
+  EXPECT_TRUE(t.fromMouse);
+  in.feedMouseMove({50, 40});
+  frame();
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::getTouch(0).deltaPosition, Vec2(20, 0));
+  in.feedMouseButton(mouse::Left, false);
+  frame();
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(InputTest, ReleaseAllLetsGoOfEverything) {
+  in.feedKey(Key::Shift, true);
+  in.feedMouseButton(mouse::Right, true);
+  in.feedTouch(2, TouchPhase::Began, {1, 1});
+  frame();
+  in.releaseAll();
+  frame();
+  EXPECT_TRUE(Input::getKeyUp(Key::Shift));
+  EXPECT_TRUE(Input::getMouseButtonUp(mouse::Right));
+  EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Canceled);
+}
+
+TEST(InputNames, KeyNamesRoundTrip) {
+  for (int i = 1; i < static_cast<int>(Key::Count); ++i) {
+    Key k = static_cast<Key>(i);
+    EXPECT_EQ(keyFromName(keyName(k)), k) << keyName(k);
+  }
+  EXPECT_EQ(keyFromName("NoSuchKey"), Key::None);
+}

@@ -2,7 +2,9 @@
 
 function(ct_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-unused-parameter
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # GCC 12 reports false restrict overlaps inside std::string concatenation at -O2.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # ct_library(NAME [DEPS a b ...]) : static library from every .cpp in the calling folder.

@@ -1,0 +1,120 @@
+#include "shell/coin_system.h"
+
+#include "platform/device/device.h"
+#include "platform/prefs/prefs.h"
+#include "shell/game_manager.h"
+#include "shell/keys.h"
+#include "ads/game_settings.h"
+
+#include <cmath>
+
+namespace game {
+
+// ---- coin counter ----
+
+void CoinSystem::onCreate() {
+  if (!instance) instance = this;
+  count = ct::prefs().getInt(keys::Coins);
+}
+
+void CoinSystem::start() {
+  instance = this;
+  count = ct::prefs().getInt(keys::Coins);
+}
+
+void CoinSystem::update() {
+  if (text) text->text = " " + std::to_string(count);
+}
+
+void CoinSystem::SaveCount() { ct::prefs().setInt(keys::Coins, count); }
+
+void CoinSystem::RewardCoins() {
+  count += 10;
+  SaveCount();
+}
+
+void CoinSystem::RewardCoinsOnDog() {
+  count += 20;
+  SaveCount();
+}
+
+void CoinSystem::UpdateCoinsOnPurchase() {
+  if (ct::prefs().getInt(keys::Coins) < 15) {
+    if (NotEnoughCoins) NotEnoughCoins->setActive(true);
+    if (PopUpBG) PopUpBG->setActive(true);
+    return;
+  }
+  count -= 15;
+  SaveCount();
+}
+
+void CoinSystem::checkRefs(ct::RefCheck& c) const {
+  c.require("text", text);
+  c.require("NotEnoughCoins", NotEnoughCoins);
+  c.require("PopUpBG", PopUpBG);
+}
+
+// ---- data-use notice ----
+
+void Experience::start() {
+  auto& p = ct::prefs();
+  if (!IsOnce && p.getInt(keys::Consent) == 0) {
+    if (panel) panel->setActive(true);
+    IsOnce = true;
+    p.setInt(keys::Consent, 1);
+  }
+}
+
+void Experience::I_Agree() {
+  if (panel) panel->setActive(false);
+}
+
+void Experience::Not_Agree() {
+  if (panel) panel->setActive(false);
+}
+
+void Experience::LearnHow() { ct::Device::openURL(GameSettings::current().dataUsePolicy); }
+
+void Experience::checkRefs(ct::RefCheck& c) const { c.require("panel", panel); }
+
+// ---- revive countdown ----
+
+void ReviveTimer::onEnable() {
+  ReviveTime = 10;
+  LevelFail = false;
+  LevelFailed = false;
+}
+
+void ReviveTimer::fixedUpdate() {
+  // Halves go to the even neighbour (the default rounding mode), so 0.5 still reads 0.
+  const long shown = std::lrint(ReviveTime);
+  if (shown == 0 && !LevelFail) LevelFail = true;
+  if (ReviveTimeTxt) ReviveTimeTxt->text = std::to_string(shown);
+  if (LevelFail && !LevelFailed) {
+    if (gameManager::instance) gameManager::instance->OnLevelFail();
+    gameObject().setActive(false);
+    LevelFailed = true;
+  }
+}
+
+void ReviveTimer::checkRefs(ct::RefCheck& c) const { c.require("ReviveTimeTxt", ReviveTimeTxt); }
+
+// ---- label typer ----
+
+void TextTyper::start() {
+  sound = getComponent<ct::AudioSource>();
+  textComp = getComponent<ct::TextLabel>();
+  startRoutine(typeText());
+}
+
+ct::Routine TextTyper::typeText() {
+  message = objective_text;
+  if (textComp) textComp->text = "";
+  for (char ch : message) {
+    if (textComp) textComp->text += ch;
+    if (sound) sound->play();
+    co_await ct::seconds(letterPause);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,607 @@
+#include "shell/game_manager.h"
+
+#include "ads/mob_ads_network.h"
+#include "platform/anim/animator.h"
+#include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/tween/tween.h"
+#include "shell/keys.h"
+#include "shell/money.h"
+#include "shell/scenes.h"
+#include "shell/sounds_manager.h"
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+MobAdsNetwork* ads() { return MobAdsNetwork::instance.get(); }
+SoundsManager* sounds() { return SoundsManager::instance.get(); }
+
+// A damaged or hand-edited store may hold an index the scene does not have. The nearest valid
+// one is used and written back, so the rest of the level bookkeeping stays consistent.
+int validIndex(int index, int count, std::string_view key, int storedOffset) {
+  if (count <= 0 || (index >= 0 && index < count)) return index;
+  const int fixed = index < 0 ? 0 : count - 1;
+  ct::log::warn("stored \"{}\" {} is out of range for this scene; using {} instead", key, index + storedOffset,
+                fixed + storedOffset);
+  ct::prefs().setInt(key, fixed + storedOffset);
+  return fixed;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation and start
+
+void gameManager::onCreate() {
+  gameStatus = GameStatus::Start;
+  auto& p = ct::prefs();
+  if (p.getInt(keys::FirstPlay) == 0) {
+    p.setInt(keys::Level_Number, 1);
+    p.setInt(keys::FirstPlay, 1);
+    ShowControlsInstruction = true;
+    p.setFloat(keys::Money, 650.0f);
+  }
+  ct::Time::setTimeScale(1);
+  ct::Time::setTargetFrameRate(60);
+  LevelNumber = validIndex(p.getInt(keys::Level_Number) - 1, static_cast<int>(AllLevelsData.size()),
+                           keys::Level_Number, 1);
+  if (!instance) instance = this;
+
+  if (LevelNumber >= 2 && LevelNumber <= 7) {
+    show(UserBalance, true);
+    show(ObjectivesButton, false);
+  } else if (LevelNumber >= 8) {
+    show(ManagerModeEnvironment, false);
+    show(CustomerModeEnvironment, true);
+    show(UserBalance, false);
+    show(ObjectivesButton, true);
+  }
+}
+
+void gameManager::start() {
+  ct::Time::setTimeScale(1);
+  IsCompleted = false;
+
+  auto& p = ct::prefs();
+  const int m = validIndex(p.getInt(keys::SceneNumber), static_cast<int>(ModeContainer.size()),
+                           keys::SceneNumber, 0);
+  auto at = [m](const std::vector<ct::Ref<ct::GameObject>>& v) -> ct::GameObject* {
+    return m >= 0 && m < static_cast<int>(v.size()) ? v[static_cast<size_t>(m)].get() : nullptr;
+  };
+  if (auto* mode = at(ModeContainer)) mode->setActive(true);
+  if (auto* env = at(EnvContainer)) env->setActive(true);
+  LevelParent = at(ModeContainer);
+  if (auto* pos = at(ModePositionContainer)) pos->setActive(true);
+  LevelPositionsParent = at(ModePositionContainer);
+
+  if (UserBalanceText) UserBalanceText->text = money::label(p.getFloat(keys::Money));
+
+  for (auto& d : Dialogs) show(d, false);
+  show(TimeUi, false);
+
+  for (size_t i = 0; i < AllLevelsData.size(); ++i) {
+    AllLevelsData[i].Levels = LevelParent ? LevelParent->child(i) : nullptr;
+    AllLevelsData[i].LevelsPosition = LevelPositionsParent ? LevelPositionsParent->child(i) : nullptr;
+  }
+
+  if (Player) {
+    if (auto* lv = currentLevel(); lv && lv->LevelsPosition) {
+      Player->transform().setLocalPosition(lv->LevelsPosition->transform().position());
+      Player->transform().setLocalRotation(lv->LevelsPosition->transform().rotation());
+    }
+  }
+
+  IsGameStart = true;
+  ct::Time::setTimeScale(1);
+
+  enableControlHuds(false);
+  objective_text = LevelNumber >= 0 && LevelNumber < static_cast<int>(StoryTxt.size())
+                       ? StoryTxt[static_cast<size_t>(LevelNumber)]
+                       : std::string();
+  show(Story, true);
+  startRoutine(typingRoutine());
+
+  OK_Objective();
+
+  if (auto* s = sounds()) s->Play_Sound(SoundsLocation::GamePlayMusic);
+  if (auto* a = ads()) {
+    if (LevelNumber != kLastLevel) a->ShowBanner();
+    a->HideCustomBanner();
+  }
+  if (p.getInt(keys::ShowAdonStart) == 1) startRoutine(startAdRoutine());
+}
+
+void gameManager::OK_Objective() {
+  IsGameStart = true;
+  if (auto* lv = currentLevel()) gameTime = lv->LevelsTime;
+  show(Story, false);
+  enableControlHuds(true);
+  if (auto* lv = currentLevel(); lv && lv->Levels) lv->Levels->setActive(true);
+  gameStatus = GameStatus::GamePlaying;
+  if (LevelNumber == 8) {
+    show(ControlsInstructionPanel, true);
+    if (ControllerCanvas) ControllerCanvas->setEnabled(false);
+    show(hud, false);
+    startRoutine(okButtonRoutine());
+    ct::log::line("Panel Displayed");
+  }
+}
+
+ct::Routine gameManager::typingRoutine() {
+  co_await ct::seconds(0.2);
+  message = objective_text;
+  if (textComp) textComp->text = "";
+  for (char ch : message) {
+    if (textComp) textComp->text += ch;
+    if (sound) sound->play();
+    co_await ct::seconds(letterPause);
+  }
+}
+
+ct::Routine gameManager::okButtonRoutine() {
+  co_await ct::seconds(5);
+  if (Dialogs.size() > kControlsInstructionDialog && Dialogs[kControlsInstructionDialog])
+    if (auto* ok = Dialogs[kControlsInstructionDialog]->child(0)) ct::tween::scaleTo(*ok, 1.f, 0.5f);
+}
+
+void gameManager::CloseControlsInstructionPanel() {
+  showDialog(kControlsInstructionDialog, false);
+  if (ControllerCanvas) ControllerCanvas->setEnabled(true);
+  show(hud, true);
+  buttonClick();
+}
+
+// ---------------------------------------------------------------- play
+
+void gameManager::update() {
+  if (auto* lv = currentLevel(); lv && lv->IfLevelConsistTime && IsGameStart && gameStatus == GameStatus::GamePlaying)
+    clockStep();
+  if (ct::Input::backKeyUp()) Pause();
+}
+
+void gameManager::clockStep() {
+  if (!IsTimeStart) show(TimeUi, true);
+  if (gameTime > 0) {
+    const float dt = static_cast<float>(ct::Time::deltaTime());
+    gameTime -= dt;
+    minutes = std::floor(gameTime / 60.f);
+    seconds = std::floor(gameTime - minutes * 60.f);
+    miliseconds += dt * 100.f;
+    if (gamePlayTime) {
+      // Each part rounded to a whole number, halves away from zero, at least two digits.
+      auto part = [](float v) { return std::lround(v); };
+      gamePlayTime->text = fmt::format("{:02}:{:02}:{:02}", part(minutes), part(seconds), part(miliseconds));
+    }
+    if (miliseconds > 90) miliseconds = 0;
+  }
+  if (gameTime <= 0 && !isGameOver && !IsCompleted) {
+    minutes = seconds = miliseconds = 0;
+    IsTimeOver = true;
+    OnLevelFail();
+    isGameOver = true;
+  }
+  if (gameTime <= 10 && !IsTimeLess && !IsCompleted) {
+    if (gamePlayTime)
+      if (auto* anim = gamePlayTime->gameObject().getComponent<ct::Animator>()) anim->play("Timer Txt Anim");
+    IsTimeLess = true;
+  }
+}
+
+// ---------------------------------------------------------------- shared services
+
+void gameManager::buttonClick() {
+  if (auto* s = sounds()) s->Play_Sound(SoundsLocation::ButtonSound);
+}
+
+void gameManager::AnimateInstructionText() {
+  if (!InstructionText) return;
+  auto& o = InstructionText->gameObject();
+  o.setActive(false);
+  o.setActive(true);
+}
+
+void gameManager::UpdateUserBalance() {
+  if (UserBalanceText) UserBalanceText->text = money::dollars(ct::prefs().getFloat(keys::Money));
+}
+
+void gameManager::ShowBasketWarning() { showWarning(BasketWarningText); }
+void gameManager::ShowPickItemsWarning() { showWarning(PickItemsWarningText); }
+void gameManager::ShowTrashBinWarning() { showWarning(TrashBinWarningText); }
+
+void gameManager::showWarning(const ct::Ref<ct::TextLabel>& warning) {
+  if (warning) warning->gameObject().setActive(true);
+  startRoutine(warningTimer());
+}
+
+ct::Routine gameManager::warningTimer() {
+  co_await ct::seconds(1);
+  for (auto* w : {&BasketWarningText, &PickItemsWarningText, &TrashBinWarningText})
+    if (*w) (*w)->gameObject().setActive(false);
+}
+
+void gameManager::ShowBasketFullWarningPopup() {
+  show(BasketFullWarningPopup, true);
+  show(hud, false);
+  if (ControllerCanvas) ControllerCanvas->setEnabled(false);
+}
+
+void gameManager::Yes_BasketFullPopup() {
+  show(BasketFullWarningPopup, false);
+  show(hud, true);
+  if (ControllerCanvas) ControllerCanvas->setEnabled(true);
+  if (auto* cart = ct::Engine::current().findComponent<StoreCart>()) cart->EmptyBasket();
+  if (auto* level = currentStoreLevel()) level->ResetObjectivesOnClearBasket();
+  buttonClick();
+}
+
+void gameManager::No_BasketFullPopup() {
+  show(BasketFullWarningPopup, false);
+  show(hud, true);
+  if (ControllerCanvas) ControllerCanvas->setEnabled(true);
+  buttonClick();
+}
+
+void gameManager::OK_BankLoanPopup() {
+  show(BankLoanPopup, false);
+  show(hud, true);
+  if (ControllerCanvas) ControllerCanvas->setEnabled(true);
+  if (UserBalanceText) UserBalanceText->text = money::label(ct::prefs().getFloat(keys::Money));
+  buttonClick();
+}
+
+void gameManager::BasketPicked() { show(PlayerBasket, true); }
+
+void gameManager::OpenObjectives() {
+  if (auto* level = currentStoreLevel()) level->OpenObjectives();
+}
+
+void gameManager::Setting() {
+  if (auto* s = sounds()) s->SettingsPanel();
+}
+
+void gameManager::OpenUrl(const std::string& url) { ct::Device::openURL(url); }
+
+// ---------------------------------------------------------------- level outcome
+
+void gameManager::OnLevelComplete() {
+  show(TouchControls, false);
+  show(Hud, false);
+  stopBGSounds();
+  if (auto* s = sounds(); s && s->LevelComplete_DS) s->LevelComplete_DS->play();
+  if (gameStatus != GameStatus::GamePlaying || IsCompleted) return;
+  gameStatus = GameStatus::LevelComplete;
+  startRoutine(completionAdRoutine());
+  IsCompleted = true;
+}
+
+ct::Routine gameManager::completionAdRoutine() {
+  co_await ct::seconds(1);
+  if (ct::Device::isOnline()) showDialog(kAdLoadingPanel, true);
+  co_await ct::seconds(2);
+  requestInterstitial();
+  co_await ct::seconds(0.15);
+  startRoutine(completionRoutine());
+  showDialog(kAdLoadingPanel, false);
+  ct::AudioListener::setVolume(1);
+}
+
+ct::Routine gameManager::completionRoutine() {
+  show(hud, false);
+  enableControlHuds(false);
+  ct::Time::setTimeScale(1);
+  if (auto* a = ads()) {
+    a->HideBanner();
+    a->ShowCustomBanner();
+  }
+  if (LevelNumber >= kLastLevel) {
+    showDialog(kGameCompleteDialog, true);
+    IsLastLevel = true;
+    starSequence(GameCompleteStars, 0);
+  } else {
+    showDialog(kLevelCompleteDialog, true);
+    auto& p = ct::prefs();
+    const int m = p.getInt(keys::SceneNumber);
+    LevelNumber += 1;
+    p.setInt(keys::levelsKey(m, LevelNumber), 1);
+    p.setInt(keys::Level_Number, p.getInt(keys::Level_Number) + 1);
+    starSequence(LevelCompleteStars, 0);
+  }
+  isLevelCompButRetry = true;
+  co_await ct::seconds(0.25);
+}
+
+void gameManager::starSequence(const std::vector<ct::Ref<ct::GameObject>>& stars, size_t i) {
+  if (i >= stars.size()) return;
+  playStarSound();
+  if (!stars[i]) {
+    starSequence(stars, i + 1);
+    return;
+  }
+  ct::Ref<gameManager> self(this);
+  const auto* list = &stars;  // a member of this manager, alive as long as `self`
+  ct::tween::scaleTo(*stars[i], 1.f, 0.25f).setEase(ct::Ease::Linear).onComplete([self, list, i] {
+    if (self) self->starSequence(*list, i + 1);
+  });
+}
+
+void gameManager::playStarSound() {
+  if (auto* s = sounds(); s && s->StarSound) s->StarSound->play();
+}
+
+void gameManager::OnLevelFail() {
+  if (gameStatus != GameStatus::GamePlaying || IsCompleted || isGameOver) return;
+  vibrate();
+  stopBGSounds();
+  gameStatus = GameStatus::GameOver;
+  startRoutine(failureAdRoutine());
+  if (ControllerCanvas) ControllerCanvas->setEnabled(false);
+  show(hud, false);
+}
+
+ct::Routine gameManager::failureAdRoutine() {
+  co_await ct::seconds(1);
+  if (ct::Device::isOnline()) showDialog(kAdLoadingPanel, true);
+  co_await ct::seconds(2);
+  requestInterstitial();
+  co_await ct::seconds(0.15);
+  startRoutine(failureRoutine());
+  showDialog(kAdLoadingPanel, false);
+  ct::AudioListener::setVolume(1);
+}
+
+ct::Routine gameManager::failureRoutine() {
+  ct::Time::setTimeScale(1);
+  if (auto* s = sounds()) s->Play_Sound(SoundsLocation::LevelFail);
+  co_await ct::seconds(1);
+  isGameOver = true;
+  show(hud, false);
+  showDialog(kLevelFailedDialog, true);
+  co_await ct::seconds(0.25);
+}
+
+void gameManager::OnRevivePopup() { startRoutine(reviveRoutine()); }
+
+ct::Routine gameManager::reviveRoutine() {
+  vibrate();
+  ct::Time::setTimeScale(1);
+  co_await ct::seconds(1);
+  show(hud, false);
+  showDialog(kControlsInstructionDialog, true);
+  co_await ct::seconds(0.25);
+}
+
+ct::Routine gameManager::startAdRoutine() {
+  if (ct::Device::isOnline()) {
+    showDialog(kAdLoadingPanel, true);
+    ct::AudioListener::setVolume(0);
+  }
+  co_await ct::seconds(2);
+  requestInterstitial();
+  co_await ct::seconds(0.15);
+  showDialog(kAdLoadingPanel, false);
+  ct::AudioListener::setVolume(1);
+  ct::prefs().setInt(keys::ShowAdonStart, 0);
+}
+
+// ---------------------------------------------------------------- pause and leaving
+
+void gameManager::Pause() {
+  if (gameStatus != GameStatus::Start && gameStatus != GameStatus::GamePlaying) return;
+  buttonClick();
+  gameStatus = GameStatus::Pause;
+  ct::Time::setTimeScale(0);
+  IsGameStart = false;
+  showDialog(kPauseDialog, true);
+  show(hud, false);
+  if (auto* a = ads()) {
+    a->HideBanner();
+    a->ShowCustomBanner();
+  }
+}
+
+void gameManager::Resume() {
+  if (gameStatus != GameStatus::Pause) return;
+  gameStatus = GameStatus::GamePlaying;
+  buttonClick();
+  ct::Time::setTimeScale(1);
+  showDialog(kPauseDialog, false);
+  show(hud, true);
+  IsGameStart = true;
+  if (auto* a = ads()) {
+    if (LevelNumber != kLastLevel) a->ShowBanner();
+    a->HideCustomBanner();
+  }
+}
+
+void gameManager::Next() {
+  if (leaving_) return;
+  leaving_ = true;
+  buttonClick();
+  startRoutine(loadingRoutine(ct::Engine::current().activeSceneName(), 3));
+  ct::Time::setTimeScale(1);
+  startRoutine(leaveAdRoutine());
+}
+
+void gameManager::Retry() {
+  // A second press (or a press after Next or Menu) must not undo the completion twice.
+  if (leaving_) return;
+  leaving_ = true;
+  auto& p = ct::prefs();
+  if (IsLastLevel) {
+    p.setInt(keys::Level_Number, 10);
+  } else if (isLevelCompButRetry) {
+    const int m = p.getInt(keys::SceneNumber);
+    LevelNumber -= 1;
+    p.setInt(keys::levelsKey(m, LevelNumber), 1);
+    p.setInt(keys::Level_Number, p.getInt(keys::Level_Number) - 1);
+    ct::Time::setTimeScale(1);
+  }
+  buttonClick();
+  ct::Time::setTimeScale(1);
+  startRoutine(loadingRoutine(ct::Engine::current().activeSceneName(), 3));
+  ct::Time::setTimeScale(1);
+  startRoutine(leaveAdRoutine());
+}
+
+void gameManager::Menu() {
+  if (leaving_) return;
+  leaving_ = true;
+  buttonClick();
+  ct::Time::setTimeScale(1);
+  startRoutine(loadingRoutine(std::string(scenes::MainMenu), 3));
+  startRoutine(leaveAdRoutine());
+}
+
+ct::Routine gameManager::loadingRoutine(std::string scene, float secs) {
+  show(Loading, true);
+  if (ct::Device::isOnline() && LoadingTitile && !LoadingAd.empty()) {
+    LoadingTitile->sprite = LoadingAd;
+    LoadingTitile->setNativeSize();
+  }
+  if (auto* a = ads()) {
+    a->HideBanner();
+    a->ShowCustomBanner();
+  }
+  co_await ct::seconds(secs);
+  ct::Engine::current().loadScene(scene);
+}
+
+ct::Routine gameManager::leaveAdRoutine() {
+  co_await ct::seconds(1.5);
+  if (auto* a = ads()) a->ShowSecondNetworkInterstitial();
+}
+
+// ---------------------------------------------------------------- rewarded offer
+
+void gameManager::WatchVideo() {
+  show(PermissionForAd, true);
+  ct::Time::setTimeScale(0);
+}
+
+void gameManager::WatchVideo_yes() {
+  IsGameReward = true;
+  if (ct::Device::isOnline()) {
+    if (auto* a = ads()) {
+      ct::Ref<gameManager> self(this);
+      a->ShowRewardedAd([self] { if (self) self->RewardSuccessfull(); },
+                        [self] { if (self) self->RewardFailed(); });
+    }
+  } else {
+    show(CheckInternet, true);
+    show(PermissionForAd, false);
+  }
+  buttonClick();
+}
+
+void gameManager::WatchVideo_No() {
+  show(PermissionForAd, false);
+  show(CheckInternet, false);
+  ct::Time::setTimeScale(1);
+  buttonClick();
+}
+
+void gameManager::RewardSuccessfull() {
+  show(PermissionForAd, false);
+  payReward();
+  ct::Time::setTimeScale(1);
+}
+
+void gameManager::payReward() {
+  show(youAreRewarded, true);
+  auto& p = ct::prefs();
+  const float money = money::add(p.getFloat(keys::Money), 100.0);
+  p.setFloat(keys::Money, money);
+  if (UserBalanceText) UserBalanceText->text = money::label(money);
+  if (auto* laptop = ct::Engine::current().findComponent<StoreBalanceView>()) laptop->OnMoneyRewarded();
+}
+
+void gameManager::RewardFailed() {
+  show(AdNotAvailable, true);
+  show(PermissionForAd, false);
+  ct::Time::setTimeScale(0);
+}
+
+void gameManager::Ok_CheckInternet() {
+  show(CheckInternet, false);
+  show(AdNotAvailable, false);
+  ct::Time::setTimeScale(1);
+  buttonClick();
+}
+
+void gameManager::ok_RewardedPannel() {
+  show(youAreRewarded, false);
+  buttonClick();
+}
+
+// ---------------------------------------------------------------- helpers
+
+LevelsData* gameManager::currentLevel() {
+  if (LevelNumber < 0 || LevelNumber >= static_cast<int>(AllLevelsData.size())) return nullptr;
+  return &AllLevelsData[static_cast<size_t>(LevelNumber)];
+}
+
+StoreLevelScript* gameManager::currentStoreLevel() const {
+  if (!LevelParent || LevelNumber < 0) return nullptr;
+  auto* root = LevelParent->child(static_cast<size_t>(LevelNumber));
+  return root ? root->getComponent<StoreLevelScript>() : nullptr;
+}
+
+void gameManager::enableControlHuds(bool on) {
+  for (auto& c : ControlHuds)
+    if (c) c->setEnabled(on);
+}
+
+void gameManager::show(const ct::Ref<ct::GameObject>& o, bool on) {
+  if (o) o->setActive(on);
+}
+
+void gameManager::showDialog(int slot, bool on) {
+  if (slot >= 0 && slot < static_cast<int>(Dialogs.size())) show(Dialogs[static_cast<size_t>(slot)], on);
+}
+
+void gameManager::stopBGSounds() {
+  for (auto& s : BGSounds)
+    if (s) s->stop();
+}
+
+void gameManager::vibrate() {
+  if (auto* s = sounds()) s->PlayVibration();
+}
+
+void gameManager::requestInterstitial() {
+  if (auto* a = ads()) {
+    ct::log::debug("gameManager: interstitial requested");
+    a->ShowInterstitial();
+  }
+}
+
+void gameManager::checkRefs(ct::RefCheck& c) const {
+  c.requireAll("ModeContainer", ModeContainer);
+  c.requireAll("EnvContainer", EnvContainer);
+  c.requireAll("ModePositionContainer", ModePositionContainer);
+  c.record("AllLevelsData", !AllLevelsData.empty());
+  c.require("hud", hud);
+  c.require("Hud", Hud);
+  c.require("TouchControls", TouchControls);
+  c.require("ControllerCanvas", ControllerCanvas);
+  c.require("TimeUi", TimeUi);
+  c.require("gamePlayTime", gamePlayTime);
+  c.require("InstructionText", InstructionText);
+  c.require("UserBalanceText", UserBalanceText);
+  c.require("Story", Story);
+  c.require("textComp", textComp);
+  c.require("Loading", Loading);
+  c.require("LoadingTitile", LoadingTitile);
+  bool dialogs = Dialogs.size() > kLevelFailedDialog;
+  for (int slot : {kPauseDialog, kLevelCompleteDialog, kGameCompleteDialog, kAdLoadingPanel, kLevelFailedDialog})
+    dialogs = dialogs && Dialogs[static_cast<size_t>(slot)];
+  c.record("Dialogs", dialogs);
+  c.requireAll("LevelCompleteStars", LevelCompleteStars);
+  c.requireAll("GameCompleteStars", GameCompleteStars);
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+// Every key of the persistent store, spelled once. Readers and writers use these, never literals.
+#include <string>
+#include <string_view>
+
+namespace game::keys {
+
+// Career progress.
+inline constexpr std::string_view SceneNumber = "SceneNumber";
+inline constexpr std::string_view Level_Number = "Level_Number";
+inline constexpr std::string_view FirstPlay = "FirstPlay";
+inline constexpr std::string_view ShowAdonStart = "ShowAdonStart";
+inline constexpr std::string_view Demo = "Demo";
+
+// Currencies.
+inline constexpr std::string_view Money = "Money";  // float
+inline constexpr std::string_view Coins = "Coins";
+inline constexpr std::string_view Cash = "Cash";
+
+// Vehicles and shop items.
+inline constexpr std::string_view EquipedItem = "EquipedItem";
+inline constexpr std::string_view Speed = "Speed";  // float
+inline constexpr std::string_view EquipeItem = "EquipeItem";
+inline constexpr std::string_view CurrentItem = "CurrentItem";
+
+// Audio settings.
+inline constexpr std::string_view FirstTime = "FirstTime";
+inline constexpr std::string_view Music = "Music";
+inline constexpr std::string_view Sound = "Sound";
+inline constexpr std::string_view Vibration = "Vibration";
+inline constexpr std::string_view G_Sound = "G_Sound";  // float
+inline constexpr std::string_view G_Music = "G_Music";  // float
+
+// One-time notices.
+inline constexpr std::string_view Privacy = "Privacy";
+inline constexpr std::string_view Consent = "Consent";
+inline constexpr std::string_view RateUsDone = "RateUsDone";
+inline constexpr std::string_view LoanPopUpShown = "LoanPopUpShown";
+inline constexpr std::string_view CarTutorial = "CarTutorial";
+inline constexpr std::string_view RoboTutorial = "RoboTutorial";
+
+// Unlock of level `index` (0-based) of mode `mode`: "levels_1_3".
+inline std::string levelsKey(int mode, int index) {
+  return "levels_" + std::to_string(mode) + "_" + std::to_string(index);
+}
+// Ownership of vehicle or shop item `index`: "BuyItem_0".
+inline std::string buyItemKey(int index) { return "BuyItem_" + std::to_string(index); }
+// The second purchase mark of a vehicle: the bare index, "3".
+inline std::string vehicleMarkKey(int index) { return std::to_string(index); }
+
+}  // namespace game::keys

@@ -1,0 +1,27 @@
+#include "shell/money.h"
+
+#include <fmt/format.h>
+
+#include <cfenv>
+#include <cmath>
+
+namespace game::money {
+
+double roundCents(double v) {
+  // nearbyint follows the current rounding mode, which is to-nearest-even unless someone changed it.
+  const int old = std::fegetround();
+  if (old != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+  const double r = std::nearbyint(v * 100.0) / 100.0;
+  if (old != FE_TONEAREST) std::fesetround(old);
+  return r == 0.0 ? 0.0 : r;  // no "-0.00"
+}
+
+float add(float total, double amount) {
+  return static_cast<float>(roundCents(static_cast<double>(total) + amount));
+}
+
+std::string label(double v) { return fmt::format("{:.2f}", roundCents(v)); }
+
+std::string dollars(double v) { return "$ " + label(v); }
+
+}  // namespace game::money

@@ -1,0 +1,18 @@
+#pragma once
+// Store money: a float in the store, shown with two decimals, kept on whole cents after every sum.
+#include <string>
+
+namespace game::money {
+
+// v rounded to two decimals in double precision, halves to the even cent.
+double roundCents(double v);
+// A running total after adding `amount` (negative to subtract), rounded to cents and stored back
+// as float. Summing in double and rounding each time keeps long runs of prices exact to the cent,
+// where a plain float sum drifts.
+float add(float total, double amount);
+// "650.00": exactly two decimals.
+std::string label(double v);
+// "$ 650.00", the form the laptop and balance labels use.
+std::string dollars(double v);
+
+}  // namespace game::money

@@ -54,7 +54,10 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-  // Objects go first so their removal steps still find the systems they registered with.
+  // Objects go first so their removal steps still find the systems they registered with; the
+  // systems hear it as an unload, so shutdown sends no trigger exits and the like.
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneUnloading(*active_);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneUnloading(persistent_);
   unloadScene(*active_);
   unloadScene(persistent_);
   for (auto& r : routines_) r.h.destroy();

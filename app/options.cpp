@@ -14,10 +14,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   cli.set_version_flag("--version", versionString());
   cli.add_flag("--headless", o.headless, "Run without a window at a fixed frame time");
   cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
-  cli.add_option("--frame-time", o.frameTime, "Headless frame time in seconds")->check(CLI::Range(0.0001, 1.0));
+  auto* ftOpt = cli.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds (headless default 1/60)")
+                   ->check(CLI::Range(0.0001, 1.0));
+  cli.add_option("--settings", o.settingsFile, "Settings file (default: the shipped data/settings.ini)");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: $XDG_DATA_HOME/caretaker)");
   auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random source");
-  cli.add_option("--autoplay", o.autoplay, "Let the bot play a level, e.g. shelter:1 or store:2");
+  cli.add_option("--autoplay", o.autoplay, "Let the bot play: a level (shelter:1, store:2) or 'screens'");
+  cli.add_option("--shots", o.shotsDir, "Folder for the bot's screenshots (window runs)");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window and exit");
   cli.add_option("--after-frames", o.afterFrames, "Frames to run before the screenshot")->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
   cli.add_option("--bench-frames", o.benchFrames, "Render this many frames and print frame timing")
@@ -40,7 +43,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       r.output += "Run with --help for the options.\n";
     return r;
   }
-  if (!o.autoplay.empty()) {
+  if (!o.autoplay.empty() && o.autoplay != "screens") {
     auto colon = o.autoplay.find(':');
     std::string mode = o.autoplay.substr(0, colon);
     bool ok = colon != std::string::npos && (mode == "shelter" || mode == "store") && colon + 1 < o.autoplay.size();
@@ -48,11 +51,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       for (size_t i = colon + 1; i < o.autoplay.size(); ++i) ok = ok && std::isdigit(static_cast<unsigned char>(o.autoplay[i]));
     if (!ok) {
       r.exitCode = 2;
-      r.output = "--autoplay: expected shelter:N or store:N (for example shelter:1), got '" + o.autoplay + "'\n";
+      r.output = "--autoplay: expected shelter:N, store:N or screens (for example shelter:1), got '" + o.autoplay + "'\n";
       return r;
     }
   }
   o.seedGiven = seedOpt->count() > 0;
+  o.frameTimeGiven = ftOpt->count() > 0;
   r.options = o;
   return r;
 }

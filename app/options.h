@@ -11,10 +11,13 @@ struct Options {
   bool headless = false;
   int64_t frames = -1;          // -1: run until the game quits (headless with no scenes: 60)
   double frameTime = 1.0 / 60;  // headless fixed frame time, seconds
+  bool frameTimeGiven = false;  // a window run then also steps at this fixed time
+  std::string settingsFile;     // empty: the shipped data/settings.ini
   std::string dataDir;          // empty: the desktop data folder
   uint64_t seed = 20261223;
   bool seedGiven = false;
-  std::string autoplay;         // "shelter:1", "store:3"
+  std::string autoplay;         // "shelter:1", "store:3", or "screens"
+  std::string shotsDir;         // where the bot's screenshots go (window runs)
   std::string screenshot;       // PNG path
   int64_t afterFrames = 0;      // screenshot after this many frames
   int64_t benchFrames = 0;      // render this many frames and print timing

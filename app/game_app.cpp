@@ -1,0 +1,238 @@
+#include "app/game_app.h"
+
+#include "ads/game_settings.h"
+#include "app/ad_overlay.h"
+#include "autoplay/bot.h"
+#include "content/gameplay.h"
+#include "content/screens.h"
+#include "platform/adsdk/ad_sim.h"
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+
+#ifdef CARETAKER_HAS_WINDOW
+#include "platform/audio/sdl/sdl_backend.h"
+#include "platform/render/frame_stats.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/input_pump.h"
+#include "platform/render/painter.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/render/window.h"
+#endif
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+namespace app {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+}  // namespace
+
+GameApp::GameApp(Options o) : o_(std::move(o)) {}
+
+void GameApp::setBot(autoplay::Bot* bot, std::string screenshotDir) {
+  bot_ = bot;
+  shotDir_ = std::move(screenshotDir);
+  hook_ = [this](ct::Engine& e, int& exitCode) {
+    autoplay::BotState st = bot_->step(e);
+    if (st == autoplay::BotState::Running) return true;
+    exitCode = st == autoplay::BotState::Done ? 0 : 3;
+    if (st == autoplay::BotState::Failed) ct::log::error("autoplay failed: {}", bot_->failure());
+    return false;
+  };
+}
+
+GameApp::~GameApp() {
+  engine_.reset();  // components may still write progress while they are removed
+  ct::usePrefs(nullptr);
+}
+
+bool GameApp::init(std::string& error) {
+  std::filesystem::path dir = o_.dataDir.empty() ? ct::defaultDataDir() : std::filesystem::path(o_.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    error = "cannot create the data folder " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  auto r = ct::SqlitePrefs::open(dir / ct::kPrefsFileName);
+  for (auto& n : r.notes) ct::log::warn("{}", n);
+  if (!r.prefs) {
+    error = r.error;
+    return false;
+  }
+  store_ = std::move(r.prefs);
+  ct::usePrefs(store_.get());
+
+  std::filesystem::path settingsFile = o_.settingsFile.empty() ? std::filesystem::path(CT_DATA_DIR) / "settings.ini"
+                                                               : std::filesystem::path(o_.settingsFile);
+  if (std::filesystem::exists(settingsFile)) {
+    game::GameSettings::setCurrent(game::GameSettings::load(settingsFile).settings);
+  } else if (!o_.settingsFile.empty()) {
+    error = "settings file not found: " + settingsFile.string();
+    return false;
+  } else {
+    ct::log::info("settings: {} not found, using the built-in defaults", settingsFile.string());
+  }
+  ct::Random::seed(o_.seed);
+  return true;
+}
+
+void GameApp::configureEngine(bool windowed) {
+  engine_ = std::make_unique<ct::Engine>();
+  ct::Engine& e = *engine_;
+  const auto& s = game::GameSettings::current();
+  ct::Device::setStoreScheme(s.storeSchemeName());
+  ct::Device::setPackageId(s.packageName);
+  auto& sim = e.system<ct::AdSimSystem>();
+  s.applyTo(sim.settings());
+  sim.setAppPauseHandler([](bool paused) { ct::Device::notifyPause(paused); });
+  e.system<ct::InputSystem>();
+  auto& audio = e.system<ct::AudioSystem>();
+#ifdef CARETAKER_HAS_WINDOW
+  if (windowed) {
+    audio.setBackend(ct::openSdlAudio());
+    ct::Device::setLinkOpener(ct::desktopLinkOpener());
+  }
+#else
+  (void)windowed;
+#endif
+  (void)audio;
+  game::registerScenes(e, game::buildGameplayScene);
+  if (windowed) AdOverlay::create(e);
+}
+
+int GameApp::startScene() const {
+  if (o_.startScene.empty()) return 0;
+  bool digits = !o_.startScene.empty() && o_.startScene.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) return std::stoi(o_.startScene);
+  return engine_->sceneIndex(o_.startScene);
+}
+
+RunResult GameApp::runHeadless() {
+  configureEngine(false);
+  RunResult res;
+  int start = startScene();
+  if (!engine_->loadSceneNow(start)) {
+    std::cerr << "caretaker: no scene '" << o_.startScene << "' (the build has " << engine_->sceneCount()
+              << " scenes)\n";
+    res.exitCode = 2;
+    return res;
+  }
+  // Without a bot or a frame count a headless run plays ten seconds of game time.
+  int64_t frames = o_.frames >= 0 ? o_.frames : (hook_ ? -1 : static_cast<int64_t>(10.0 / o_.frameTime));
+  auto t0 = Clock::now();
+  while ((frames < 0 || res.frames < frames) && !engine_->quitRequested()) {
+    engine_->tick(o_.frameTime);
+    ++res.frames;
+    if (hook_ && !hook_(*engine_, res.exitCode)) break;
+  }
+  res.wallSeconds = secondsSince(t0);
+  ct::log::info("headless: {} frames, {:.1f} s of game time in {:.3f} s wall ({:.0f} frames/s)", res.frames,
+                static_cast<double>(res.frames) * o_.frameTime, res.wallSeconds,
+                res.wallSeconds > 0 ? static_cast<double>(res.frames) / res.wallSeconds : 0.0);
+  return res;
+}
+
+RunResult GameApp::runWindowed() {
+#ifdef CARETAKER_HAS_WINDOW
+  std::string error;
+  ct::WindowSettings ws;
+  ws.width = o_.width;
+  ws.height = o_.height;
+  auto window = ct::Window::displayAvailable() ? ct::Window::open(ws, error) : nullptr;
+  if (!window) {
+    ct::log::warn("no window ({}); running headless", error.empty() ? "no display" : error);
+    return runHeadless();
+  }
+  ct::log::info("window: {}", window->glInfo());
+  configureEngine(true);
+  if (bot_ && !shotDir_.empty()) bot_->setScreenshotDir(shotDir_);
+  ct::GLRenderer gl;
+  ct::Painter2D painter;
+  if (!gl.init(error) || !painter.init(error)) {
+    std::cerr << "caretaker: the renderer cannot start: " << error << "\n";
+    return {1, 0, 0};
+  }
+  ct::SceneRenderer sceneRenderer(gl, painter);
+  ct::UIRenderer uiRenderer(painter);
+  uiRenderer.installTextMeasure();
+  ct::InputPump pump(engine_->system<ct::InputSystem>());
+  pump.focusChanged = [](bool gained) { ct::Device::notifyPause(!gained); };
+  ct::Screen::setSize(window->width(), window->height());
+
+  RunResult res;
+  if (!engine_->loadSceneNow(startScene())) {
+    std::cerr << "caretaker: no scene '" << o_.startScene << "'\n";
+    return {2, 0, 0};
+  }
+  ct::FrameStats stats;
+  const bool bench = o_.benchFrames > 0;
+  const bool shot = !o_.screenshot.empty();
+  auto t0 = Clock::now();
+  auto last = Clock::now();
+  while (!engine_->quitRequested()) {
+    auto frameStart = Clock::now();
+    if (!window->pump(pump) || pump.quit()) break;
+    double dt = std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    // A stall (a dragged window, a breakpoint) must not fast-forward the game.
+    if (dt > 0.1) dt = 0.1;
+    if (o_.frameTimeGiven || shot) dt = o_.frameTime;
+    engine_->tick(dt);
+    ++res.frames;
+    int w = window->width(), h = window->height();
+    sceneRenderer.render(w, h);
+    uiRenderer.render(w, h);
+    if (shot && res.frames > o_.afterFrames) {
+      if (!ct::Screenshot::save(o_.screenshot, &error)) {
+        std::cerr << "caretaker: screenshot failed: " << error << "\n";
+        res.exitCode = 1;
+      } else {
+        ct::log::info("screenshot: {} after {} frames", o_.screenshot, res.frames);
+      }
+      break;
+    }
+    if (bot_) {
+      std::string file = bot_->pendingScreenshot();
+      if (!file.empty()) {
+        std::string err;
+        bool ok = ct::Screenshot::save(file, &err);
+        bot_->screenshotTaken(ok, err);
+      }
+    }
+    window->swap();
+    if (hook_ && !hook_(*engine_, res.exitCode)) break;
+    if (bench) {
+      stats.record(secondsSince(frameStart));
+      if (static_cast<int64_t>(stats.frames()) >= o_.benchFrames) break;
+      continue;
+    }
+    if (o_.frames >= 0 && res.frames >= o_.frames) break;
+    int fps = engine_->targetFrameRate();
+    if (fps > 0) {
+      double budget = 1.0 / fps - secondsSince(frameStart);
+      if (budget > 0) std::this_thread::sleep_for(std::chrono::duration<double>(budget));
+    }
+  }
+  res.wallSeconds = secondsSince(t0);
+  if (bench) {
+    std::cout << "bench: " << window->width() << "x" << window->height() << ", scene '"
+              << engine_->activeSceneName() << "': " << stats.summary() << "\n";
+  }
+  return res;
+#else
+  ct::log::warn("this build has no window; running headless");
+  return runHeadless();
+#endif
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// Sets the game up for a run (store, settings, scenes, sound, links) and drives the frame loop,
+// headless or in a window.
+#include "app/options.h"
+#include "platform/core/engine.h"
+#include "platform/prefs/prefs.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace autoplay {
+class Bot;
+}
+
+namespace app {
+
+// What a run reports back to the caller; the exit code follows from it.
+struct RunResult {
+  int exitCode = 0;
+  int64_t frames = 0;
+  double wallSeconds = 0;
+};
+
+// A hook that runs once per frame after the engine's tick; returning false ends the run
+// (the player bot uses it). exitCode is taken from the hook when it ends the run.
+using FrameHook = std::function<bool(ct::Engine&, int& exitCode)>;
+
+class GameApp {
+ public:
+  explicit GameApp(Options o);
+  ~GameApp();
+
+  // Opens the store and reads the settings; false with a message when the run cannot start.
+  bool init(std::string& error);
+  ct::Engine& engine() { return *engine_; }
+  void setFrameHook(FrameHook h) { hook_ = std::move(h); }
+  // The player bot drives the run; in a window it also takes the screenshots its plan asks for.
+  void setBot(autoplay::Bot* bot, std::string screenshotDir = {});
+
+  RunResult runHeadless();
+  // Falls back to headless, with a line saying so, when no window can be opened.
+  RunResult runWindowed();
+
+ private:
+  void configureEngine(bool windowed);
+  int startScene() const;
+
+  Options o_;
+  std::unique_ptr<ct::SqlitePrefs> store_;
+  std::unique_ptr<ct::Engine> engine_;
+  FrameHook hook_;
+  autoplay::Bot* bot_ = nullptr;
+  std::string shotDir_;
+};
+
+}  // namespace app

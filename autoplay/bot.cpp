@@ -1,0 +1,473 @@
+#include "autoplay/bot.h"
+
+#include "platform/adsdk/ad_sim.h"
+#include "platform/fpkit/fpkit.h"
+#include "platform/nav/nav.h"
+#include "platform/physics/physics.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui.h"
+
+#include <fmt/format.h>
+
+#include <sstream>
+
+namespace autoplay {
+
+Step click(std::string b, std::string note) { return {StepKind::Click, std::move(b), 0, std::move(note), {}}; }
+Step waitVisible(std::string o, std::string note) { return {StepKind::WaitVisible, std::move(o), 0, std::move(note), {}}; }
+Step waitClickable(std::string b, std::string note) { return {StepKind::WaitClickable, std::move(b), 0, std::move(note), {}}; }
+Step waitScene(std::string s, std::string note) { return {StepKind::WaitScene, std::move(s), 0, std::move(note), {}}; }
+Step walkTo(std::string o, std::string note) { return {StepKind::WalkTo, std::move(o), 0, std::move(note), {}}; }
+Step interact(std::string o, std::string note) { return {StepKind::Interact, std::move(o), 0, std::move(note), {}}; }
+Step wait(double s, std::string note) { return {StepKind::Wait, {}, s, std::move(note), {}}; }
+Step screenshot(std::string f, std::string note) { return {StepKind::Screenshot, std::move(f), 0, std::move(note), {}}; }
+Step check(std::string what, std::function<bool(ct::Engine&, std::string&)> fn) {
+  return {StepKind::Check, std::move(what), 0, {}, std::move(fn)};
+}
+
+namespace {
+
+std::vector<std::string> splitPath(const std::string& p) {
+  std::vector<std::string> parts;
+  std::stringstream ss(p);
+  std::string part;
+  while (std::getline(ss, part, '/'))
+    if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// Depth-first search for the last path element under any match of the first.
+ct::GameObject* findIn(ct::GameObject& o, const std::vector<std::string>& parts, size_t i, bool activeOnly) {
+  if (activeOnly && !o.activeInHierarchy()) return nullptr;
+  size_t next = i;
+  if (o.name() == parts[i]) {
+    if (i + 1 == parts.size()) return &o;
+    next = i + 1;
+  }
+  for (auto& c : o.children())
+    if (auto* f = findIn(*c, parts, next, activeOnly)) return f;
+  return nullptr;
+}
+
+ct::GameObject* find(ct::Engine& e, const std::string& path, bool activeOnly) {
+  auto parts = splitPath(path);
+  if (parts.empty()) return nullptr;
+  ct::GameObject* found = nullptr;
+  e.forEachRoot([&](ct::GameObject& r) {
+    if (!found) found = findIn(r, parts, 0, activeOnly);
+  });
+  return found;
+}
+
+const char* kindName(StepKind k) {
+  switch (k) {
+    case StepKind::Click: return "click";
+    case StepKind::WaitVisible: return "wait for";
+    case StepKind::WaitClickable: return "wait until pressable";
+    case StepKind::WaitScene: return "wait for scene";
+    case StepKind::WalkTo: return "walk to";
+    case StepKind::Interact: return "interact with";
+    case StepKind::Wait: return "wait";
+    case StepKind::Check: return "check";
+    case StepKind::Screenshot: return "screenshot";
+  }
+  return "?";
+}
+
+}  // namespace
+
+ct::GameObject* findActive(ct::Engine& e, const std::string& p) { return find(e, p, true); }
+ct::GameObject* findAny(ct::Engine& e, const std::string& p) { return find(e, p, false); }
+
+Bot::Bot(Plan plan) : plan_(std::move(plan)) {}
+
+void Bot::releaseInputs(ct::Engine& e) {
+  auto& in = e.system<ct::InputSystem>();
+  if (pressed_) in.feedMouseButton(0, false);
+  if (walking_) {
+    in.feedKey(ct::Key::W, false);
+    in.feedMouseButton(1, false);
+  }
+  pressed_ = false;
+  walking_ = false;
+}
+
+void Bot::finishStep(ct::Engine& e, const std::string& outcome) {
+  const Step& s = plan_.steps[index_];
+  std::string line = fmt::format("[{:7.2f} s] step {}/{}: {} {}{}{}", e.realtime(), index_ + 1, plan_.steps.size(),
+                                 kindName(s.kind), s.kind == StepKind::Wait ? fmt::format("{:.2f} s", s.seconds) : "'" + s.target + "'",
+                                 s.note.empty() ? "" : " (" + s.note + ")", outcome.empty() ? "" : ": " + outcome);
+  transcript_.push_back(line);
+  if (print_) print_(line);
+  ++index_;
+  stepStart_ = -1;
+  path_.clear();
+  corner_ = 0;
+  lastPathTime_ = -100;
+  regrab_ = 0;
+  bestDistance_ = 1e9f;
+  lastProgressTime_ = e.realtime();
+  interactFrames_ = 0;
+  if (index_ >= plan_.steps.size()) {
+    releaseInputs(e);
+    state_ = BotState::Done;
+  }
+}
+
+void Bot::fail(ct::Engine& e, const std::string& seen) {
+  const Step& s = plan_.steps[index_];
+  failure_ = fmt::format("{}: step {}/{} ({} '{}'{}) could not be done at frame {} ({:.2f} s): {}", plan_.name,
+                         index_ + 1, plan_.steps.size(), kindName(s.kind), s.target,
+                         s.note.empty() ? "" : ", " + s.note, e.frameCount(), e.realtime(), seen);
+  releaseInputs(e);
+  state_ = BotState::Failed;
+}
+
+bool Bot::handleAd(ct::Engine& e) {
+  auto* sim = ct::AdSimSystem::get();
+  if (!sim || !sim->isShowing()) return false;
+  if (!sim->overlayAttached()) return true;  // headless: the simulated viewer closes it
+  // The window shows the ad with a close button: press it like a person once it works.
+  if (auto* btnObj = findActive(e, "AdClose")) {
+    auto* b = btnObj->getComponent<ct::Button>();
+    auto* r = btnObj->getComponent<ct::UIRect>();
+    auto& ui = e.system<ct::UISystem>();
+    auto& in = e.system<ct::InputSystem>();
+    if (adPressed_) {
+      in.feedMouseButton(0, false);
+      adPressed_ = false;
+    } else if (b && r && ui.isClickable(*b)) {
+      in.feedMouseMove(ct::UISystem::screenCenter(*r));
+      in.feedMouseButton(0, true);
+      adPressed_ = true;
+      ++adClicks_;
+    }
+  }
+  return true;
+}
+
+bool Bot::handleInterruption(ct::Engine& e) {
+  if (dismissPressed_) {
+    e.system<ct::InputSystem>().feedMouseButton(0, false);
+    dismissPressed_ = false;
+    return true;
+  }
+  for (const auto& i : plan_.interruptions) {
+    if (!findActive(e, i.popup)) continue;
+    ct::GameObject* b = findActive(e, i.dismissButton);
+    auto* sel = b ? b->getComponent<ct::Selectable>() : nullptr;
+    auto* rect = b ? b->getComponent<ct::UIRect>() : nullptr;
+    if (sel && rect && e.system<ct::UISystem>().isClickable(*sel)) {
+      auto& in = e.system<ct::InputSystem>();
+      in.feedMouseMove(ct::UISystem::screenCenter(*rect));
+      in.feedMouseButton(0, true);
+      dismissPressed_ = true;
+      std::string line = fmt::format("[{:7.2f} s] dismissed '{}' with '{}'", e.realtime(), i.popup, i.dismissButton);
+      transcript_.push_back(line);
+      if (print_) print_(line);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool Bot::doClick(ct::Engine& e, const Step& s, std::string& seen) {
+  auto& in = e.system<ct::InputSystem>();
+  if (pressed_) {
+    // Let go; the click counts once the button has really fired (something may have covered it
+    // between press and release, like an ad coming up).
+    in.feedMouseButton(0, false);
+    pressed_ = false;
+    releasedFrames_ = 1;
+    return false;
+  }
+  if (releasedFrames_ > 0) {
+    if (*clickFired_) {
+      releasedFrames_ = 0;
+      if (auto* b = clickButton_.get()) b->onClick.removeListener(clickListener_);
+      return true;
+    }
+    if (++releasedFrames_ <= 3) return false;
+    releasedFrames_ = 0;  // it did not fire: try again
+    if (auto* b = clickButton_.get()) b->onClick.removeListener(clickListener_);
+  }
+  ct::GameObject* obj = findActive(e, s.target);
+  if (!obj) {
+    seen = findAny(e, s.target) ? "the button exists but is hidden" : "no such button in scene '" + e.activeSceneName() + "'";
+    return false;
+  }
+  auto* sel = obj->getComponent<ct::Selectable>();
+  auto* rect = obj->getComponent<ct::UIRect>();
+  if (!sel || !rect) {
+    seen = "'" + s.target + "' is not a button";
+    return false;
+  }
+  auto& ui = e.system<ct::UISystem>();
+  if (!ui.isClickable(*sel)) {
+    ct::Vec2 c = ct::UISystem::screenCenter(*rect);
+    ct::GameObject* top = ui.hitTest(c);
+    seen = !sel->pressableNow() ? "the button is not pressable"
+                                : "something covers the button: '" + std::string(top ? top->name() : "nothing") + "'";
+    return false;
+  }
+  *clickFired_ = false;
+  clickButton_ = obj->getComponent<ct::Button>();
+  if (auto* b = clickButton_.get()) {
+    auto fired = clickFired_;
+    clickListener_ = b->onClick.addListener([fired] { *fired = true; });
+  } else {
+    *clickFired_ = true;  // toggles and sliders: the press itself is the action
+  }
+  in.feedMouseMove(ct::UISystem::screenCenter(*rect));
+  in.feedMouseButton(0, true);
+  pressed_ = true;
+  return false;
+}
+
+namespace {
+
+float wrapDeg(float d) {
+  while (d > 180.f) d -= 360.f;
+  while (d < -180.f) d += 360.f;
+  return d;
+}
+
+// The point to walk to: the centre of the target's collider (a station's volume), or the object.
+ct::Vec3 targetPoint(ct::GameObject& o, ct::Vec3* halfExtent) {
+  if (auto* c = o.getComponent<ct::Collider>()) {
+    auto b = c->bounds();
+    if (halfExtent) *halfExtent = (b.hi - b.lo) * 0.5f;
+    return (b.lo + b.hi) * 0.5f;
+  }
+  if (halfExtent) *halfExtent = ct::Vec3(0.4f);
+  return o.transform().position();
+}
+
+}  // namespace
+
+// Turns the player with right-button mouse drags and walks with W, like a person at a desk.
+// Returns the heading error left after this frame's turn.
+float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward) {
+  auto& in = e.system<ct::InputSystem>();
+  ct::Vec3 p = fp.transform().position();
+  ct::Vec3 d = toward - p;
+  float want = glm::degrees(std::atan2(d.x, d.z));
+  float err = wrapDeg(want - fp.yaw());
+  const float perPixel = 0.1f * fp.lookSensitivity;  // degrees of yaw per pixel of mouse travel
+  float turn = std::clamp(err, -12.f, 12.f);
+  ct::Vec2 centre(ct::Screen::width() * 0.5f, ct::Screen::height() * 0.5f);
+  if (!walking_) {
+    // Bring the mouse to the middle first and grab on the next frame, so the move is no look.
+    mouse_ = centre;
+    in.feedMouseMove(mouse_);
+    regrab_ = 2;
+    walking_ = true;
+    forward = false;
+    return err;
+  }
+  if (regrab_ != 0 || std::abs(mouse_.x - centre.x) > ct::Screen::width() * 0.3f) {
+    // Out of desk room: lift the mouse (button up), bring it back, grab again next frame.
+    if (regrab_ == 0) {
+      in.feedMouseButton(1, false);
+      regrab_ = 1;
+    } else if (regrab_ == 1) {
+      mouse_ = centre;
+      in.feedMouseMove(mouse_);
+      regrab_ = 2;
+    } else {
+      in.feedMouseButton(1, true);
+      regrab_ = 0;
+    }
+  } else if (std::abs(turn) > 0.01f) {
+    mouse_.x += turn / perPixel;
+    in.feedMouseMove(mouse_);
+  }
+  forward = std::abs(err) < 35.f;
+  return err - turn;
+}
+
+bool Bot::doWalk(ct::Engine& e, const Step& s, std::string& seen) {
+  auto* fp = ct::FirstPersonController::instance.get();
+  if (!fp || !fp->gameObject().activeInHierarchy()) {
+    seen = "there is no player in scene '" + e.activeSceneName() + "'";
+    return false;
+  }
+  ct::GameObject* target = findActive(e, s.target);
+  if (!target) {
+    seen = findAny(e, s.target) ? "the target exists but is inactive" : "no such target";
+    return false;
+  }
+  ct::Vec3 half;
+  ct::Vec3 goal = targetPoint(*target, &half);
+  ct::Vec3 feet = fp->transform().position();
+  auto& in = e.system<ct::InputSystem>();
+  // Arrived: standing in the target's volume, or stopped at its edge by what the arrival did
+  // (a station's popup takes the controls away).
+  auto body = fp->mover().bounds();
+  float gapX = std::max(0.f, std::abs(feet.x - goal.x) - half.x - (body.hi.x - body.lo.x) * 0.5f);
+  float gapZ = std::max(0.f, std::abs(feet.z - goal.z) - half.z - (body.hi.z - body.lo.z) * 0.5f);
+  bool inside = std::abs(feet.x - goal.x) < half.x && std::abs(feet.z - goal.z) < half.z;
+  bool touching = gapX < 0.15f && gapZ < 0.15f;
+  if (inside || (touching && !fp->acceptsInput())) {
+    in.feedKey(ct::Key::W, false);
+    in.feedMouseButton(1, false);
+    walking_ = false;
+    return true;
+  }
+  if (!fp->acceptsInput()) {
+    std::string canvasInfo = "none";
+    if (auto* co = fp->controlsCanvas.get()) {
+      auto* cv = co->getComponent<ct::Canvas>();
+      canvasInfo = fmt::format("'{}' active {} canvas {}", co->name(), co->activeInHierarchy(),
+                               cv ? (cv->enabled() ? (cv->shown() ? "shown" : "enabled but not shown") : "disabled") : "missing");
+    }
+    seen = fmt::format("the player has no control (time scale {}, on-screen controls {}: {})", e.timeScale(),
+                       fp->controlsHidden() ? "hidden" : "shown", canvasInfo);
+    return false;
+  }
+  double now = e.realtime();
+  auto& nav = e.system<ct::NavWorld>();
+  if (path_.empty() || now - lastPathTime_ > 2.0) {
+    path_ = nav.findPath(feet, goal);
+    corner_ = path_.size() > 1 ? 1 : 0;
+    lastPathTime_ = now;
+    if (path_.empty()) path_ = {feet, goal};  // off the mesh: head straight for it
+  }
+  while (corner_ + 1 < path_.size()) {
+    ct::Vec3 c = path_[corner_];
+    if (glm::length(ct::Vec2(c.x - feet.x, c.z - feet.z)) > 0.35f) break;
+    ++corner_;
+  }
+  ct::Vec3 next = corner_ < path_.size() ? path_[corner_] : goal;
+  if (corner_ + 1 >= path_.size()) next = goal;
+  bool forward = false;
+  steer(e, *fp, next, forward);
+  in.feedKey(ct::Key::W, forward);
+
+
+  float dist = glm::length(ct::Vec2(goal.x - feet.x, goal.z - feet.z));
+  if (dist < bestDistance_ - 0.05f) {
+    bestDistance_ = dist;
+    lastProgressTime_ = now;
+  } else if (now - lastProgressTime_ > 6.0) {
+    std::string corners;
+    for (size_t i = 0; i < path_.size() && i < 8; ++i)
+      corners += fmt::format("{}({:.1f}, {:.1f})", i ? " " : "", path_[i].x, path_[i].z);
+    seen = fmt::format("stuck {:.1f} m from the target at ({:.1f}, {:.1f}, {:.1f}), heading for corner {} of path {} (facing {:.0f} deg, {})",
+                       dist, feet.x, feet.y, feet.z, corner_, corners, fp->yaw(), forward ? "walking" : "turning");
+    path_.clear();
+    if (now - lastProgressTime_ > 15.0) stuck_ = true;
+  }
+  if (seen.empty()) seen = fmt::format("{:.1f} m to go", dist);
+  return false;
+}
+
+bool Bot::doInteract(ct::Engine& e, const Step& s, std::string& seen) {
+  auto* fp = ct::FirstPersonController::instance.get();
+  auto* im = ct::InteractionManager::instance.get();
+  ct::GameObject* target = findActive(e, s.target);
+  if (!fp || !im || !target) {
+    seen = !fp ? "no player" : !im ? "no interaction manager" : "no such target";
+    return false;
+  }
+  auto& in = e.system<ct::InputSystem>();
+  if (interactFrames_ > 0) {
+    in.feedKey(ct::Key::E, false);
+    in.feedMouseButton(1, false);
+    walking_ = false;
+    return true;
+  }
+  // Face the target (yaw by mouse; the kit's ray comes from the eye).
+  ct::Vec3 goal = targetPoint(*target, nullptr);
+  bool forward = false;
+  float left = steer(e, *fp, goal, forward);
+  ct::Interactable* hit = im->currentHit();
+  bool aimed = hit && (&hit->gameObject() == target || target->getComponentInChildren<ct::Interactable>() == hit);
+  if (std::abs(left) < 2.f && aimed) {
+    in.feedKey(ct::Key::E, true);
+    interactFrames_ = 1;
+  }
+  seen = aimed ? "aiming" : fmt::format("the ray hits '{}'", hit ? hit->gameObject().name() : std::string("nothing"));
+  return false;
+}
+
+void Bot::screenshotTaken(bool ok, const std::string& error) {
+  shotDone_ = true;
+  shotError_ = ok ? std::string() : error;
+}
+
+BotState Bot::step(ct::Engine& e) {
+  if (state_ != BotState::Running) return state_;
+  if (index_ >= plan_.steps.size()) {
+    state_ = BotState::Done;
+    return state_;
+  }
+  if (stepStart_ < 0) stepStart_ = e.realtime();
+  if (!pressed_ || plan_.steps[index_].kind != StepKind::Click) {
+    if (handleAd(e)) return state_;
+    if (!pressed_ && handleInterruption(e)) return state_;
+  }
+
+  const Step& s = plan_.steps[index_];
+  double limit = s.kind == StepKind::Wait ? s.seconds : (s.seconds > 0 ? s.seconds : kDefaultLimit);
+  std::string seen;
+  bool done = false;
+  switch (s.kind) {
+    case StepKind::Click: done = doClick(e, s, seen); break;
+    case StepKind::WaitVisible:
+      done = findActive(e, s.target) != nullptr;
+      if (!done) seen = findAny(e, s.target) ? "it exists but stays hidden" : "no such object";
+      break;
+    case StepKind::WaitClickable: {
+      auto* o = findActive(e, s.target);
+      auto* sel = o ? o->getComponent<ct::Selectable>() : nullptr;
+      done = sel && e.system<ct::UISystem>().isClickable(*sel);
+      if (!done) seen = !o ? "the button is not shown" : "the button is covered or not pressable";
+      break;
+    }
+    case StepKind::WaitScene:
+      done = e.activeSceneName() == s.target;
+      if (!done) seen = "the scene is still '" + e.activeSceneName() + "'";
+      break;
+    case StepKind::WalkTo: done = doWalk(e, s, seen); break;
+    case StepKind::Interact: done = doInteract(e, s, seen); break;
+    case StepKind::Wait: done = e.realtime() - stepStart_ + 1e-9 >= s.seconds; break;
+    case StepKind::Screenshot:
+      if (shotDir_.empty()) {
+        finishStep(e, "skipped (no window)");
+        return state_;
+      }
+      if (shotDone_) {
+        shotDone_ = false;
+        if (!shotError_.empty()) {
+          fail(e, "the screenshot could not be written: " + shotError_);
+          return state_;
+        }
+        shots_.push_back(shotPending_);
+        std::string file = shotPending_;
+        shotPending_.clear();
+        finishStep(e, file);
+        return state_;
+      }
+      shotPending_ = shotDir_ + "/" + s.target;
+      break;
+    case StepKind::Check: {
+      done = s.check && s.check(e, seen);
+      if (!done) {
+        fail(e, seen.empty() ? "the check did not hold" : seen);
+        return state_;
+      }
+      break;
+    }
+  }
+  if (done) {
+    finishStep(e, s.kind == StepKind::Check ? "ok" : "done");
+  } else if (stuck_ || (s.kind != StepKind::Wait && e.realtime() - stepStart_ > limit)) {
+    stuck_ = false;
+    fail(e, seen.empty() ? "timed out" : seen);
+  }
+  return state_;
+}
+
+}  // namespace autoplay

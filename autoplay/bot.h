@@ -1,0 +1,127 @@
+#pragma once
+// A player bot that plays through the same input a person uses: it clicks buttons only when they
+// are on screen and pressable, walks the player by holding movement keys and turning with the
+// mouse, and presses the interact key. A plan is an ordered list of steps; a step that cannot be
+// done fails the run with the step, the frame and what the bot saw.
+#include "platform/core/engine.h"
+
+#include "platform/ui/ui.h"
+
+#include <memory>
+
+namespace ct {
+class FirstPersonController;
+}
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace autoplay {
+
+enum class StepKind { Click, WaitVisible, WaitClickable, WaitScene, WalkTo, Interact, Wait, Check, Screenshot };
+
+struct Step {
+  StepKind kind = StepKind::Wait;
+  std::string target;       // object name or path ("Popup/OK"), or scene name
+  double seconds = 0;       // Wait: how long; otherwise the step's time limit (0: default)
+  std::string note;         // what the step is for, printed with it
+  std::function<bool(ct::Engine&, std::string& why)> check;  // Check: a condition on the game
+};
+
+Step click(std::string button, std::string note = {});
+Step waitVisible(std::string object, std::string note = {});
+Step waitScene(std::string scene, std::string note = {});
+// Until the button is on screen and nothing covers it (an ad or a loading panel may).
+Step waitClickable(std::string button, std::string note = {});
+Step walkTo(std::string object, std::string note = {});
+Step interact(std::string object, std::string note = {});
+Step wait(double seconds, std::string note = {});
+Step check(std::string what, std::function<bool(ct::Engine&, std::string& why)> fn);
+// A picture of the window (skipped, and said so, when the run has no window).
+Step screenshot(std::string file, std::string note = {});
+
+// A popup that may come up by itself (a rating prompt) and the button a player closes it with.
+struct Interruption {
+  std::string popup;
+  std::string dismissButton;
+};
+
+struct Plan {
+  std::string name;
+  std::vector<Step> steps;
+  std::vector<Interruption> interruptions;
+};
+
+// Finds an active object by name or by a path of names ("Dialogs/LevelComplete/Next").
+ct::GameObject* findActive(ct::Engine& e, const std::string& pathOrName);
+// The same, active or not (for messages about what exists but is hidden).
+ct::GameObject* findAny(ct::Engine& e, const std::string& pathOrName);
+
+enum class BotState { Running, Done, Failed };
+
+class Bot {
+ public:
+  explicit Bot(Plan plan);
+
+  // Called once after every frame; feeds the input for the next frame.
+  BotState step(ct::Engine& e);
+  BotState state() const { return state_; }
+  const std::string& failure() const { return failure_; }
+  // Each finished step as it was printed.
+  const std::vector<std::string>& transcript() const { return transcript_; }
+  void setPrinter(std::function<void(const std::string&)> p) { print_ = std::move(p); }
+  // Where screenshots go; unset (headless) skips screenshot steps.
+  void setScreenshotDir(std::string dir) { shotDir_ = std::move(dir); }
+  // The window asks before each swap: a file to write the frame to, or empty.
+  std::string pendingScreenshot() const { return shotPending_; }
+  void screenshotTaken(bool ok, const std::string& error);
+  const std::vector<std::string>& screenshots() const { return shots_; }
+
+  static constexpr double kDefaultLimit = 60.0;  // seconds of real frame time per step
+
+ private:
+  bool doClick(ct::Engine& e, const Step& s, std::string& seen);
+  bool doWalk(ct::Engine& e, const Step& s, std::string& seen);
+  bool doInteract(ct::Engine& e, const Step& s, std::string& seen);
+  bool handleAd(ct::Engine& e);
+  bool handleInterruption(ct::Engine& e);
+  float steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward);
+  void releaseInputs(ct::Engine& e);
+  void finishStep(ct::Engine& e, const std::string& outcome);
+  void fail(ct::Engine& e, const std::string& seen);
+
+  Plan plan_;
+  size_t index_ = 0;
+  BotState state_ = BotState::Running;
+  std::string failure_;
+  std::vector<std::string> transcript_;
+  std::function<void(const std::string&)> print_;
+  double stepStart_ = -1;
+  // Click in progress: pressed this frame, released the next.
+  bool pressed_ = false;
+  bool dismissPressed_ = false;
+  bool adPressed_ = false;
+  int releasedFrames_ = 0;
+  std::shared_ptr<bool> clickFired_ = std::make_shared<bool>(false);
+  ct::Ref<ct::Button> clickButton_;
+  int clickListener_ = 0;
+  // Walking.
+  std::vector<ct::Vec3> path_;
+  size_t corner_ = 0;
+  double lastProgressTime_ = 0;
+  float bestDistance_ = 1e9f;
+  bool walking_ = false;
+  bool stuck_ = false;
+  double lastPathTime_ = -100;
+  ct::Vec2 mouse_{0.f};
+  int regrab_ = 0;
+  int interactFrames_ = 0;
+  int adClicks_ = 0;
+  std::string shotDir_, shotPending_;
+  std::vector<std::string> shots_;
+  bool shotDone_ = false;
+  std::string shotError_;
+};
+
+}  // namespace autoplay

@@ -1,0 +1,639 @@
+#include "content/screens.h"
+
+#include "ads/mob_ads_network.h"
+#include "animals/keeper.h"
+#include "content/ui_kit.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/clips.h"
+#include "platform/fx/fx.h"
+#include "platform/ui/ui.h"
+#include "shell/scenes.h"
+#include "shell/screens/menu.h"
+#include "shell/screens/selection.h"
+#include "shell/sounds_manager.h"
+#include "vehicles/vehicle_selection.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace game {
+
+namespace {
+
+using ui::at;
+using ui::center;
+using ui::fillParent;
+namespace pal = ui::palette;
+
+// Calls a function when its scene starts (the moments that may prompt for a rating).
+class CallAtStart : public ct::Component {
+ public:
+  std::function<void()> fn;
+  void start() override {
+    if (fn) fn();
+  }
+};
+
+ct::ClipPtr clip(const char* name) { return ct::ClipLibrary::shared().get(name); }
+
+ct::AudioSource& soundChild(ct::GameObject& parent, const char* name, const char* clipName, bool loop = false) {
+  auto& s = parent.createChild(name).addComponent<ct::AudioSource>();
+  s.clip = clip(clipName);
+  s.playOnAwake = false;
+  s.loop = loop;
+  return s;
+}
+
+ct::MeshRenderer& shape(ct::GameObject& parent, std::string name, ct::Shape kind, ct::Vec3 pos, ct::Vec3 scale,
+                        const ct::MaterialPtr& mat) {
+  auto& o = parent.createChild(std::move(name));
+  o.transform().setLocalPosition(pos);
+  o.transform().setLocalScale(scale);
+  auto& r = o.addComponent<ct::MeshRenderer>();
+  r.shape = kind;
+  r.material = mat;
+  return r;
+}
+
+ct::MaterialPtr mat(const char* name, unsigned rgb) { return ct::Material::create(name, ct::Color::hex(rgb)); }
+
+// A camera, a warm light and a grassy yard: enough of a world behind the menus.
+ct::GameObject& backdrop(ct::Scene& s) {
+  ct::RenderSettings::setSky(ct::Color::hex(0x9CCBEA), ct::Color::hex(0xFCE8CF));
+  ct::RenderSettings::setAmbientLight(ct::Color::hex(0x8C7A6B));
+  auto& world = s.create("Backdrop");
+
+  auto& cam = world.createChild("Main Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({0.f, 1.6f, -5.f});
+  cam.transform().lookAt({0.f, 1.1f, 0.f});
+  cam.addComponent<ct::Camera>().fieldOfView = 50.f;
+
+  auto& sun = world.createChild("Sun");
+  sun.transform().setRotation(ct::eulerDeg(50.f, -30.f, 0.f));
+  auto& light = sun.addComponent<ct::Light>();
+  light.type = ct::LightType::Directional;
+  light.color = ct::Color::hex(0xFFE9C7);
+  light.intensity = 1.1f;
+
+  auto grass = ct::Material::create("Yard", ct::Color::hex(0xFFFFFF));
+  grass->mainTexture = ct::Texture::make("YardGrass", ct::TextureKind::Grass, ct::Color::hex(0x8DBF6A),
+                                         ct::Color::hex(0x6E9E52), 12);
+  grass->mainTextureScale = {6.f, 6.f};
+  shape(world, "Ground", ct::Shape::Plane, {0.f, 0.f, 0.f}, {30.f, 1.f, 30.f}, grass);
+  // A kennel and a fence post or two so the yard reads as a shelter.
+  auto wood = ct::Material::create("Kennel", ct::Color::hex(0xFFFFFF));
+  wood->mainTexture = ct::Texture::make("KennelWood", ct::TextureKind::Wood, ct::Color::hex(0xC98B55),
+                                        ct::Color::hex(0x9A6238), 6);
+  shape(world, "Kennel", ct::Shape::Box, {-3.2f, 0.6f, 3.f}, {1.6f, 1.2f, 1.4f}, wood);
+  shape(world, "KennelRoof", ct::Shape::Box, {-3.2f, 1.3f, 3.f}, {1.8f, 0.2f, 1.6f}, mat("Roof", 0xD0644B));
+  for (int i = 0; i < 4; ++i)
+    shape(world, "FencePost" + std::to_string(i + 1), ct::Shape::Cylinder, {1.8f + 1.2f * i, 0.5f, 4.f},
+          {0.15f, 0.5f, 0.15f}, wood);
+  return world;
+}
+
+// The keeper: a friendly figure from primitives, with the keeper's animation graph.
+ct::GameObject& keeperFigure(ct::GameObject& parent, std::string name, ct::Vec3 pos, const ct::MaterialPtr& body,
+                             const ct::MaterialPtr& head, const ct::MaterialPtr& hat) {
+  auto& k = parent.createChild(std::move(name));
+  k.transform().setLocalPosition(pos);
+  k.transform().setLocalRotation(ct::eulerDeg(0.f, 180.f, 0.f));  // facing the camera
+  k.addComponent<ct::Animator>(keeperAnimatorController());
+  auto skin = head;
+  auto trousers = mat("KeeperTrousers", 0x5E6E8C);
+  shape(k, "Body", ct::Shape::Capsule, {0.f, 1.05f, 0.f}, {0.5f, 0.38f, 0.34f}, body);
+  shape(k, "Head", ct::Shape::Sphere, {0.f, 1.65f, 0.f}, {0.34f, 0.36f, 0.34f}, skin);
+  shape(k, "Hat", ct::Shape::Cylinder, {0.f, 1.86f, 0.f}, {0.36f, 0.05f, 0.36f}, hat);
+  shape(k, "ArmLeft", ct::Shape::Capsule, {-0.34f, 1.1f, 0.f}, {0.13f, 0.28f, 0.13f}, body);
+  shape(k, "ArmRight", ct::Shape::Capsule, {0.34f, 1.1f, 0.f}, {0.13f, 0.28f, 0.13f}, body);
+  shape(k, "LegLeft", ct::Shape::Capsule, {-0.12f, 0.38f, 0.f}, {0.16f, 0.36f, 0.16f}, trousers);
+  shape(k, "LegRight", ct::Shape::Capsule, {0.12f, 0.38f, 0.f}, {0.16f, 0.36f, 0.16f}, trousers);
+  return k;
+}
+
+ct::GameObject& menuKeeper(ct::GameObject& parent, ct::Vec3 pos) {
+  return keeperFigure(parent, "Keeper", pos, mat("KeeperShirt", 0x7BB37E), mat("KeeperSkin", 0xF1C7A1),
+                      mat("KeeperHat", 0xC98B55));
+}
+
+// A loading screen: a full backdrop, the title image and a line of text.
+struct LoadingScreenParts {
+  ct::GameObject* root;
+  ct::Image* titleImage;
+};
+LoadingScreenParts loadingScreen(ct::GameObject& canvas, const std::string& name) {
+  auto& bg = ui::background(canvas, name, pal::background, /*blocking=*/true);
+  auto& title = ui::image(bg.gameObject(), name + "Title", "paw", at(0.5f, 0.6f).sized(220.f, 220.f), pal::primary);
+  ui::label(bg.gameObject(), name + "Text", "Loading...", at(0.5f, 0.3f).sized(500.f, 60.f), ui::fonts::heading);
+  bg.gameObject().setActive(false);
+  return {&bg.gameObject(), &title};
+}
+
+constexpr const char* kLoadingAdSprite = "heart";
+
+ct::Button& backButton(ct::GameObject& parent, std::string name = "BackButton") {
+  return ui::button(parent, std::move(name), "<", at(0.f, 1.f).by(28.f, -28.f), {}, ui::Style::Icon);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- long-lived managers
+
+SoundsManager& ensureSoundsManager(ct::Scene& s) {
+  if (auto* live = SoundsManager::instance.get()) return *live;
+  auto& o = s.create("SoundsManager");
+  auto& sm = o.addComponent<SoundsManager>();
+  sm.createDefaultSources(o);
+
+  // The settings panel travels with the manager, on a canvas above every screen.
+  auto& canvas = ui::canvasRoot(o, "SettingsCanvas", 40);
+  auto& dim = ui::background(canvas.gameObject(), "SettingsPanel", pal::backdrop, /*blocking=*/true);
+  auto& page = dim.gameObject();
+  auto& panel = ui::panel(page, "SettingsPanelBox", center().sized(760.f, 560.f)).gameObject();
+  ui::title(panel, "SettingsTitle", "Settings", at(0.5f, 1.f).by(0.f, -60.f).sized(600.f, 60.f), ui::fonts::heading);
+  auto& music = ui::toggle(panel, "MusicToggle", "Music", at(0.5f, 1.f).by(140.f, -140.f), true);
+  auto& sound = ui::toggle(panel, "SoundToggle", "Sounds", at(0.5f, 1.f).by(140.f, -210.f), true);
+  auto& vibration = ui::toggle(panel, "VibrationToggle", "Vibration", at(0.5f, 1.f).by(140.f, -280.f), true);
+  // Mixer levels in decibels: 0 is full volume, -80 silence.
+  auto& sounds = ui::slider(panel, "SoundsSlider", "Sound volume", at(0.5f, 1.f).by(140.f, -350.f),
+                            ct::AudioMixer::kMinDb, 0.f, 0.f);
+  auto& musicVol = ui::slider(panel, "MusicSlider", "Music volume", at(0.5f, 1.f).by(140.f, -410.f),
+                              ct::AudioMixer::kMinDb, 0.f, 0.f);
+  auto& ok = ui::button(panel, "SettingsPanel_OK", "OK", at(0.5f, 0.f).by(0.f, 70.f));
+  page.setActive(false);
+
+  sm.Settings = &page;
+  sm.MusicToggle = &music;
+  sm.SoundToggle = &sound;
+  sm.VibrationToggle = &vibration;
+  sm.SoundsSlider = &sounds;
+  sm.MusicSlider = &musicVol;
+  SoundsManager* m = &sm;
+  music.onValueChanged.addListener(sm, [m](bool) { m->MusicController(); });
+  sound.onValueChanged.addListener(sm, [m](bool) { m->SoundController(); });
+  vibration.onValueChanged.addListener(sm, [m](bool) { m->VibrationController(); });
+  sounds.onValueChanged.addListener(sm, [m](float v) { m->SetSoundsLevel(v); });
+  musicVol.onValueChanged.addListener(sm, [m](float v) { m->SetMusicLevel(v); });
+  // In the main menu its controller closes the panel (it also brings the menu page back).
+  ui::bind(ok, sm, [m] {
+    if (MainMenuController::instance) MainMenuController::instance->Settongs_ok();
+    else m->SettingsPanelOk();
+  });
+  return sm;
+}
+
+DontDestroy& ensureMusicCarrier(ct::Scene& s) {
+  if (auto* live = DontDestroy::instance.get()) return *live;
+  auto& o = s.create("MusicCarrier");
+  auto& src = o.addComponent<ct::AudioSource>();
+  src.playOnAwake = false;
+  src.loop = true;
+  src.mixerGroup = "Music";
+  auto& carrier = o.addComponent<DontDestroy>();
+  carrier.MainMenuClip = clip("MenuMusic");
+  carrier.GamePlayClip = clip("GameplayMusic");
+  carrier.PlayBtnSound = &soundChild(o, "PlayBtnSound", "PlayButton");
+  return carrier;
+}
+
+// ---------------------------------------------------------------- splash
+
+void buildSplash(ct::Scene& s) {
+  ensureSoundsManager(s);
+  auto& canvas = ui::canvasRoot(s, "SplashCanvas").gameObject();
+  ui::background(canvas, "SplashBackground", pal::background, true);
+  ui::image(canvas, "SplashLogo", "paw", at(0.5f, 0.68f).sized(200.f, 200.f), pal::primary);
+  ui::title(canvas, "SplashTitle", "Caretaker", at(0.5f, 0.45f).sized(700.f, 80.f), 72.f);
+  ui::label(canvas, "SplashSubtitle", "Animal shelter & store", at(0.5f, 0.37f).sized(700.f, 40.f), ui::fonts::body,
+            pal::inkSoft);
+  auto& splash = s.create("Splash").addComponent<Splash>();
+  const ct::Color colors[3] = {pal::secondary, pal::accent, pal::primary};
+  for (int i = 0; i < 3; ++i) {
+    auto bar = ui::fillBar(canvas, "LoadingBar" + std::to_string(i + 1),
+                           at(0.5f, 0.22f).by(0.f, -34.f * static_cast<float>(i)).sized(520.f, 20.f), 0.f, colors[i]);
+    splash.LoadingBar.emplace_back(bar.fill);
+  }
+}
+
+// ---------------------------------------------------------------- ad start
+
+void buildAdStart(ct::Scene& s) {
+  ensureSoundsManager(s);
+  auto& canvas = ui::canvasRoot(s, "AdStartCanvas").gameObject();
+  ui::background(canvas, "AdStartBackground", pal::background, true);
+  ui::image(canvas, "AdStartLogo", "heart", at(0.5f, 0.62f).sized(140.f, 140.f), pal::danger);
+  ui::title(canvas, "AdStartTitle", "Getting the shelter ready", at(0.5f, 0.42f).sized(900.f, 70.f), ui::fonts::heading);
+  ui::body(canvas, "AdStartText", "Filling the water bowls...", at(0.5f, 0.32f).sized(700.f, 60.f));
+  // The ad manager: consent, then both networks, then the main menu.
+  s.create("MobAdsNetwork").addComponent<MobAdsNetwork>();
+}
+
+// ---------------------------------------------------------------- main menu
+
+void buildMainMenu(ct::Scene& s) {
+  SoundsManager& sm = ensureSoundsManager(s);
+  ensureMusicCarrier(s);
+  auto& world = backdrop(s);
+  auto& keeper = menuKeeper(world, {1.3f, 0.f, 0.f});
+
+  auto& canvas = ui::canvasRoot(s, "MainMenuCanvas").gameObject();
+  auto& controller = s.create("MainMenuController").addComponent<MainMenuController>();
+  auto& rate = s.create("RateUs").addComponent<RateUs>();
+  auto& gestures = s.create("KeeperGestures").addComponent<AnimationChanging>();
+
+  // The menu page.
+  auto& page = ui::group(canvas, "MenuPage");
+  ui::title(page, "MenuTitle", "Caretaker", at(0.28f, 0.82f).sized(560.f, 90.f), 76.f);
+  ui::label(page, "MenuSubtitle", "Look after the animals, run the store", at(0.28f, 0.72f).sized(560.f, 40.f),
+            ui::fonts::body, pal::inkSoft);
+  auto& play = ui::button(page, "PlayButton", "Play", at(0.28f, 0.5f).sized(340.f, 110.f), {}, ui::Style::Primary);
+  play.gameObject().findChild("PlayButtonLabel")->getComponent<ct::Text>()->fontSize = 44.f;
+  ui::bind(play, controller, &MainMenuController::PlayBtn);
+
+  const ui::Place row = at(0.5f, 0.f).by(0.f, 50.f).sized(0.f, 64.f);
+  struct Entry {
+    const char* name;
+    const char* text;
+    void (MainMenuController::*op)();
+  };
+  const Entry entries[] = {{"SettingsButton", "Settings", &MainMenuController::MainToSettings},
+                           {"PrivacyButton", "Privacy", &MainMenuController::mainToPrivacyNext},
+                           {"RateUsButton", "Rate us", &MainMenuController::RateUs},
+                           {"MoreGamesButton", "More games", &MainMenuController::MoreGames},
+                           {"ExitButton", "Exit", &MainMenuController::OnExit}};
+  for (int i = 0; i < 5; ++i) {
+    auto& b = ui::button(page, entries[i].name, entries[i].text, ui::rowSlot(row, i, 5, 190.f, 12.f), {},
+                         i == 4 ? ui::Style::Danger : ui::Style::Secondary);
+    ui::bind(b, controller, entries[i].op);
+  }
+
+  // The keeper's gesture buttons, a column on the right edge.
+  struct Gesture {
+    const char* name;
+    const char* text;
+    void (AnimationChanging::*op)();
+  };
+  const Gesture moves[] = {{"WaveButton", "Wave", &AnimationChanging::Wave},
+                           {"PointButton", "Point", &AnimationChanging::PointingGesture},
+                           {"DanceButton", "Dance", &AnimationChanging::HipHopDancing},
+                           {"ShakeButton", "Shake", &AnimationChanging::shakingItOff}};
+  for (int i = 0; i < 4; ++i) {
+    auto& b = ui::button(page, moves[i].name, moves[i].text,
+                         at(1.f, 0.5f).by(-30.f, 130.f - 86.f * static_cast<float>(i)).sized(170.f, 66.f), {},
+                         ui::Style::Neutral);
+    ui::bind(b, gestures, moves[i].op);
+    gestures.Btns.emplace_back(&b.gameObject());
+  }
+
+  // Exit panel.
+  ui::PopupOptions yesNo;
+  yesNo.buttons = ui::PopupButtons::YesNo;
+  auto exit = ui::popup(canvas, "ExitPanel", "Leaving so soon?", "The animals will miss you. Quit the game?", yesNo);
+  ui::bind(*exit.yes, controller, &MainMenuController::ExitYes);
+  ui::bind(*exit.no, controller, &MainMenuController::ExitNo);
+
+  // Privacy panel: accept, decline, read the policy, or just go back.
+  ui::PopupOptions none;
+  none.buttons = ui::PopupButtons::None;
+  none.size = {820.f, 460.f};
+  auto privacy = ui::popup(canvas, "PrivacyPanel", "Your privacy",
+                           "We use a few anonymous details to show ads and keep the game free. "
+                           "Read the policy to see what is collected and why.",
+                           none);
+  const ui::Place prow = at(0.5f, 0.f).by(0.f, 40.f).sized(0.f, 72.f);
+  auto& accept = ui::button(*privacy.panel, "PrivacyPanel_Accept", "Accept", ui::rowSlot(prow, 0, 3, 220.f, 24.f), {},
+                            ui::Style::Secondary);
+  auto& decline = ui::button(*privacy.panel, "PrivacyPanel_Decline", "Decline", ui::rowSlot(prow, 1, 3, 220.f, 24.f),
+                             {}, ui::Style::Neutral);
+  auto& read = ui::button(*privacy.panel, "PrivacyPanel_Read", "Read policy", ui::rowSlot(prow, 2, 3, 220.f, 24.f));
+  auto& back = ui::button(*privacy.panel, "PrivacyPanel_Back", "X", at(1.f, 1.f).by(-20.f, -20.f).sized(64.f, 64.f), {},
+                          ui::Style::Icon);
+  ui::bind(accept, controller, &MainMenuController::PolicyAccept);
+  ui::bind(decline, controller, &MainMenuController::PolicyDecline);
+  ui::bind(read, controller, &MainMenuController::OpenPrivacyUrl);
+  ui::bind(back, controller, &MainMenuController::PrivacyToMainBack);
+
+  // Rate-us popup.
+  ui::PopupOptions rateOpts;
+  rateOpts.buttons = ui::PopupButtons::YesNo;
+  rateOpts.yesText = "Rate us";
+  rateOpts.noText = "Not now";
+  auto rating = ui::popup(canvas, "RateUsPopup", "Enjoying Caretaker?",
+                          "A few kind words help more animals find a home in the game.", rateOpts);
+  for (int i = 0; i < 5; ++i)
+    ui::star(*rating.panel, "RateUsStar" + std::to_string(i + 1),
+             at(0.5f, 0.5f).by(-120.f + 60.f * static_cast<float>(i), 30.f).sized(48.f, 48.f));
+  ui::bind(*rating.yes, rate, &RateUs::GoToStoreLink);
+  ui::bind(*rating.no, rate, &RateUs::NotNow);
+  rate.RateUsPopup = rating.root;
+  // Every visit to the menu counts as one prompt.
+  auto& prompt = rate.gameObject().addComponent<CallAtStart>();
+  RateUs* r = &rate;
+  prompt.fn = [r] { r->CheckForRateUs(); };
+
+  controller.ExitPanel = exit.root;
+  controller.PrivacyPanel = privacy.root;
+  controller.SettingsPanel = sm.Settings;
+  controller.MainMenu = {&page};
+
+  gestures.Character = &keeper;
+  auto& sounds = gestures.gameObject();
+  gestures.WavingSound = &soundChild(sounds, "WavingSound", "Bark");
+  gestures.PointingSound = &soundChild(sounds, "PointingSound", "Next");
+  gestures.Shakingsound = &soundChild(sounds, "ShakingSound", "Shower");
+  gestures.HipHopSound = &soundChild(sounds, "HipHopSound", "GameplayMusic", true);
+}
+
+// ---------------------------------------------------------------- mode selection
+
+void buildModeSelection(ct::Scene& s) {
+  ensureSoundsManager(s);
+  backdrop(s);
+  auto& canvas = ui::canvasRoot(s, "ModeSelectionCanvas").gameObject();
+  auto& modes = s.create("ModeSelection").addComponent<ModeSelection>();
+
+  ui::title(canvas, "ModeTitle", "Choose your career", at(0.5f, 1.f).by(0.f, -70.f).sized(900.f, 80.f));
+  struct Card {
+    const char* name;
+    const char* heading;
+    const char* text;
+    const char* sprite;
+    ct::Color color;
+  };
+  const Card cards[2] = {
+      {"ShelterModeButton", "Animal shelter", "Feed, walk and bathe the dogs, care for the cat and the horse.", "paw",
+       pal::secondary},
+      {"StoreModeButton", "Store", "Shop from a list or run the store: stock the shelves and work the till.", "coin",
+       pal::primary}};
+  for (int m = 0; m < 2; ++m) {
+    auto& b = ui::button(canvas, cards[m].name, "", at(0.5f, 0.5f).by(m == 0 ? -250.f : 250.f, 0.f).sized(440.f, 360.f),
+                         {}, m == 0 ? ui::Style::Secondary : ui::Style::Primary);
+    auto& face = b.gameObject();
+    ui::image(face, std::string(cards[m].name) + "Icon", cards[m].sprite, at(0.5f, 1.f).by(0.f, -100.f).sized(120.f, 120.f),
+              pal::panel);
+    ui::title(face, std::string(cards[m].name) + "Label", cards[m].heading, at(0.5f, 0.45f).sized(400.f, 56.f),
+              ui::fonts::heading)
+        .color = pal::onButton;
+    ui::body(face, std::string(cards[m].name) + "Text", cards[m].text, at(0.5f, 0.f).by(0.f, 70.f).sized(380.f, 100.f))
+        .color = pal::onButton;
+    ui::bind(b, modes, &ModeSelection::SelectMode, m);
+    modes.ModeBtns.emplace_back(&face);
+  }
+  auto& play = ui::button(canvas, "PlayButton", "Continue", at(0.5f, 0.f).by(0.f, 60.f), {}, ui::Style::Neutral);
+  ui::bind(play, modes, &ModeSelection::OnPlayBtn);
+  modes.PlayBtn = &play.gameObject();
+  ui::bind(backButton(canvas), modes, &ModeSelection::OnBackBtn);
+}
+
+// ---------------------------------------------------------------- vehicle selection
+
+namespace {
+
+struct VehicleModel {
+  const char* name;
+  float speed, brakes, grip;
+  int price;
+  ct::TextureKind bikeKind;
+  unsigned bikeA, bikeB, skin, helmetA, helmetB;
+};
+
+// Rides of the shelter's helpers, from the starter scooter to the rescue cruiser.
+const VehicleModel kModels[] = {
+    {"Paw Scooter", 35, 40, 45, 0, ct::TextureKind::Stripes, 0xF0924A, 0xFFFAF0, 0x7BB37E, 0xF6C35B, 0xFFFFFF},
+    {"Meadow Rider", 50, 45, 60, 500, ct::TextureKind::Checker, 0x7BB37E, 0xE8F3DF, 0xF0924A, 0x5E6E8C, 0xDDE3EE},
+    {"Trail Hopper", 62, 58, 70, 1200, ct::TextureKind::Noise, 0xB89B82, 0x8A6A55, 0x5E6E8C, 0xE0685A, 0xFFE2DC},
+    {"Harbour Cruiser", 76, 70, 66, 2500, ct::TextureKind::Tiles, 0x5E9BC9, 0xDDEEF9, 0xF6C35B, 0x2F4A66, 0x9CCBEA},
+    {"Rescue Runner", 92, 85, 88, 4000, ct::TextureKind::Stripes, 0xE0685A, 0xFFF1DC, 0x5B3A29, 0xF6C35B, 0xE0685A},
+};
+
+SelectedModelCharacteristics specOf(const VehicleModel& m) {
+  SelectedModelCharacteristics c;
+  c.Speed = m.speed;
+  c.Brakes = m.brakes;
+  c.RoadGrip = m.grip;
+  c.Price = m.price;
+  const std::string n = m.name;
+  c.BikeTexture = ct::Texture::make(n + " Body", m.bikeKind, ct::Color::hex(m.bikeA), ct::Color::hex(m.bikeB), 6);
+  c.SkinTexture = ct::Texture::make(n + " Jacket", ct::TextureKind::Fur, ct::Color::hex(m.skin),
+                                    ct::Color::hex(m.skin).r > 0.5f ? ct::Color::hex(0x8A6A55) : ct::Color::hex(0xFFFAF0), 4);
+  c.HelmatTexture =
+      ct::Texture::make(n + " Helmet", ct::TextureKind::Gradient, ct::Color::hex(m.helmetA), ct::Color::hex(m.helmetB), 1);
+  return c;
+}
+
+struct DisplayMaterials {
+  ct::MaterialPtr skin, helmet, bike;
+};
+DisplayMaterials displayMaterials() {
+  return {ct::Material::create("RiderSkin"), ct::Material::create("RiderHelmet"), ct::Material::create("VehicleBody")};
+}
+
+// A rider on a small vehicle; the three materials carry the model's textures.
+ct::GameObject& rideFigure(ct::GameObject& parent, const char* name, ct::Vec3 pos, const DisplayMaterials& m) {
+  auto& root = parent.createChild(name);
+  root.transform().setLocalPosition(pos);
+  root.transform().setLocalRotation(ct::eulerDeg(0.f, 150.f, 0.f));
+  auto tyre = mat("Tyre", 0x3A3330);
+  auto& ride = root.createChild(std::string(name) + "Vehicle");
+  shape(ride, "Chassis", ct::Shape::Box, {0.f, 0.45f, 0.f}, {0.5f, 0.3f, 1.5f}, m.bike);
+  shape(ride, "Seat", ct::Shape::Box, {0.f, 0.66f, -0.2f}, {0.4f, 0.12f, 0.5f}, tyre);
+  shape(ride, "Handlebar", ct::Shape::Cylinder, {0.f, 0.95f, 0.55f}, {0.08f, 0.3f, 0.08f}, m.bike);
+  auto& front = shape(ride, "WheelFront", ct::Shape::Cylinder, {0.f, 0.3f, 0.6f}, {0.6f, 0.08f, 0.6f}, tyre);
+  front.transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, 90.f));
+  auto& rear = shape(ride, "WheelRear", ct::Shape::Cylinder, {0.f, 0.3f, -0.6f}, {0.6f, 0.08f, 0.6f}, tyre);
+  rear.transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, 90.f));
+  auto& rider = keeperFigure(root, std::string(name) + "Rider", {0.f, 0.35f, -0.15f}, m.skin, mat("RiderFace", 0xF1C7A1),
+                             m.helmet);
+  rider.transform().setLocalRotation(ct::identityQuat());
+  shape(rider, "Helmet", ct::Shape::Sphere, {0.f, 1.72f, 0.f}, {0.4f, 0.34f, 0.4f}, m.helmet);
+  return root;
+}
+
+}  // namespace
+
+void buildVehicleSelection(ct::Scene& s) {
+  ensureSoundsManager(s);
+  auto& world = backdrop(s);
+  const DisplayMaterials mats = displayMaterials();
+  auto& ride = rideFigure(world, "DisplayRide", {0.6f, 0.f, 0.f}, mats);
+
+  auto& canvas = ui::canvasRoot(s, "VehicleSelectionCanvas").gameObject();
+  auto& vs = s.create("VehicleSelection").addComponent<VehicleSelection>();
+  auto& loading = s.create("Loading").addComponent<Loading>();
+
+  auto& hud = ui::group(canvas, "VehicleHud");
+  ui::title(hud, "VehicleTitle", "Pick your ride", at(0.5f, 1.f).by(0.f, -60.f).sized(700.f, 70.f));
+  ui::bind(backButton(hud), vs, &VehicleSelection::Back_Scene);
+
+  // Cash counter, top right, with the free-cash offer under it.
+  auto& cashBox = ui::panel(hud, "CashPanel", at(1.f, 1.f).by(-24.f, -24.f).sized(250.f, 70.f)).gameObject();
+  ui::image(cashBox, "CashIcon", "coin", at(0.f, 0.5f).by(14.f, 0.f).sized(46.f, 46.f), pal::accent);
+  auto& cash = ui::label(cashBox, "TotalCashText", "0", at(1.f, 0.5f).by(-18.f, 0.f).sized(170.f, 50.f),
+                         ui::fonts::heading, pal::ink, ct::TextAlign::MiddleRight);
+  auto& watch = ui::button(hud, "WatchVideoButton", "Free cash", at(1.f, 1.f).by(-24.f, -110.f).sized(250.f, 64.f), {},
+                           ui::Style::Secondary);
+  ui::bind(watch, vs, &VehicleSelection::WatchVideo);
+
+  // Ratings, left.
+  auto& stats = ui::panel(hud, "StatsPanel", at(0.f, 0.5f).by(30.f, 20.f).sized(420.f, 330.f)).gameObject();
+  const char* statNames[3] = {"Speed", "Brakes", "Road grip"};
+  const char* barNames[3] = {"SpeedBar", "BrakesBar", "RoadGripBar"};
+  for (int i = 0; i < 3; ++i) {
+    const float y = -50.f - 80.f * static_cast<float>(i);
+    ui::label(stats, std::string(barNames[i]) + "Caption", statNames[i], at(0.f, 1.f).by(30.f, y).sized(300.f, 36.f),
+              ui::fonts::body, pal::ink, ct::TextAlign::MiddleLeft);
+    auto bar = ui::fillBar(stats, barNames[i], at(0.f, 1.f).by(30.f, y - 36.f).sized(360.f, 22.f));
+    vs.specsSlider.emplace_back(bar.fill);
+  }
+  ui::label(stats, "PriceCaption", "Price", at(0.f, 0.f).by(30.f, 30.f).sized(150.f, 44.f), ui::fonts::body, pal::ink,
+            ct::TextAlign::MiddleLeft);
+  auto& price = ui::label(stats, "PriceText", std::to_string(kModels[0].price), at(1.f, 0.f).by(-30.f, 30.f).sized(200.f, 44.f),
+                          ui::fonts::heading, pal::primary, ct::TextAlign::MiddleRight);
+
+  // Paging and the buy / select pair, bottom.
+  auto& prev = ui::button(hud, "PreviousButton", "<", at(0.5f, 0.f).by(-330.f, 40.f).sized(96.f, 80.f), {},
+                          ui::Style::Neutral);
+  auto& next = ui::button(hud, "NextButton", ">", at(0.5f, 0.f).by(330.f, 40.f).sized(96.f, 80.f), {}, ui::Style::Neutral);
+  auto& buy = ui::button(hud, "BuyButton", "Buy", at(0.5f, 0.f).by(0.f, 40.f).sized(300.f, 80.f), {}, ui::Style::Primary);
+  auto& select = ui::button(hud, "SelectButton", "Select", at(0.5f, 0.f).by(0.f, 40.f).sized(300.f, 80.f), {},
+                            ui::Style::Secondary);
+  auto& playOn = ui::button(hud, "PlayButton", "Play", at(1.f, 0.f).by(-30.f, 40.f).sized(220.f, 80.f));
+  select.gameObject().setActive(false);
+  ui::bind(prev, vs, &VehicleSelection::Previous);
+  ui::bind(next, vs, &VehicleSelection::Next);
+  ui::bind(buy, vs, &VehicleSelection::Buy);
+  ui::bind(select, vs, &VehicleSelection::Select);
+  ui::bind(playOn, vs, &VehicleSelection::Next_Scene);
+
+  // Popups.
+  ui::PopupOptions yesNo;
+  yesNo.buttons = ui::PopupButtons::YesNo;
+  ui::PopupOptions ok;
+  auto confirm = ui::popup(canvas, "ConfirmBuy", "Buy this ride?", "It will be yours to keep.", yesNo);
+  ui::bind(*confirm.yes, vs, &VehicleSelection::Yes);
+  ui::bind(*confirm.no, vs, &VehicleSelection::No);
+  auto nec = ui::popup(canvas, "NECMessage", "Not enough cash",
+                       "Save up a little more, or watch a short video for free cash.", ok);
+  ui::bind(*nec.ok, vs, &VehicleSelection::OKButton);
+  constexpr int kRewardedCash = 200;
+  auto permission = ui::popup(canvas, "PermissionForAd", "Free cash",
+                              "Watch a short video to get " + std::to_string(kRewardedCash) + " cash?", yesNo);
+  ui::bind(*permission.yes, vs, &VehicleSelection::WatchVideo_yes);
+  ui::bind(*permission.no, vs, &VehicleSelection::WatchVideo_No);
+  auto offline = ui::popup(canvas, "CheckInternet", "No connection",
+                           "Videos need the internet. Check your connection and try again.", ok);
+  ui::bind(*offline.ok, vs, &VehicleSelection::Ok_CheckInternet);
+  auto rewarded = ui::popup(canvas, "youAreRewarded", "You are rewarded!",
+                            "+" + std::to_string(kRewardedCash) + " cash for your next ride.", ok);
+  ct::GameObject* rewardedRoot = rewarded.root;
+  ui::bind(*rewarded.ok, vs, [rewardedRoot] {
+    rewardedRoot->setActive(false);
+    playButtonClick();
+  });
+
+  auto screen = loadingScreen(canvas, "LoadingScreen");
+  loading.LoadingObj = screen.root;
+  loading.LoadingTitile = screen.titleImage;
+  loading.LoadingAd = kLoadingAdSprite;
+
+  for (const auto& m : kModels) vs.ModelSpecs.push_back(specOf(m));
+  vs.Items = static_cast<int>(vs.ModelSpecs.size());
+  vs.arrayIndex = 0;
+  vs.SkinMaterial = mats.skin;
+  vs.HelmatMaterial = mats.helmet;
+  vs.BikeMaterial = mats.bike;
+  vs.PlayerCharacter = ride.findChild("DisplayRideRider");
+  vs.totalCashText = &cash;
+  vs.PriceText = &price;
+  vs.buyButton = &buy;
+  vs.selectButton = &select;
+  vs.nextButton = &next;
+  vs.previousButton = &prev;
+  vs.Play = &playOn.gameObject();
+  vs.ConfirmBuy = confirm.root;
+  vs.NECMessage = nec.root;
+  vs.hud = &hud;
+  vs.PermissionForAd = permission.root;
+  vs.CheckInternet = offline.root;
+  vs.youAreRewarded = rewarded.root;
+  vs.RewardedCoins = kRewardedCash;
+  vs.UseLoading = SetLoading::yes;
+}
+
+// ---------------------------------------------------------------- level selection
+
+void buildLevelSelection(ct::Scene& s) {
+  ensureSoundsManager(s);
+  auto& world = backdrop(s);
+  // The equipped ride waits in the yard.
+  const DisplayMaterials mats = displayMaterials();
+  rideFigure(world, "EquippedRide", {2.6f, 0.f, 1.f}, mats);
+  auto& dresser = world.addComponent<UpgradePlayerStat>();
+  dresser.SkinMaterial = mats.skin;
+  dresser.HelmatMaterial = mats.helmet;
+  dresser.BikeMaterial = mats.bike;
+  for (const auto& m : kModels) {
+    auto spec = specOf(m);
+    dresser.playerSkins.push_back({spec.SkinTexture, spec.HelmatTexture, spec.BikeTexture});
+  }
+
+  auto& canvas = ui::canvasRoot(s, "LevelSelectionCanvas").gameObject();
+  auto& lm = s.create("LevelManager").addComponent<levelManager>();
+  ui::title(canvas, "LevelTitle", "Choose a level", at(0.5f, 1.f).by(0.f, -60.f).sized(800.f, 70.f));
+  ui::bind(backButton(canvas), lm, &levelManager::BackSceneBtn);
+
+  struct ModePage {
+    const char* page;
+    const char* heading;
+    const char* buttons;
+    const char* prefix;
+    int levels, columns;
+    ui::Style style;
+  };
+  const ModePage pages[2] = {{"ShelterLevels", "Animal shelter", "ShelterLevelButtons", "ShelterLevel", kShelterLevels, 5,
+                              ui::Style::Secondary},
+                             {"StoreLevels", "Store", "StoreLevelButtons", "StoreLevel", kStoreLevels, 8, ui::Style::Primary}};
+  for (const auto& p : pages) {
+    auto& page = ui::group(canvas, p.page);
+    ui::label(page, std::string(p.page) + "Heading", p.heading, at(0.5f, 1.f).by(0.f, -130.f).sized(600.f, 50.f),
+              ui::fonts::heading, pal::inkSoft);
+    auto& grid = ui::group(page, p.buttons, at(0.5f, 0.45f).sized(1100.f, 300.f));
+    const int rows = (p.levels + p.columns - 1) / p.columns;
+    for (int i = 0; i < p.levels; ++i) {
+      auto& b = ui::button(grid, p.prefix + std::to_string(i + 1), "",
+                           ui::gridSlot(center(), i, p.columns, rows, {116.f, 104.f}, {18.f, 22.f}), {}, p.style);
+      ui::lockOverlay(b.gameObject());  // first child: the level screen switches it
+      ui::label(b.gameObject(), std::string(p.prefix) + std::to_string(i + 1) + "Label", std::to_string(i + 1),
+                fillParent(), ui::fonts::heading, pal::onButton)
+          .bold = true;
+      ui::bind(b, lm, &levelManager::levelSetting, i + 1);
+    }
+    page.setActive(false);
+    lm.ModeContainer.emplace_back(&page);
+    lm.LevelBtnsContainer.emplace_back(&grid);
+  }
+  auto screen = loadingScreen(canvas, "LevelLoading");
+  lm.gamePlayScenes = GamePlayScenes::Multiple;
+  lm.levelButton.resize(static_cast<size_t>(kStoreLevels));  // room for the longest mode
+  lm.Loading = screen.root;
+  lm.LoadingText = screen.titleImage;
+  lm.LoadingAdSprite = kLoadingAdSprite;
+}
+
+// ---------------------------------------------------------------- build list
+
+void registerScenes(ct::Engine& engine, GameplayBuilder gameplay) {
+  engine.addScene(std::string(kSplashScene), buildSplash);
+  engine.addScene(std::string(kAdStartScene), buildAdStart);
+  engine.addScene(std::string(scenes::MainMenu), buildMainMenu);
+  engine.addScene(std::string(kModeSelectionScene), buildModeSelection);
+  engine.addScene(std::string(kVehicleSelectionScene), buildVehicleSelection);
+  engine.addScene(std::string(kLevelSelectionScene), buildLevelSelection);
+  if (!gameplay) gameplay = [](ct::Scene&) {};
+  engine.addScene(std::string(scenes::GamePlay), std::move(gameplay));
+}
+
+}  // namespace game

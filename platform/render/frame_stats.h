@@ -1,0 +1,29 @@
+#pragma once
+// Frame-time figures for --bench-frames: count, mean fps and percentiles of frame time.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ct {
+
+class FrameStats {
+ public:
+  void record(double frameSeconds);
+  void clear() { samples_.clear(); total_ = 0; }
+
+  size_t frames() const { return samples_.size(); }
+  double totalSeconds() const { return total_; }
+  double fps() const;                  // frames / total time; 0 when empty
+  double percentileMs(double p) const; // p in [0, 100], nearest rank; 0 when empty
+  double p50Ms() const { return percentileMs(50); }
+  double p95Ms() const { return percentileMs(95); }
+  double p99Ms() const { return percentileMs(99); }
+  // "frames 600, fps 143.2, p50 6.80 ms, p95 8.10 ms, p99 9.30 ms"
+  std::string summary() const;
+
+ private:
+  std::vector<double> samples_;
+  double total_ = 0;
+};
+
+}  // namespace ct

@@ -1,0 +1,545 @@
+#include "platform/render/gl_renderer.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace ct {
+
+namespace {
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;
+layout(location = 12) in vec4 iUV;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+  vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(iN0, iN1, iN2) * aNormal;
+  vUV = aUV * iUV.zw + iUV.xy;
+  vColor = iColor;
+  vEmission = iEmission.rgb;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vEmission;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];   // xyz, range
+uniform vec3 uPointColor[4];
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;     // start, end, density
+uniform vec3 uEye;
+uniform sampler2D uTex;
+uniform bool uTextured;
+uniform bool uUnlit;
+out vec4 oColor;
+void main() {
+  vec4 base = vColor;
+  if (uTextured) base *= texture(uTex, vUV);
+  vec3 c = base.rgb;
+  if (!uUnlit) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 d = uPointPos[i].xyz - vWorld;
+      float dist = max(length(d), 1e-4);
+      float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+      light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
+    }
+    c *= light;
+  }
+  c += vEmission;
+  if (uFogMode != 0) {
+    float dist = length(vWorld - uEye);
+    float f;
+    if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
+    else { float k = uFogParams.z * dist; f = exp(-k * k); }
+    c = mix(uFogColor, c, f);
+  }
+  oColor = vec4(c, base.a);
+}
+)";
+
+const char* kFlatVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 10) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+  vColor = iColor;
+  gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* kFlatFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+// One triangle covering the screen; the colour comes from the view ray's height.
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec4 oColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
+  float h = dir.y;
+  vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uBottom, pow(-h, 0.5));
+  oColor = vec4(c, 1.0);
+}
+)";
+
+Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+
+}  // namespace
+
+// ---- RenderView ----
+
+std::optional<Vec3> RenderView::project(const Vec3& world) const {
+  Vec4 clip = viewProjection() * Vec4(world, 1.f);
+  if (clip.w <= 1e-6f) return std::nullopt;
+  Vec3 ndc = Vec3(clip) / clip.w;
+  return Vec3(float(x) + (ndc.x * 0.5f + 0.5f) * float(width), float(y) + (0.5f - ndc.y * 0.5f) * float(height),
+              ndc.z * 0.5f + 0.5f);
+}
+
+RenderView RenderView::perspective(const Mat4& pose, float fovYDeg, float nearZ, float farZ, int w, int h) {
+  RenderView v;
+  v.view = glm::inverse(pose);
+  v.eye = Vec3(pose[3]);
+  // Left-handed: the camera's +z is into the screen.
+  v.projection = glm::perspectiveLH_NO(glm::radians(fovYDeg), float(w) / float(std::max(h, 1)), nearZ, farZ);
+  v.width = w;
+  v.height = h;
+  return v;
+}
+
+RenderView RenderView::orthographic(const Mat4& pose, float halfHeight, float nearZ, float farZ, int w, int h) {
+  RenderView v;
+  v.view = glm::inverse(pose);
+  v.eye = Vec3(pose[3]);
+  float halfWidth = halfHeight * float(w) / float(std::max(h, 1));
+  v.projection = glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, nearZ, farZ);
+  v.width = w;
+  v.height = h;
+  return v;
+}
+
+// ---- GLRenderer ----
+
+GLRenderer::~GLRenderer() {
+  if (!ready_) return;
+  for (auto& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [k, t] : textures_) glDeleteTextures(1, &t);
+  for (auto& [k, t] : sprites_)
+    if (t) glDeleteTextures(1, &t);
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteProgram(litProgram_);
+  glDeleteProgram(flatProgram_);
+  glDeleteProgram(skyProgram_);
+}
+
+bool GLRenderer::init(std::string& error) {
+  if (ready_) return true;
+  litProgram_ = gl::buildProgram(kLitVs, kLitFs, error);
+  if (!litProgram_) return false;
+  flatProgram_ = gl::buildProgram(kFlatVs, kFlatFs, error);
+  if (!flatProgram_) return false;
+  skyProgram_ = gl::buildProgram(kSkyVs, kSkyFs, error);
+  if (!skyProgram_) return false;
+
+  glGenBuffers(1, &instanceVbo_);
+  glGenVertexArrays(1, &skyVao_);
+  for (size_t s = 0; s < meshes_.size(); ++s) {
+    MeshData data = makePrimitive(PrimitiveShape(int(s) / kMeshDetails), int(s) % kMeshDetails);
+    MeshGpu& m = meshes_[s];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
+    auto stride = GLsizei(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    for (GLuint a = 3; a <= 12; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    m.indexCount = GLsizei(data.indices.size());
+    m.boundsMin = data.boundsMin;
+    m.boundsMax = data.boundsMax;
+  }
+  glBindVertexArray(0);
+  std::string glErr = gl::errorText();
+  if (!glErr.empty()) {
+    error = "renderer set-up: " + glErr;
+    return false;
+  }
+  ready_ = true;
+  return true;
+}
+
+GLuint GLRenderer::texture(const PatternKey& key) {
+  auto it = textures_.find(key);
+  if (it != textures_.end()) return it->second;
+  Bitmap img = makeTexture(key);
+  GLuint t = gl::uploadRgba(img.rgba.data(), img.width, img.height, true, true);
+  textures_.emplace(key, t);
+  return t;
+}
+
+GLuint GLRenderer::spriteTexture(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it != sprites_.end()) return it->second;
+  Bitmap img = makeSprite(name, 128);
+  GLuint t = img.width ? gl::uploadRgba(img.rgba.data(), img.width, img.height, false, true) : 0;
+  sprites_.emplace(name, t);
+  return t;
+}
+
+void GLRenderer::begin(const RenderView& view, const Color& clear, const std::optional<SkyGradient>& sky) {
+  view_ = view;
+  clear_ = clear;
+  sky_ = sky;
+  opaque_.clear();
+  blended_.clear();
+  outlineMask_.clear();
+  outlineShell_.clear();
+  stats_ = {};
+  // Planes of the view volume (inward normals) from the rows of the view-projection matrix.
+  Mat4 m = glm::transpose(view.viewProjection());
+  frustum_ = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (auto& p : frustum_) p /= glm::length(Vec3(p));
+  pixelsPerUnit_ = std::fabs(view.projection[1][1]) * float(view.height) * 0.5f;
+}
+
+GLRenderer::Instance GLRenderer::makeInstance(const DrawItem& d, const Color& color) {
+  Instance in{};
+  const float* m = glm::value_ptr(d.model);
+  std::copy(m, m + 16, in.model);
+  glm::mat3 n = glm::inverseTranspose(glm::mat3(d.model));
+  const float* np = glm::value_ptr(n);
+  std::copy(np, np + 9, in.normal);
+  in.color[0] = color.r;
+  in.color[1] = color.g;
+  in.color[2] = color.b;
+  in.color[3] = color.a;
+  in.emission[0] = d.emission.r;
+  in.emission[1] = d.emission.g;
+  in.emission[2] = d.emission.b;
+  in.emission[3] = 1;
+  in.uv[0] = d.textureOffset.x;
+  in.uv[1] = d.textureOffset.y;
+  in.uv[2] = d.textureScale.x;
+  in.uv[3] = d.textureScale.y;
+  return in;
+}
+
+std::optional<GLRenderer::Queued> GLRenderer::queue(const DrawItem& d) {
+  const MeshGpu& base = meshes_[size_t(d.shape) * kMeshDetails];
+  Vec3 centre = Vec3(d.model * Vec4((base.boundsMin + base.boundsMax) * 0.5f, 1.f));
+  float axis = std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
+  float radius = axis * glm::length(base.boundsMax - base.boundsMin) * 0.5f;
+  for (const Vec4& p : frustum_)
+    if (glm::dot(Vec3(p), centre) + p.w < -radius) return std::nullopt;
+  Vec3 off = centre - view_.eye;
+  float dist2 = glm::dot(off, off);
+  // Coarser meshes as the object's projected radius shrinks (orthographic views keep the fine one).
+  int detail = 0;
+  bool perspective = view_.projection[3][3] == 0.f;
+  if (perspective && dist2 > 1e-6f) {
+    float px = radius * pixelsPerUnit_ / std::sqrt(dist2);
+    detail = px >= 60.f ? 0 : (px >= 20.f ? 1 : (px >= 8.f ? 2 : 3));
+  }
+  GLuint tex = d.texture ? texture(*d.texture) : d.textureHandle;
+  return Queued{makeInstance(d, d.color), int(d.shape) * kMeshDetails + detail, tex, d.unlit, dist2};
+}
+
+void GLRenderer::submit(const DrawItem& item) {
+  if (!ready_) return;
+  if (item.color.a <= 0.f) return;
+  auto q = queue(item);
+  if (!q) {
+    stats_.culled++;
+    return;
+  }
+  (item.color.a < 1.f || item.blend ? blended_ : opaque_).push_back(*q);
+}
+
+void GLRenderer::submitOutline(const DrawItem& item, const Color& color, float width) {
+  if (!ready_) return;
+  const MeshGpu& mesh = meshes_[size_t(item.shape)];
+  Vec3 extent = mesh.boundsMax - mesh.boundsMin;
+  Vec3 centre = (mesh.boundsMax + mesh.boundsMin) * 0.5f;
+  Vec3 grow(1.f);
+  for (int i = 0; i < 3; ++i) {
+    float worldSize = glm::length(Vec3(item.model[i])) * extent[i];
+    if (worldSize > 1e-4f) grow[i] = 1.f + 2.f * width / worldSize;
+  }
+  DrawItem shell = item;
+  shell.model = item.model * glm::translate(Mat4(1.f), centre) * glm::scale(Mat4(1.f), grow) *
+                glm::translate(Mat4(1.f), -centre);
+  auto mask = queue(item);
+  if (!mask) return;
+  mask->tex = 0;
+  Queued rim = *mask;
+  rim.inst = makeInstance(shell, color);
+  outlineMask_.push_back(*mask);
+  outlineShell_.push_back(rim);
+}
+
+void GLRenderer::appendRuns(const std::vector<Queued>& list, std::vector<Run>& runs) {
+  size_t firstRun = runs.size();  // each list is its own pass: never join the previous list's run
+  for (const Queued& q : list) {
+    size_t index = frame_.size();
+    frame_.push_back(q.inst);
+    if (runs.size() > firstRun) {
+      Run& last = runs.back();
+      if (last.mesh == q.mesh && last.tex == q.tex && last.unlit == q.unlit && last.first + last.count == index) {
+        ++last.count;
+        continue;
+      }
+    }
+    runs.push_back({q.mesh, q.tex, q.unlit, index, 1});
+  }
+}
+
+void GLRenderer::bindInstances(int mesh, size_t first) {
+  glBindVertexArray(meshes_[size_t(mesh)].vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  auto stride = GLsizei(sizeof(Instance));
+  auto at = [&](size_t fieldOffset) { return reinterpret_cast<void*>(first * sizeof(Instance) + fieldOffset); };
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + c * 16));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + c * 12));
+  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, emission)));
+  glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uv)));
+}
+
+void GLRenderer::drawRun(const Run& r) {
+  bindInstances(r.mesh, r.first);
+  const MeshGpu& m = meshes_[size_t(r.mesh)];
+  glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(r.count));
+  stats_.drawCalls++;
+  stats_.instances += int(r.count);
+  stats_.triangles += int(r.count) * m.indexCount / 3;
+}
+
+void GLRenderer::drawSky() {
+  glUseProgram(skyProgram_);
+  Mat4 inv = glm::inverse(view_.viewProjection());
+  glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(glGetUniformLocation(skyProgram_, "uEye"), 1, glm::value_ptr(view_.eye));
+  Vec3 top = rgb(sky_->top), hor = rgb(sky_->horizon), bot = rgb(sky_->bottom);
+  glUniform3fv(glGetUniformLocation(skyProgram_, "uTop"), 1, glm::value_ptr(top));
+  glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(hor));
+  glUniform3fv(glGetUniformLocation(skyProgram_, "uBottom"), 1, glm::value_ptr(bot));
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  stats_.drawCalls++;
+}
+
+void GLRenderer::end(const Lighting& lighting) {
+  if (!ready_) return;
+  // Viewport is given from the top left; GL counts from the bottom.
+  int targetH = view_.targetHeight > 0 ? view_.targetHeight : view_.y + view_.height;
+  GLint vpx = view_.x, vpy = targetH - view_.y - view_.height;
+  glViewport(vpx, vpy, view_.width, view_.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vpx, vpy, view_.width, view_.height);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xff);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(clear_.r, clear_.g, clear_.b, clear_.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  if (sky_) drawSky();
+
+  // Batched by mesh and texture; near to far inside a batch so hidden pixels are rejected early.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Queued& a, const Queued& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.tex != b.tex) return a.tex < b.tex;
+    if (a.unlit != b.unlit) return a.unlit < b.unlit;
+    return a.depth < b.depth;
+  });
+  std::stable_sort(blended_.begin(), blended_.end(), [](const Queued& a, const Queued& b) { return a.depth > b.depth; });
+
+  frame_.clear();
+  runs_.clear();
+  appendRuns(opaque_, runs_);
+  size_t blendedFrom = runs_.size();
+  appendRuns(blended_, runs_);
+  size_t maskFrom = runs_.size();
+  appendRuns(outlineMask_, runs_);
+  size_t shellFrom = runs_.size();
+  appendRuns(outlineShell_, runs_);
+
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t bytes = frame_.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);  // orphan
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), frame_.data());
+
+  Mat4 vpm = view_.viewProjection();
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
+  glDisable(GL_BLEND);
+
+  glUseProgram(litProgram_);
+  auto loc = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
+  glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(vpm));
+  Vec3 amb = rgb(lighting.ambient);
+  glUniform3fv(loc("uAmbient"), 1, glm::value_ptr(amb));
+  Vec3 sunDir = lighting.sun ? glm::normalize(lighting.sun->direction) : Vec3(0, -1, 0);
+  Vec3 sunCol = lighting.sun ? rgb(lighting.sun->color) * lighting.sun->intensity : Vec3(0.f);
+  glUniform3fv(loc("uSunDir"), 1, glm::value_ptr(sunDir));
+  glUniform3fv(loc("uSunColor"), 1, glm::value_ptr(sunCol));
+  int points = int(std::min<size_t>(lighting.points.size(), 4));
+  Vec4 pp[4];
+  Vec3 pc[4];
+  for (int i = 0; i < points; ++i) {
+    const PointLight& p = lighting.points[size_t(i)];
+    pp[i] = Vec4(p.position, std::max(p.range, 1e-3f));
+    pc[i] = rgb(p.color) * p.intensity;
+  }
+  glUniform1i(loc("uPointCount"), points);
+  if (points) {
+    glUniform4fv(loc("uPointPos"), points, glm::value_ptr(pp[0]));
+    glUniform3fv(loc("uPointColor"), points, glm::value_ptr(pc[0]));
+  }
+  const FogSettings& fog = lighting.fog;
+  glUniform1i(loc("uFogMode"), int(fog.mode));
+  Vec3 fogCol = rgb(fog.color);
+  glUniform3fv(loc("uFogColor"), 1, glm::value_ptr(fogCol));
+  glUniform3f(loc("uFogParams"), fog.start, fog.end, fog.density);
+  glUniform3fv(loc("uEye"), 1, glm::value_ptr(view_.eye));
+  glUniform1i(loc("uTex"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  GLint texturedLoc = loc("uTextured"), unlitLoc = loc("uUnlit");
+
+  auto litRuns = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const Run& r = runs_[i];
+      glUniform1i(texturedLoc, r.tex ? 1 : 0);
+      glUniform1i(unlitLoc, r.unlit ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, r.tex);
+      // Quads are signs and cards: seen from both sides.
+      bool twoSided = r.mesh / kMeshDetails == int(PrimitiveShape::Quad);
+      if (twoSided) glDisable(GL_CULL_FACE);
+      drawRun(r);
+      if (twoSided) glEnable(GL_CULL_FACE);
+    }
+  };
+  litRuns(0, blendedFrom);
+  if (maskFrom > blendedFrom) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    litRuns(blendedFrom, maskFrom);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  if (runs_.size() > maskFrom) {
+    glUseProgram(flatProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(flatProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vpm));
+    glEnable(GL_STENCIL_TEST);
+    // Mark where the highlighted objects are visible...
+    glStencilFunc(GL_ALWAYS, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    for (size_t i = maskFrom; i < shellFrom; ++i) drawRun(runs_[i]);
+    // ...then draw their grown shells everywhere else.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDisable(GL_CULL_FACE);
+    for (size_t i = shellFrom; i < runs_.size(); ++i) drawRun(runs_[i]);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+  }
+
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace ct

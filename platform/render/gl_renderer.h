@@ -1,0 +1,176 @@
+#pragma once
+// The 3-D pass: lit, fogged, textured primitives drawn in instanced batches, a sky gradient and
+// stencil outlines. Needs a current OpenGL 3.3 context (see Window).
+#include "platform/core/math.h"
+#include "platform/render/gl.h"
+#include "platform/render/mesh.h"
+#include "platform/render/textures.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ct {
+
+struct DrawItem {
+  PrimitiveShape shape = PrimitiveShape::Box;
+  Mat4 model{1.f};
+  Color color = Color::rgb(1, 1, 1);      // alpha < 1 draws blended, after the opaque ones
+  std::optional<PatternKey> texture;       // procedural texture, multiplied by colour
+  GLuint textureHandle = 0;                // a texture of the caller's (e.g. spriteTexture), when no key
+  Vec2 textureOffset{0.f}, textureScale{1.f};
+  Color emission{0, 0, 0, 1};              // added after lighting
+  bool unlit = false;
+  bool blend = false;  // alpha-blended even when colour alpha is 1 (sprite edges, fades)
+};
+
+struct DirectionalLight {
+  Vec3 direction = glm::normalize(Vec3(0.3f, -1.f, 0.5f));  // the way the light travels
+  Color color = Color::rgb(1, 1, 1);
+  float intensity = 1;
+};
+
+struct PointLight {
+  Vec3 position{0.f};
+  Color color = Color::rgb(1, 1, 1);
+  float intensity = 1;
+  float range = 10;
+};
+
+enum class FogFalloff { Off, Linear, Exponential, ExponentialSquared };
+
+struct FogSettings {
+  FogFalloff mode = FogFalloff::Off;
+  Color color = Color::rgb(0.7f, 0.75f, 0.8f);
+  float start = 10, end = 100;  // linear
+  float density = 0.02f;        // exponential
+};
+
+struct Lighting {
+  Color ambient = Color::rgb(0.35f, 0.35f, 0.4f);
+  std::optional<DirectionalLight> sun = DirectionalLight{};
+  std::vector<PointLight> points;  // the first 4 are used
+  FogSettings fog;
+};
+
+// A camera for the 3-D pass. World axes: +x right, +y up, +z forward.
+struct RenderView {
+  Mat4 view{1.f};        // world to camera
+  Mat4 projection{1.f};  // camera to clip (GL depth range)
+  Vec3 eye{0.f};
+  int x = 0, y = 0, width = 1280, height = 720;  // viewport, pixels from the top left
+  int targetHeight = 0;  // height of the framebuffer drawn into; 0: y + height
+
+  Mat4 viewProjection() const { return projection * view; }
+  // Pixels from the top left; z in [0, 1] is depth; z < 0 or > 1 means outside the depth range
+  // (behind the camera gives w <= 0: returns nullopt).
+  std::optional<Vec3> project(const Vec3& world) const;
+
+  // A camera at `pose` (its +z looks forward), vertical field of view in degrees.
+  static RenderView perspective(const Mat4& pose, float fovYDeg, float nearZ, float farZ, int width,
+                                int height);
+  static RenderView orthographic(const Mat4& pose, float halfHeight, float nearZ, float farZ, int width,
+                                 int height);
+};
+
+struct SkyGradient {
+  Color top = Color::rgb(0.35f, 0.55f, 0.9f);
+  Color horizon = Color::rgb(0.8f, 0.87f, 0.95f);
+  Color bottom = Color::rgb(0.55f, 0.55f, 0.55f);
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;
+  int triangles = 0;
+  int culled = 0;  // submitted but outside the view
+};
+
+class GLRenderer {
+ public:
+  GLRenderer() = default;
+  ~GLRenderer();
+  GLRenderer(const GLRenderer&) = delete;
+  GLRenderer& operator=(const GLRenderer&) = delete;
+
+  // Builds shaders and meshes; false with a message when the driver refuses.
+  bool init(std::string& error);
+  bool ready() const { return ready_; }
+
+  // Starts a frame into the viewport of view: clears colour (or draws the sky), depth and stencil.
+  void begin(const RenderView& view, const Color& clear, const std::optional<SkyGradient>& sky = std::nullopt);
+  void submit(const DrawItem& item);
+  // Highlights an item with a solid rim `width` world units wide, drawn over what hides it only at
+  // its silhouette (the item itself must be submitted as well).
+  void submitOutline(const DrawItem& item, const Color& color, float width = 0.03f);
+  // Draws everything submitted since begin, opaque first, then blended back to front, then outlines.
+  void end(const Lighting& lighting);
+
+  // The GL texture for a key, generated on first use.
+  GLuint texture(const PatternKey& key);
+  // A UI sprite as a clamped texture, for sprites and particles in the world; 0 for unknown names.
+  GLuint spriteTexture(const std::string& name);
+  size_t cachedTextures() const { return textures_.size(); }
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  struct MeshGpu {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    Vec3 boundsMin{0.f}, boundsMax{0.f};
+  };
+  struct Instance {  // matches the per-instance vertex attributes
+    float model[16];
+    float normal[9];
+    float color[4];
+    float emission[4];
+    float uv[4];  // offset xy, scale zw
+  };
+  struct Queued {
+    Instance inst;
+    int mesh;  // shape * kMeshDetails + detail
+    GLuint tex;  // 0 = untextured
+    bool unlit;
+    float depth;  // squared distance from the eye
+  };
+  struct Run {  // consecutive instances drawn with one call
+    int mesh;
+    GLuint tex;
+    bool unlit;
+    size_t first, count;
+  };
+  struct KeyHash {
+    size_t operator()(const PatternKey& k) const { return hashKey(k); }
+  };
+
+  static Instance makeInstance(const DrawItem& d, const Color& color);
+  // Null when the item is outside the view.
+  std::optional<Queued> queue(const DrawItem& d);
+  void appendRuns(const std::vector<Queued>& list, std::vector<Run>& runs);
+  void bindInstances(int mesh, size_t first);
+  void drawRun(const Run& r);
+  void drawSky();
+
+  bool ready_ = false;
+  GLuint litProgram_ = 0, skyProgram_ = 0, flatProgram_ = 0;
+  GLuint instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
+  GLuint skyVao_ = 0;
+  std::array<MeshGpu, kPrimitiveShapeCount * kMeshDetails> meshes_{};
+  std::unordered_map<PatternKey, GLuint, KeyHash> textures_;
+  std::unordered_map<std::string, GLuint> sprites_;
+
+  RenderView view_;
+  std::array<Vec4, 6> frustum_{};
+  float pixelsPerUnit_ = 1;  // projected size of one world unit at distance one
+  Color clear_;
+  std::optional<SkyGradient> sky_;
+  std::vector<Queued> opaque_, blended_, outlineMask_, outlineShell_;
+  std::vector<Instance> frame_;
+  std::vector<Run> runs_;
+  RenderStats stats_;
+};
+
+}  // namespace ct

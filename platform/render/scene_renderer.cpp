@@ -1,0 +1,268 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace ct {
+
+namespace {
+
+PrimitiveShape primitiveOf(Shape s) {
+  switch (s) {
+    case Shape::Box: return PrimitiveShape::Box;
+    case Shape::Sphere: return PrimitiveShape::Sphere;
+    case Shape::Capsule: return PrimitiveShape::Capsule;
+    case Shape::Cylinder: return PrimitiveShape::Cylinder;
+    case Shape::Plane: return PrimitiveShape::Plane;
+    case Shape::Quad: return PrimitiveShape::Quad;
+  }
+  return PrimitiveShape::Box;
+}
+
+Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Every active object of the loaded scenes, parents before children.
+template <class F> void walk(GameObject& o, F& fn) {
+  if (!o.activeInHierarchy()) return;
+  fn(o);
+  for (auto& c : o.children()) walk(*c, fn);
+}
+
+}  // namespace
+
+PatternKey SceneRenderer::patternFor(const Texture& t) {
+  PatternKey k;
+  switch (t.kind) {
+    case TextureKind::Solid: k.kind = PatternKind::Solid; break;
+    case TextureKind::Checker: k.kind = PatternKind::Checker; break;
+    case TextureKind::Stripes: k.kind = PatternKind::Stripes; break;
+    case TextureKind::Noise: k.kind = PatternKind::Noise; break;
+    case TextureKind::Grass: k.kind = PatternKind::Grass; break;
+    case TextureKind::Wood: k.kind = PatternKind::Wood; break;
+    case TextureKind::Tiles: k.kind = PatternKind::Tiles; break;
+    case TextureKind::Fur: k.kind = PatternKind::Fur; break;
+    case TextureKind::Gradient: k.kind = PatternKind::Gradient; break;
+  }
+  k.a = t.a;
+  k.b = t.b;
+  k.cells = std::max(1, int(std::lround(t.cells)));
+  k.size = std::clamp(t.size, 4, 1024);
+  k.seed = t.seed;
+  return k;
+}
+
+DrawItem SceneRenderer::itemFor(const Renderer& r) {
+  DrawItem d;
+  d.shape = primitiveOf(r.shape);
+  d.model = r.transform().localToWorld();
+  MaterialPtr m = r.materialAt(0);
+  if (m) {
+    d.color = m->color;
+    if (m->mainTexture) d.texture = patternFor(*m->mainTexture);
+    d.textureOffset = m->mainTextureOffset;
+    d.textureScale = m->mainTextureScale;
+    if (m->hasProperty("_EmissionColor")) d.emission = m->getColor("_EmissionColor");
+    d.unlit = m->shader == ShaderKind::Unlit;
+    d.blend = m->shader == ShaderKind::Transparent;
+  } else {
+    d.color = Color::rgb(0.8f, 0.8f, 0.8f);
+  }
+  if (auto* s = dynamic_cast<const SpriteRenderer*>(&r)) {
+    d.color = mul(d.color, s->color);
+    d.blend = true;  // soft sprite edges
+  }
+  return d;
+}
+
+Lighting SceneRenderer::lightingFor(const Vec3& eye, const Camera* cam, const std::vector<Light*>& lights) {
+  Lighting l;
+  const RenderSettingsData& rs = RenderSettings::get();
+  l.ambient = rs.ambientLight;
+  l.sun.reset();
+  std::vector<std::pair<float, PointLight>> points;
+  for (Light* light : lights) {
+    if (!light->isActiveAndEnabled() || light->intensity <= 0) continue;
+    if (light->type == LightType::Directional) {
+      if (!l.sun) l.sun = DirectionalLight{light->transform().forward(), light->color, light->intensity};
+      continue;
+    }
+    // Spot lights light like points of their range.
+    PointLight p{light->transform().position(), light->color, light->intensity, light->range};
+    points.emplace_back(glm::length(p.position - eye) - p.range, p);
+  }
+  // The shader takes four: those reaching nearest the eye.
+  std::stable_sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < points.size() && i < 4; ++i) l.points.push_back(points[i].second);
+
+  if (rs.fog) {
+    l.fog.color = rs.fogColor;
+    l.fog.start = rs.fogStartDistance;
+    l.fog.end = rs.fogEndDistance;
+    l.fog.density = rs.fogDensity;
+    l.fog.mode = rs.fogMode == FogMode::Linear        ? FogFalloff::Linear
+                 : rs.fogMode == FogMode::Exponential ? FogFalloff::Exponential
+                                                      : FogFalloff::ExponentialSquared;
+  }
+  // A full-screen fog pass fogs by depth in its own colour (density "_Density", default 0.03).
+  if (cam && cam->fullScreenPass && cam->fullScreenPass->shader == ShaderKind::FullScreenFog) {
+    const Material& m = *cam->fullScreenPass;
+    l.fog.mode = FogFalloff::ExponentialSquared;
+    l.fog.color = m.hasProperty("_FogColor") ? m.getColor("_FogColor") : m.color;
+    l.fog.color.a = 1;
+    float density = m.getFloat("_Density");
+    l.fog.density = density > 0 ? density : 0.03f;
+  }
+  return l;
+}
+
+RenderView SceneRenderer::viewFor(const Camera& cam, int width, int height) {
+  RenderView v;
+  float vx = std::clamp(cam.viewport.x, 0.f, 1.f), vy = std::clamp(cam.viewport.y, 0.f, 1.f);
+  float vw = std::clamp(cam.viewport.z, 0.f, 1.f - vx), vh = std::clamp(cam.viewport.w, 0.f, 1.f - vy);
+  v.x = int(std::lround(vx * float(width)));
+  v.width = std::max(1, int(std::lround(vw * float(width))));
+  v.height = std::max(1, int(std::lround(vh * float(height))));
+  v.y = height - int(std::lround(vy * float(height))) - v.height;  // bottom-left origin to top-left
+  v.targetHeight = height;
+  v.view = cam.viewMatrix();
+  v.projection = cam.projection(float(v.width) / float(v.height));
+  v.eye = cam.transform().position();
+  return v;
+}
+
+void SceneRenderer::collect() {
+  renderers_.clear();
+  particles_.clear();
+  lights_.clear();
+  labels_.clear();
+  outlined_.clear();
+  std::vector<const Outline*> outlines;
+  auto visit = [&](GameObject& o) {
+    o.forEachComponent([&](Component& c) {
+      if (!c.enabled()) return;
+      if (auto* r = dynamic_cast<Renderer*>(&c))
+        renderers_.push_back(r);
+      else if (auto* p = dynamic_cast<ParticleEffect*>(&c))
+        particles_.push_back(p);
+      else if (auto* l = dynamic_cast<Light*>(&c))
+        lights_.push_back(l);
+      else if (auto* w = dynamic_cast<WorldLabel*>(&c))
+        labels_.push_back(w);
+      else if (auto* ol = dynamic_cast<Outline*>(&c))
+        outlines.push_back(ol);
+    });
+  };
+  Engine::current().forEachRoot([&](GameObject& root) { walk(root, visit); });
+  // An outline rims every renderer of its object and the object's children.
+  for (const Outline* ol : outlines)
+    for (Renderer* r : ol->gameObject().getComponentsInChildren<Renderer>())
+      if (r->enabled()) outlined_.emplace_back(r, ol);
+}
+
+void SceneRenderer::drawCamera(const Camera& cam, int width, int height) {
+  RenderView view = viewFor(cam, width, height);
+  Lighting lighting = lightingFor(view.eye, &cam, lights_);
+  stats_.lights = int(lighting.points.size()) + (lighting.sun ? 1 : 0);
+  const RenderSettingsData& rs = RenderSettings::get();
+  std::optional<SkyGradient> sky;
+  Color clear = cam.clearColor;
+  if (cam.clearMode == ClearMode::Skybox) {
+    SkyGradient g;
+    g.top = rs.skyTop;
+    g.horizon = rs.skyHorizon;
+    g.bottom = Color::rgb(rs.skyHorizon.r * 0.7f, rs.skyHorizon.g * 0.7f, rs.skyHorizon.b * 0.7f);
+    if (cam.fullScreenPass && cam.fullScreenPass->shader == ShaderKind::FullScreenFog) {
+      g.top = g.horizon = g.bottom = lighting.fog.color;  // depth fog reaches the sky in full
+    }
+    sky = g;
+  }
+  gl_->begin(view, clear, sky);
+  auto layerSeen = [&](const GameObject& o) {
+    int layer = o.layer();
+    return layer < 0 || layer > 31 || (cam.cullingMask >> layer) & 1u;
+  };
+  for (Renderer* r : renderers_) {
+    if (!layerSeen(r->gameObject())) continue;
+    DrawItem d = itemFor(*r);
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(r); s && !d.texture && !s->sprite.empty())
+      d.textureHandle = gl_->spriteTexture(s->sprite);
+    gl_->submit(d);
+    stats_.renderers++;
+  }
+  float pixelsPerUnit = std::fabs(view.projection[1][1]) * float(view.height) * 0.5f;
+  for (auto& [r, ol] : outlined_) {
+    if (!layerSeen(r->gameObject())) continue;
+    DrawItem d = itemFor(*r);
+    // Width is in pixels: grow by what a pixel covers at the object's distance.
+    float dist = std::max(glm::length(Vec3(d.model[3]) - view.eye), cam.nearClip);
+    gl_->submitOutline(d, ol->color, ol->width * dist / std::max(pixelsPerUnit, 1.f));
+    stats_.outlines++;
+  }
+  // Particles: round sprites facing the camera, fading over their life.
+  Quat facing = cam.transform().rotation();
+  GLuint dot = gl_->spriteTexture("circle");
+  for (ParticleEffect* p : particles_) {
+    if (!layerSeen(p->gameObject())) continue;
+    for (const Particle& pt : p->particles()) {
+      float life = pt.life > 0 ? std::clamp(1.f - pt.age / pt.life, 0.f, 1.f) : 0.f;
+      if (life <= 0) continue;
+      DrawItem d;
+      d.shape = PrimitiveShape::Quad;
+      d.model = glm::translate(Mat4(1.f), pt.position) * glm::mat4_cast(facing) *
+                glm::scale(Mat4(1.f), Vec3(p->size));
+      d.color = p->color;
+      d.color.a *= life;
+      d.textureHandle = dot;
+      d.unlit = true;
+      d.blend = true;
+      gl_->submit(d);
+      stats_.particles++;
+    }
+  }
+  gl_->end(lighting);
+
+  painter_->begin(width, height);
+  for (WorldLabel* w : labels_) {
+    if (!layerSeen(w->gameObject()) || !w->visibleFrom(view.eye)) continue;
+    TextStyle s;
+    s.color = w->color;
+    s.bold = true;
+    LabelOptions o;
+    o.worldHeight = w->size;
+    if (w->background.a > 0) o.background = w->background;
+    o.padding = 0.15f * w->size * pixelsPerUnit / std::max(glm::length(w->anchor() - view.eye), 0.01f);
+    if (painter_->worldLabel(w->text, w->anchor(), view, s, o)) stats_.labels++;
+  }
+  if (cam.fullScreenPass && cam.fullScreenPass->shader == ShaderKind::Vignette) {
+    // Dark edges fading to clear a quarter of the way in.
+    Color edge = cam.fullScreenPass->color;
+    edge.a = std::clamp(edge.a, 0.f, 1.f) * 0.6f;
+    Color none{edge.r, edge.g, edge.b, 0};
+    float x = float(view.x), y = float(view.y), w = float(view.width), h = float(view.height);
+    painter_->gradientRect({x, y, w, h * 0.25f}, edge, none);
+    painter_->gradientRect({x, y + h * 0.75f, w, h * 0.25f}, none, edge);
+    painter_->gradientRect({x, y, w * 0.2f, h}, edge, none, true);
+    painter_->gradientRect({x + w * 0.8f, y, w * 0.2f, h}, none, edge, true);
+  }
+  painter_->end();
+}
+
+void SceneRenderer::render(int width, int height) {
+  stats_ = {};
+  if (!Engine::exists()) return;
+  std::vector<Camera*> cams = Camera::allByDepth();
+  if (cams.empty()) {
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return;
+  }
+  collect();
+  for (const Camera* cam : cams) {
+    drawCamera(*cam, width, height);
+    stats_.cameras++;
+  }
+}
+
+}  // namespace ct

@@ -1,0 +1,53 @@
+#pragma once
+// Draws the running scenes: every active renderer through every enabled camera, lit by the
+// scene's lights and fogged by its render settings, then outlines, particles and world labels.
+#include "platform/fx/fx.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/painter.h"
+
+#include <optional>
+
+namespace ct {
+
+struct SceneRenderStats {
+  int cameras = 0;
+  int renderers = 0;  // drawn (after camera culling masks)
+  int lights = 0;
+  int particles = 0;
+  int labels = 0;
+  int outlines = 0;
+};
+
+class SceneRenderer {
+ public:
+  SceneRenderer(GLRenderer& gl, Painter2D& painter) : gl_(&gl), painter_(&painter) {}
+
+  // One frame into a framebuffer of width x height pixels. With no camera the frame is cleared to
+  // black.
+  void render(int width, int height);
+
+  // A camera's view for a framebuffer size (its normalized viewport has its origin bottom-left).
+  static RenderView viewFor(const Camera& cam, int width, int height);
+  // The draw item for a renderer (material colour, texture, offset, emission, shader).
+  static DrawItem itemFor(const Renderer& r);
+  static PatternKey patternFor(const Texture& t);
+  // Lights and fog as the renderer takes them, for a camera at eye.
+  static Lighting lightingFor(const Vec3& eye, const Camera* cam, const std::vector<Light*>& lights);
+
+  const SceneRenderStats& stats() const { return stats_; }
+
+ private:
+  void collect();
+  void drawCamera(const Camera& cam, int width, int height);
+
+  GLRenderer* gl_;
+  Painter2D* painter_;
+  std::vector<Renderer*> renderers_;
+  std::vector<ParticleEffect*> particles_;
+  std::vector<Light*> lights_;
+  std::vector<WorldLabel*> labels_;
+  std::vector<std::pair<const Renderer*, const Outline*>> outlined_;
+  SceneRenderStats stats_;
+};
+
+}  // namespace ct

@@ -1,0 +1,209 @@
+#include "shell/screens/selection.h"
+
+#include "ads/mob_ads_network.h"
+#include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "shell/keys.h"
+#include "shell/scenes.h"
+#include "shell/screens/menu.h"
+#include "shell/sounds_manager.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+void loadRelative(int step) {
+  auto& e = ct::Engine::current();
+  e.loadScene(e.activeSceneIndex() + step);
+}
+
+void playSlot(SoundsLocation slot) {
+  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(slot);
+}
+
+void bannerForSelection() {
+  if (!MobAdsNetwork::instance) return;
+  MobAdsNetwork::instance->HideBanner();
+  MobAdsNetwork::instance->ShowCustomBanner();
+}
+
+// The default title image gives way to the ad title when online.
+void adTitle(const ct::Ref<ct::Image>& title, const std::string& sprite) {
+  if (!ct::Device::isOnline() || !title || sprite.empty()) return;
+  title->sprite = sprite;
+  title->setNativeSize();
+}
+
+}  // namespace
+
+int storedMode(int modeCount) {
+  static int lastLogged = -1;
+  const int m = ct::prefs().getInt(keys::SceneNumber);
+  if (modeCount <= 0) return 0;
+  if (m >= 0 && m < modeCount) return m;
+  const int fixed = std::clamp(m, 0, modeCount - 1);
+  if (lastLogged != m) {
+    lastLogged = m;
+    ct::log::warn("stored mode {} does not exist; using mode {}", m, fixed);
+  }
+  return fixed;
+}
+
+// ---- ModeSelection ----
+
+void ModeSelection::start() {
+  if (MobAdsNetwork::instance) {
+    MobAdsNetwork::instance->HideBanner();
+    MobAdsNetwork::instance->ShowCustomBanner();
+  }
+}
+
+void ModeSelection::update() {
+  if (ct::Input::getKey(ct::Key::Escape)) OnBackBtn();
+}
+
+void ModeSelection::OnBackBtn() {
+  OnBtnClick();
+  loadRelative(-1);
+}
+
+void ModeSelection::OnBtnClick() { playSlot(SoundsLocation::ButtonSound); }
+
+void ModeSelection::SelectMode(int SelectNum) {
+  ct::prefs().setInt(keys::SceneNumber, SelectNum);
+  OnPlayBtn();
+}
+
+void ModeSelection::OnPlayBtn() {
+  playSlot(SoundsLocation::PlayBtnSoun);
+  loadRelative(+1);
+}
+
+void ModeSelection::checkRefs(ct::RefCheck& c) const {
+  c.requireAll("ModeBtns", ModeBtns);
+  c.require("PlayBtn", PlayBtn);
+}
+
+// ---- levelManager ----
+
+void levelManager::start() {
+  const int modes = static_cast<int>(std::min(ModeContainer.size(), LevelBtnsContainer.size()));
+  if (gamePlayScenes == GamePlayScenes::Single) {
+    if (modes > 0) {
+      if (ModeContainer[0]) ModeContainer[0]->setActive(true);
+      LevelContainer = LevelBtnsContainer[0];
+    }
+  } else if (gamePlayScenes == GamePlayScenes::Multiple && modes > 0) {
+    const int m = storedMode(modes);
+    if (ModeContainer[static_cast<size_t>(m)]) ModeContainer[static_cast<size_t>(m)]->setActive(true);
+    LevelContainer = LevelBtnsContainer[static_cast<size_t>(m)];
+  }
+
+  if (LevelContainer) {
+    const size_t n = LevelContainer->childCount();
+    if (n > levelButton.size()) {
+      // More buttons than slots: give every button its slot rather than run past the list.
+      ct::log::warn("levelManager: {} level buttons but {} slots; growing the list", n, levelButton.size());
+      levelButton.resize(n);
+    }
+    for (size_t i = 0; i < n; ++i) levelButton[i] = LevelContainer->child(i)->getComponent<ct::Button>();
+    LevelContainer->setActive(true);
+  }
+
+  // Multiple reads the keys of the mode on show; Single keeps the stored number as it is.
+  auto mode = [&] {
+    return gamePlayScenes == GamePlayScenes::Multiple && modes > 0 ? storedMode(modes)
+                                                                    : ct::prefs().getInt(keys::SceneNumber);
+  };
+  auto& p = ct::prefs();
+  p.setInt(keys::levelsKey(mode(), 0), 1);
+  for (size_t q = 0; q < levelButton.size(); ++q) {
+    const int m = mode();
+    const int b = p.getInt(keys::levelsKey(m, static_cast<int>(q)));
+    ct::log::line(std::string(b == 1 ? "levels_____levels_" : "levels__False___levels_") + std::to_string(m) + "_" +
+                  std::to_string(q));
+    ct::Button* btn = levelButton[q].get();
+    if (!btn) continue;  // a slot past this mode's buttons
+    btn->interactable = b == 1;
+    if (auto* lock = btn->gameObject().child(0)) lock->setActive(b != 1);
+  }
+
+  if (MobAdsNetwork::instance) {
+    MobAdsNetwork::instance->ShowBanner();
+    MobAdsNetwork::instance->HideCustomBanner();
+  }
+}
+
+void levelManager::update() {
+  if (ct::Input::getKey(ct::Key::Escape)) BackSceneBtn();
+}
+
+void levelManager::BackSceneBtn() {
+  loadRelative(-1);
+  OnBtnClick();
+}
+
+void levelManager::OnBtnClick() { playSlot(SoundsLocation::ButtonSound); }
+
+void levelManager::levelSetting(int levelNum) {
+  if (levelNum < 1 || levelNum > static_cast<int>(levelButton.size())) {
+    ct::log::warn("levelManager: no level button {}", levelNum);
+    return;
+  }
+  ct::prefs().setInt(keys::Level_Number, levelNum);
+  for (auto& b : levelButton)
+    if (b) b->transform().setLocalScale(ct::Vec3(1.f));
+  if (auto* b = levelButton[static_cast<size_t>(levelNum - 1)].get()) b->transform().setLocalScale(ct::Vec3(1.1f));
+  NextSceneBtn();
+}
+
+void levelManager::NextSceneBtn() {
+  startRoutine(loadingRoutine(std::string(scenes::GamePlay), 3.f));
+  ct::Time::setTimeScale(1);
+  playSlot(SoundsLocation::PlayBtnSoun);
+}
+
+void levelManager::LoadingScreen(std::string SceneName, float TimeToLoad) {
+  startRoutine(loadingRoutine(std::move(SceneName), TimeToLoad));
+}
+
+ct::Routine levelManager::loadingRoutine(std::string scene, float seconds) {
+  if (Loading) Loading->setActive(true);
+  adTitle(LoadingText, LoadingAdSprite);
+  bannerForSelection();
+  co_await ct::seconds(seconds);
+  ct::Engine::current().loadScene(scene);
+}
+
+void levelManager::checkRefs(ct::RefCheck& c) const {
+  c.requireAll("ModeContainer", ModeContainer);
+  c.requireAll("LevelBtnsContainer", LevelBtnsContainer);
+  c.record("levelButton", !levelButton.empty());
+  c.require("Loading", Loading);
+  c.require("LoadingText", LoadingText);
+}
+
+// ---- Loading ----
+
+void Loading::start() { instance = this; }
+
+void Loading::LoadingScreen(int SceneNum, float TimeToLoad) { startRoutine(loadingRoutine(SceneNum, TimeToLoad)); }
+
+ct::Routine Loading::loadingRoutine(int scene, float seconds) {
+  if (LoadingObj) LoadingObj->setActive(true);
+  adTitle(LoadingTitile, LoadingAd);
+  co_await ct::seconds(2);
+  co_await ct::seconds(seconds);
+  ct::Engine::current().loadScene(scene);
+}
+
+void Loading::checkRefs(ct::RefCheck& c) const {
+  c.require("LoadingObj", LoadingObj);
+  c.require("LoadingTitile", LoadingTitile);
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+// Mode and level selection, and the general loading screen.
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class ModeSelection : public ct::Component {
+ public:
+  std::vector<ct::Ref<ct::GameObject>> ModeBtns;
+  ct::Ref<ct::GameObject> PlayBtn;
+
+  void SelectMode(int SelectNum);
+  void OnPlayBtn();
+  void OnBackBtn();
+  void OnBtnClick();
+
+  void start() override;
+  void update() override;
+  void checkRefs(ct::RefCheck& c) const override;
+};
+
+enum class GamePlayScenes { Single = 0, Multiple = 1 };
+
+class levelManager : public ct::Component {
+ public:
+  GamePlayScenes gamePlayScenes = GamePlayScenes::Multiple;
+  std::vector<ct::Ref<ct::GameObject>> ModeContainer;       // per mode: its page
+  std::vector<ct::Ref<ct::GameObject>> LevelBtnsContainer;  // per mode: parent of its level buttons
+  ct::Ref<ct::GameObject> LevelContainer;                   // the chosen parent
+  std::vector<ct::Ref<ct::Button>> levelButton;             // length set in the scene
+  ct::Ref<ct::GameObject> Loading;
+  ct::Ref<ct::Image> LoadingText;
+  std::string LoadingAdSprite;
+
+  void levelSetting(int levelNum);
+  void NextSceneBtn();
+  void BackSceneBtn();
+  void OnBtnClick();
+  void LoadingScreen(std::string SceneName, float TimeToLoad);
+
+  void start() override;
+  void update() override;
+  void checkRefs(ct::RefCheck& c) const override;
+
+ private:
+  ct::Routine loadingRoutine(std::string scene, float seconds);
+};
+
+class Loading : public ct::Component {
+ public:
+  static inline ct::Ref<Loading> instance;
+
+  ct::Ref<ct::GameObject> LoadingObj;
+  ct::Ref<ct::Image> LoadingTitile;
+  std::string LoadingAd;  // sprite shown when online
+
+  void LoadingScreen(int SceneNum, float TimeToLoad);
+
+  void start() override;
+  void checkRefs(ct::RefCheck& c) const override;
+
+ private:
+  ct::Routine loadingRoutine(int scene, float seconds);
+};
+
+// The stored mode number, clamped to `modeCount` entries (logged once when out of range).
+int storedMode(int modeCount);
+
+}  // namespace game

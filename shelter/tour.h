@@ -1,0 +1,108 @@
+#pragma once
+// Guided tour levels: a director leads the player from station to station with popups.
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+#include "shelter/objectives.h"
+
+#include <string>
+
+namespace ct {
+class Collider;
+}
+
+namespace game {
+
+// References and the four fixed actions shared by every tour director.
+class TourDirector : public ct::Component {
+ public:
+  ct::Ref<ct::GameObject> Hud;
+  ct::Ref<ct::GameObject> TouchControlsCanvas;  // only its canvas is switched; the object stays active
+  ct::Ref<ct::GameObject> ObjectivesCanvas;     // likewise
+  ct::Ref<ct::GameObject> PopUpBG;
+  ct::Ref<ct::TextLabel> IndicationText;        // the instruction line at the top of the screen
+  ct::Ref<ct::GameObject> IndicationPointer;
+
+  void checkRefs(ct::RefCheck& c) const override;
+
+  // Opening state: start-state objects are the caller's; this hides the controls and shows the popup.
+  void openingState(const ct::Ref<ct::GameObject>& startPopup);
+  // An OK that leads straight to another popup; the backdrop stays.
+  void popupChain(const ct::Ref<ct::GameObject>& current, const ct::Ref<ct::GameObject>& next);
+  // The OK of a go-to popup: controls back, instruction line set, pointer shown.
+  void goToOk(const ct::Ref<ct::GameObject>& popup, const std::string& text, bool showObjectives = true);
+  // A station trigger saw the player arrive.
+  void stationArrival(const ct::Ref<ct::GameObject>& stationPopup, const ct::Ref<ct::GameObject>& trail);
+  // The final station OK: popup and backdrop down, then the level is complete.
+  void finalStation(const ct::Ref<ct::GameObject>& stationPopup);
+
+  void setCanvasShown(const ct::Ref<ct::GameObject>& holder, bool on);
+  static void click();
+};
+
+class ObjectHandlingL1 : public TourDirector {
+ public:
+  static inline ct::Ref<ObjectHandlingL1> instance;
+
+  ct::Ref<ct::GameObject> WelcomePopUp, ExplorePopUp, GoToPCPopUp, GoToFoodPopUp, GoToPorchPopUp;
+  ct::Ref<ct::GameObject> NoAnimalsObj;
+
+  void start() override;
+  void checkRefs(ct::RefCheck& c) const override;
+
+  void OK_WelcomePopUp();
+  void OK_ExplorePopUp();
+  void Ok_GoToPCPopUp();
+  void OK_GoToFoodPopUp();
+  void OK_GoOutsidePopUp();
+};
+
+// Hides the pointer arrow by deactivating the object that carries it.
+class PointerArrowOff : public ct::Component {
+ public:
+  void Off_Pointer();
+};
+
+// Station triggers: react only to a body tagged "Player" entering the volume.
+class StationTrigger : public ct::Component {
+ public:
+  void onTriggerEnter(ct::Collider& other) override;
+
+ protected:
+  virtual TourDirector* director() const = 0;
+  virtual void arrive(TourDirector& d) = 0;
+};
+
+class PCDemo : public StationTrigger {
+ public:
+  ct::Ref<ct::GameObject> PCPopUp, PCFootsteps, PCTrigger, FoodRackFootSteps, FoodRackTrigger, GoToFoodRackPopUp;
+  void ClosePopUp();
+  void checkRefs(ct::RefCheck& c) const override;
+
+ protected:
+  TourDirector* director() const override { return ObjectHandlingL1::instance.get(); }
+  void arrive(TourDirector& d) override { d.stationArrival(PCPopUp, PCFootsteps); }
+};
+
+class FoodRackDemo : public StationTrigger {
+ public:
+  ct::Ref<ct::GameObject> FoodRackPopUp, FoodFootsteps, FoodTrigger, GoToPorchPopUp, PorchTrigger, PorchFootSteps;
+  void ClosePopUp();
+  void checkRefs(ct::RefCheck& c) const override;
+
+ protected:
+  TourDirector* director() const override { return ObjectHandlingL1::instance.get(); }
+  void arrive(TourDirector& d) override { d.stationArrival(FoodRackPopUp, FoodFootsteps); }
+};
+
+class PorchTriggerL1 : public StationTrigger {
+ public:
+  ct::Ref<ct::GameObject> PorchPopUp, PorchFootSteps;
+  void ClosePopUp();
+  void checkRefs(ct::RefCheck& c) const override;
+
+ protected:
+  TourDirector* director() const override { return ObjectHandlingL1::instance.get(); }
+  void arrive(TourDirector& d) override { d.stationArrival(PorchPopUp, PorchFootSteps); }
+};
+
+}  // namespace game

@@ -1,0 +1,255 @@
+#include "ads/game_settings.h"
+#include "ads/mob_ads_network.h"
+#include "animals/keeper.h"
+#include "content/screens.h"
+#include "content/ui_kit.h"
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_check.h"
+#include "platform/device/device.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/ui.h"
+#include "shell/keys.h"
+#include "shell/scenes.h"
+#include "shell/screens/menu.h"
+#include "shell/screens/selection.h"
+#include "shell/sounds_manager.h"
+#include "vehicles/vehicle_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace keys = game::keys;
+
+namespace {
+
+// The real build list, driven through the pointer like a player would.
+class ContentScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ct::log::setConsoleEnabled(false);
+    ct::log::clearCapture();
+    ct::Random::seed(5);
+    ct::usePrefs(&store);
+    game::GameSettings::setCurrent({});
+    game::RateUs::RateUsCount = 0;
+    game::registerScenes(engine, [this](ct::Scene& s) {
+      ++gameplayLoads;
+      s.create("GamePlayRoot");
+    });
+  }
+  void TearDown() override { ct::usePrefs(nullptr); }
+
+  void run(double seconds) { engine.tickFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
+  bool at(std::string_view scene, double within = 20) {
+    if (!engine.tickUntil([&] { return engine.activeSceneName() == scene && !engine.loadPending(); }, within, kFrame))
+      return false;
+    engine.tick(kFrame);  // the new scene's start steps
+    return true;
+  }
+  void open(int index) {
+    engine.loadSceneNow(index);
+    engine.tick(kFrame);
+  }
+  ct::GameObject* find(std::string_view name) { return engine.findByName(name); }
+  bool shown(std::string_view name) { return find(name) != nullptr; }
+
+  // A press and release of the mouse on the centre of the named button; false when a press there
+  // would not reach it (hidden, covered, not interactable).
+  bool press(std::string_view name) {
+    auto* o = find(name);
+    if (!o) return false;
+    auto* sel = o->getComponent<ct::Selectable>();
+    auto* rect = o->getComponent<ct::UIRect>();
+    if (!sel || !rect || !ct::UISystem::get().isClickable(*sel)) return false;
+    auto& in = ct::InputSystem::get();
+    in.feedMouseMove(ct::UISystem::screenCenter(*rect));
+    in.feedMouseButton(ct::mouse::Left, true);
+    engine.tick(kFrame);
+    in.feedMouseButton(ct::mouse::Left, false);
+    engine.tick(kFrame);
+    return true;
+  }
+
+  std::vector<std::string> missingRefs() {
+    auto out = ct::checkScene(engine.activeScene());
+    auto more = ct::checkScene(engine.persistentScene());
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+  }
+
+  static constexpr double kFrame = 1.0 / 60;
+  ct::MemoryPrefs store;
+  ct::Engine engine;
+  int gameplayLoads = 0;
+};
+
+TEST_F(ContentScreensTest, TheBuildListHasTheSevenScenesInOrder) {
+  ASSERT_EQ(engine.sceneCount(), 7);
+  EXPECT_EQ(engine.sceneIndex("00_Splash"), 0);
+  EXPECT_EQ(engine.sceneIndex("01_AdStart"), 1);
+  EXPECT_EQ(engine.sceneIndex("02_MainMenu"), 2);
+  EXPECT_EQ(engine.sceneIndex("06_GamePlay"), 6);
+}
+
+TEST_F(ContentScreensTest, EveryScreenHasAllItsReferences) {
+  for (int i = 0; i < 6; ++i) {
+    open(i);
+    EXPECT_EQ(missingRefs(), std::vector<std::string>{}) << engine.activeSceneName();
+  }
+}
+
+TEST_F(ContentScreensTest, EveryScreenOpensStraightAwayWithItsOwnManagers) {
+  // Started at any screen (the --scene option), the long-lived managers still come into being.
+  for (int i = 2; i < 6; ++i) {
+    while (!engine.persistentScene().roots().empty())
+      engine.destroyImmediate(*engine.persistentScene().roots().front());
+    open(i);
+    EXPECT_TRUE(game::SoundsManager::instance) << i;
+    EXPECT_EQ(missingRefs(), std::vector<std::string>{}) << engine.activeSceneName();
+  }
+}
+
+TEST_F(ContentScreensTest, APlayerGoesFromTheSplashToAStoreLevel) {
+  open(0);
+  EXPECT_TRUE(at("01_AdStart", 5));
+  EXPECT_TRUE(at("02_MainMenu", 10));
+  EXPECT_TRUE(game::MobAdsNetwork::instance);
+  run(0.1);
+  ASSERT_TRUE(press("PlayButton"));
+  ASSERT_TRUE(at("03_ModeSelection"));
+  ASSERT_TRUE(press("StoreModeButton"));
+  ASSERT_TRUE(at("04_VehicleSelection"));
+  EXPECT_EQ(store.getInt(keys::SceneNumber), 1);
+  EXPECT_EQ(store.getInt(keys::buyItemKey(0)), 1);
+  EXPECT_FALSE(shown("BuyButton"));
+  ASSERT_TRUE(press("SelectButton"));
+  EXPECT_TRUE(shown("LoadingScreen"));
+  ASSERT_TRUE(at("05_LevelSelection", 8));
+  EXPECT_TRUE(shown("StoreLevels"));
+  EXPECT_FALSE(shown("ShelterLevels"));
+  EXPECT_FALSE(press("StoreLevel2"));  // locked
+  EXPECT_TRUE(shown("StoreLevel2Lock"));
+  EXPECT_FALSE(shown("StoreLevel1Lock"));
+  ASSERT_TRUE(press("StoreLevel1"));
+  ASSERT_TRUE(at("06_GamePlay", 4));
+  EXPECT_EQ(store.getInt(keys::Level_Number), 1);
+  EXPECT_EQ(gameplayLoads, 1);
+}
+
+TEST_F(ContentScreensTest, BackButtonsWalkBackToTheMenu) {
+  open(5);
+  ASSERT_TRUE(press("BackButton"));
+  ASSERT_TRUE(at("04_VehicleSelection"));
+  ASSERT_TRUE(press("BackButton"));
+  ASSERT_TRUE(at("03_ModeSelection"));
+  ASSERT_TRUE(press("BackButton"));
+  ASSERT_TRUE(at("02_MainMenu"));
+}
+
+TEST_F(ContentScreensTest, MainMenuPanelsBlockTheMenuAndCloseAgain) {
+  open(2);
+  run(0.1);
+  ASSERT_TRUE(press("ExitButton"));
+  EXPECT_TRUE(shown("ExitPanel"));
+  EXPECT_FALSE(press("PlayButton"));  // the page is hidden behind the panel
+  ASSERT_TRUE(press("ExitPanel_No"));
+  EXPECT_FALSE(shown("ExitPanel"));
+
+  ASSERT_TRUE(press("PrivacyButton"));
+  ASSERT_TRUE(press("PrivacyPanel_Decline"));
+  EXPECT_EQ(store.getInt(keys::Privacy), 0);
+  ASSERT_TRUE(press("PrivacyButton"));
+  ASSERT_TRUE(press("PrivacyPanel_Read"));
+  EXPECT_EQ(store.getInt(keys::Privacy), 1);
+  EXPECT_EQ(ct::Device::record().opened.back(), game::GameSettings::current().privacyPolicy);
+
+  // Settings: the sound manager's panel, over the menu, with its toggles bound.
+  ASSERT_TRUE(press("SettingsButton"));
+  EXPECT_TRUE(shown("SettingsPanel"));
+  EXPECT_EQ(store.getInt(keys::Music), 1);
+  ASSERT_TRUE(press("MusicToggle"));
+  EXPECT_EQ(store.getInt(keys::Music), 0);
+  ASSERT_TRUE(press("SoundToggle"));
+  EXPECT_EQ(store.getInt(keys::Sound), 0);
+  ASSERT_TRUE(press("SoundsSlider"));
+  EXPECT_NE(store.getFloat(keys::G_Sound), 0.f);
+  ASSERT_TRUE(press("SettingsPanel_OK"));
+  EXPECT_FALSE(shown("SettingsPanel"));
+  EXPECT_TRUE(shown("MenuPage"));
+}
+
+TEST_F(ContentScreensTest, TheKeeperWavesFromItsButton) {
+  open(2);
+  run(0.1);
+  auto* keeper = find("Keeper");
+  ASSERT_TRUE(keeper);
+  ASSERT_TRUE(press("WaveButton"));
+  EXPECT_EQ(keeper->getComponent<ct::Animator>()->currentState(), "Waving");
+  EXPECT_FALSE(shown("DanceButton"));
+  run(5.1);
+  EXPECT_TRUE(shown("DanceButton"));
+}
+
+TEST_F(ContentScreensTest, TheThirdVisitToTheMenuAsksForARating) {
+  for (int visit = 1; visit <= 3; ++visit) {
+    open(2);
+    EXPECT_EQ(shown("RateUsPopup"), visit == 3) << visit;
+  }
+  ASSERT_TRUE(press("RateUsPopup_No"));
+  EXPECT_FALSE(shown("RateUsPopup"));
+}
+
+TEST_F(ContentScreensTest, BuyingARideOnTheVehicleScreen) {
+  store.setInt(keys::Cash, 800);
+  open(4);
+  EXPECT_FALSE(press("PreviousButton"));  // model 0: nothing before it
+  ASSERT_TRUE(press("NextButton"));
+  ASSERT_TRUE(press("BuyButton"));
+  ASSERT_TRUE(press("ConfirmBuy_Yes"));
+  auto* cash = find("TotalCashText");
+  ASSERT_TRUE(cash);
+  EXPECT_EQ(cash->getComponent<ct::Text>()->text, "$ 300");
+  EXPECT_TRUE(shown("SelectButton"));
+  ASSERT_TRUE(press("NextButton"));
+  ASSERT_TRUE(press("BuyButton"));  // 1200 with 300 left
+  EXPECT_TRUE(shown("NECMessage"));
+  ASSERT_TRUE(press("NECMessage_OK"));
+  EXPECT_FALSE(shown("NECMessage"));
+  for (int i = 0; i < 5; ++i) press("NextButton");
+  EXPECT_FALSE(press("NextButton"));  // the last model
+}
+
+TEST_F(ContentScreensTest, TheShelterPageHasTenLevelsAndTheStoreSixteen) {
+  for (int m = 0; m < 2; ++m) {
+    store.setInt(keys::SceneNumber, m);
+    open(5);
+    const std::string prefix = m == 0 ? "ShelterLevel" : "StoreLevel";
+    const int n = m == 0 ? game::kShelterLevels : game::kStoreLevels;
+    for (int i = 1; i <= n; ++i) EXPECT_TRUE(shown(prefix + std::to_string(i))) << prefix << i;
+    EXPECT_FALSE(shown(prefix + std::to_string(n + 1)));
+  }
+}
+
+TEST_F(ContentScreensTest, TheLayoutKeepsButtonsOnScreenAtPhoneAndDesktopShapes) {
+  const char* names[] = {"MenuTitle", "PlayButton", "ExitButton", "SettingsButton", "MoreGamesButton", "WaveButton",
+                         "ShakeButton"};
+  for (auto size : {ct::Vec2{1280, 720}, ct::Vec2{2400, 1080}, ct::Vec2{1024, 768}}) {
+    ct::Screen::setSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    open(2);
+    const ct::Rect screen{0, 0, size.x, size.y};
+    for (const char* n : names) {
+      auto* o = find(n);
+      ASSERT_TRUE(o) << n;
+      EXPECT_TRUE(screen.encloses(o->getComponent<ct::UIRect>()->screenRect())) << n << " at " << size.x;
+    }
+  }
+  ct::Screen::setSize(1280, 720);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The whole game, driven by the player bot through the same input a person uses.
+#include "app/game_app.h"
+#include "autoplay/plans.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "shell/keys.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path freshDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("caretaker-e2e-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+struct BotRun {
+  autoplay::BotState state;
+  std::string failure;
+  std::vector<std::string> shots;
+  app::RunResult result;
+};
+
+BotRun play(const std::string& spec, const fs::path& data, bool window, const fs::path& shots = {}) {
+  app::Options o;
+  o.headless = !window;
+  o.dataDir = data.string();
+  o.autoplay = spec;
+  app::GameApp game(o);
+  std::string error;
+  EXPECT_TRUE(game.init(error)) << error;
+  auto plan = autoplay::planFor(spec, error);
+  EXPECT_TRUE(plan) << error;
+  autoplay::Bot bot(std::move(*plan));
+  game.setBot(&bot, shots.string());
+  BotRun r;
+  r.result = window ? game.runWindowed() : game.runHeadless();
+  r.state = bot.state();
+  r.failure = bot.failure();
+  r.shots = bot.screenshots();
+  return r;
+}
+
+int storedInt(const fs::path& data, const std::string& key) {
+  auto r = ct::SqlitePrefs::open(data / ct::kPrefsFileName);
+  EXPECT_TRUE(r.prefs) << r.error;
+  return r.prefs ? r.prefs->getInt(key) : -1;
+}
+
+}  // namespace
+
+TEST(EndToEnd, BotCompletesShelterLevelOneHeadlessFromAFreshStore) {
+  ct::log::setConsoleEnabled(false);
+  fs::path data = freshDir("shelter1");
+  BotRun r = play("shelter:1", data, false);
+  ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  EXPECT_EQ(r.result.exitCode, 0);
+  // Read back from the file after the game has closed it: the progress is on disk.
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 1)), 1);
+  EXPECT_EQ(storedInt(data, std::string(game::keys::Level_Number)), 2);
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, 1)), 0) << "the store career is untouched";
+  fs::remove_all(data);
+}
+
+// Each screenshot must show a drawn screen: not one flat colour, and not a copy of the one before.
+TEST(EndToEnd, WindowWalksTheScreensAndEveryScreenshotShowsAScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs this under Xvfb)";
+  ct::log::setConsoleEnabled(false);
+  fs::path data = freshDir("screens");
+  fs::path shots = data / "shots";
+  fs::create_directories(shots);
+  BotRun r = play("screens", data, true, shots);
+  ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  ASSERT_EQ(r.shots.size(), 4u);
+  std::vector<unsigned char> previous;
+  for (const auto& file : r.shots) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << file;
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    size_t count = static_cast<size_t>(w) * h * 3;
+    double sum = 0, sq = 0;
+    for (size_t i = 0; i < count; ++i) sum += px[i], sq += double(px[i]) * px[i];
+    double mean = sum / count, sd = std::sqrt(sq / count - mean * mean);
+    EXPECT_GT(mean, 30.0) << file << " is nearly black";
+    EXPECT_GT(sd, 20.0) << file << " is one flat colour";
+    std::vector<unsigned char> cur(px, px + count);
+    if (!previous.empty()) {
+      double diff = 0;
+      for (size_t i = 0; i < count; ++i) diff += std::abs(int(cur[i]) - int(previous[i]));
+      EXPECT_GT(diff / count, 3.0) << file << " looks like the screen before it";
+    }
+    previous = std::move(cur);
+    stbi_image_free(px);
+  }
+  fs::remove_all(data);
+}
+
+// The same level in the window, with the screenshots a reviewer looks at.
+TEST(EndToEnd, WindowPlaysShelterLevelOneToTheCompletionDialog) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs this under Xvfb)";
+  ct::log::setConsoleEnabled(false);
+  fs::path data = freshDir("shelter1-window");
+  fs::path shots = data / "shots";
+  fs::create_directories(shots);
+  BotRun r = play("shelter:1", data, true, shots);
+  ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  EXPECT_EQ(r.shots.size(), 3u);
+  for (auto& f : r.shots) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 1)), 1);
+  EXPECT_EQ(storedInt(data, std::string(game::keys::Level_Number)), 2);
+  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
+    fs::create_directories(keep);
+    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
+  }
+  fs::remove_all(data);
+}

@@ -1,0 +1,270 @@
+// The gameplay scene as built for the game: its references, shelter level 1 played through its
+// buttons and trigger volumes, the objectives screen, and the grounds the player and animals use.
+#include "content/gameplay.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_check.h"
+#include "platform/fpkit/fpkit.h"
+#include "platform/input/input.h"
+#include "platform/nav/nav.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/touch/touch.h"
+#include "platform/ui/ui.h"
+#include "shell/game_manager.h"
+#include "shell/keys.h"
+#include "shelter/tour.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using game::gameplay::findButton;
+using game::gameplay::findObject;
+
+class GameplayScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ct::log::setConsoleEnabled(false);
+    ct::log::clearCapture();
+    ct::usePrefs(&store);
+    ct::Screen::setSize(1280, 720);
+    engine.addScene("06_GamePlay", game::buildGameplayScene);
+    engine.addScene("02_MainMenu", [](ct::Scene& s) { s.create("Menu"); });
+  }
+  void TearDown() override { ct::usePrefs(nullptr); }
+
+  void load() {
+    engine.loadSceneNow(0);
+    gm = game::gameManager::instance.get();
+    ASSERT_TRUE(gm);
+    player = findObject("Player");
+    ASSERT_TRUE(player);
+    frames(3);
+  }
+  void frames(int n) { engine.tickFrames(n, 1.0 / 60); }
+
+  bool shown(std::string_view name) {
+    auto* o = findObject(name);
+    return o && o->activeInHierarchy();
+  }
+  bool canvasShown(std::string_view name) {
+    auto* o = findObject(name);
+    return o && o->getComponent<ct::Canvas>()->shown();
+  }
+  std::string instruction() const { return gm->InstructionText->text; }
+
+  // Presses a button the way the player bot does: it must be reachable on screen first.
+  void press(std::string_view name) {
+    auto* b = findButton(name);
+    ASSERT_TRUE(b) << name;
+    ASSERT_TRUE(ct::UISystem::get().isClickable(*b)) << name << " is not clickable";
+    b->click();
+    frames(2);
+  }
+  // Puts the player's feet in the middle of a trigger volume and lets the physics see it.
+  void walkInto(std::string_view trigger) {
+    auto* t = findObject(trigger);
+    ASSERT_TRUE(t) << trigger;
+    place(t->transform().position() - ct::Vec3(0, 1, 0));
+  }
+  void place(ct::Vec3 feet) {
+    player->getComponent<ct::FirstPersonController>()->teleport(feet);
+    frames(6);
+  }
+  void playUntilGoToPC() {
+    press("WelcomePopUp_OK");
+    press("ExplorePopUp_OK");
+    press("GoToPCPopUp_OK");
+  }
+
+  ct::MemoryPrefs store;  // outlives the engine
+  ct::Engine engine;
+  game::gameManager* gm = nullptr;
+  ct::GameObject* player = nullptr;
+};
+
+TEST_F(GameplayScene, SceneCheckListsNothingMissing) {
+  load();
+  const auto missing = ct::checkScene(engine.activeScene());
+  std::string all;
+  for (auto& m : missing) all += m + "\n";
+  EXPECT_TRUE(missing.empty()) << all;
+  // The manager fills a record per level from both containers.
+  ASSERT_EQ(gm->AllLevelsData.size(), 12u);
+  for (auto& rec : gm->AllLevelsData) {
+    EXPECT_TRUE(rec.Levels);
+    EXPECT_TRUE(rec.LevelsPosition);
+    EXPECT_FALSE(rec.IfLevelConsistTime);
+  }
+}
+
+TEST_F(GameplayScene, LevelOneStartsOnTheWelcomePopupWithTheControlsHidden) {
+  load();
+  EXPECT_EQ(engine.activeSceneName(), "06_GamePlay");
+  EXPECT_TRUE(shown("ShelterEnvironment"));
+  EXPECT_FALSE(shown("StoreEnvironment"));
+  EXPECT_TRUE(shown("ShelterLevel1"));
+  EXPECT_FALSE(shown("ShelterLevel2"));
+  EXPECT_TRUE(shown("WelcomePopUp"));
+  EXPECT_TRUE(shown("PopUpBG"));
+  EXPECT_TRUE(shown("NoAnimalsObj"));
+  EXPECT_TRUE(shown("PCFootsteps"));
+  EXPECT_TRUE(shown("PCTrigger"));
+  EXPECT_FALSE(shown("FoodRackTrigger"));
+  EXPECT_FALSE(shown("PorchTrigger"));
+  EXPECT_FALSE(canvasShown("ControllerCanvas"));
+  EXPECT_FALSE(canvasShown("ObjectivesCanvas"));
+  EXPECT_FALSE(shown("HUD"));
+  // The player stands on the office floor at the level's start marker.
+  auto* marker = gm->AllLevelsData[0].LevelsPosition.get();
+  EXPECT_NEAR(glm::distance(player->transform().position(), marker->transform().position()), 0.f, 0.1f);
+}
+
+TEST_F(GameplayScene, LevelOnePlayedThroughCompletesAndUnlocksTheNextLevel) {
+  load();
+  const auto& route = game::gameplay::level1Route();
+  const char* textAfter[] = {"", "", "Go To Your Computer", "", "", "Go To The Food Rack", "", "",
+                             "Go Outside On Front Porch", "", ""};
+  ASSERT_EQ(route.size(), std::size(textAfter));
+  for (size_t i = 0; i < route.size(); ++i) {
+    SCOPED_TRACE(std::string(route[i].name));
+    if (route[i].kind == game::gameplay::RouteStep::Press) press(route[i].name);
+    else walkInto(route[i].name);
+    if (*textAfter[i]) {
+      EXPECT_EQ(instruction(), textAfter[i]);
+      EXPECT_TRUE(canvasShown("ControllerCanvas"));  // a go-to OK hands the controls back
+      EXPECT_FALSE(shown("PopUpBG"));
+    }
+  }
+  EXPECT_TRUE(ct::log::contains("Level Complete"));
+  EXPECT_EQ(gm->gameStatus, game::GameStatus::LevelComplete);
+  ASSERT_TRUE(engine.tickUntil([&] { return shown("LevelCompleteDialog"); }, 5.0));
+  EXPECT_EQ(store.getInt(game::keys::levelsKey(0, 1)), 1);
+  EXPECT_EQ(store.getInt(game::keys::Level_Number), 2);
+  EXPECT_TRUE(ct::UISystem::get().isClickable(*findButton("LevelCompleteDialog_Next")));
+}
+
+TEST_F(GameplayScene, AStationWhoseTriggerIsNotActiveYetDoesNothing) {
+  load();
+  playUntilGoToPC();
+  walkInto("FoodRackTrigger");
+  walkInto("PorchTrigger");
+  EXPECT_FALSE(shown("FoodRackPopUp"));
+  EXPECT_FALSE(shown("PorchPopUp"));
+  EXPECT_FALSE(shown("PopUpBG"));
+  EXPECT_TRUE(canvasShown("ControllerCanvas"));
+  EXPECT_EQ(instruction(), "Go To Your Computer");
+}
+
+TEST_F(GameplayScene, ReenteringAStationWhileItsPopupIsUpShowsTheSamePopup) {
+  load();
+  playUntilGoToPC();
+  walkInto("PCTrigger");
+  ASSERT_TRUE(shown("PCPopUp"));
+  place({0, 0.05f, 2.0f});  // out of the volume and back in
+  walkInto("PCTrigger");
+  EXPECT_TRUE(shown("PCPopUp"));
+  EXPECT_TRUE(shown("PopUpBG"));
+  EXPECT_TRUE(shown("PCTrigger"));
+  EXPECT_FALSE(shown("FoodRackTrigger"));
+  EXPECT_FALSE(shown("FoodRackFootSteps"));
+  EXPECT_FALSE(shown("GoToFoodRackPopUp"));
+  EXPECT_FALSE(canvasShown("ControllerCanvas"));
+  EXPECT_EQ(instruction(), "Go To Your Computer");
+}
+
+TEST_F(GameplayScene, ObjectivesScreenHidesAndRestoresTheControlsAndHud) {
+  load();
+  playUntilGoToPC();
+  auto* touch = ct::TouchControls::instance.get();
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(touch->shown());
+  press(game::gameplay::names::ObjectivesButton);
+  EXPECT_TRUE(shown("ObjPanel"));
+  EXPECT_FALSE(touch->shown());
+  EXPECT_TRUE(player->getComponent<ct::FirstPersonController>()->controlsHidden());
+  EXPECT_FALSE(shown("HUD"));
+  press("Tab_L8Cat");
+  EXPECT_TRUE(shown("CatObjectivesL8"));
+  EXPECT_FALSE(shown("EmptyObjectives"));
+  press(game::gameplay::names::CloseObjectives);
+  EXPECT_FALSE(shown("ObjPanel"));
+  EXPECT_TRUE(touch->shown());
+  EXPECT_FALSE(player->getComponent<ct::FirstPersonController>()->controlsHidden());
+  EXPECT_TRUE(shown("HUD"));
+}
+
+TEST_F(GameplayScene, PauseDialogButtonsReachTheManager) {
+  load();
+  playUntilGoToPC();
+  press(game::gameplay::names::PauseButton);
+  EXPECT_EQ(gm->gameStatus, game::GameStatus::Pause);
+  EXPECT_TRUE(shown("PauseDialog"));
+  press("PauseDialog_Resume");
+  EXPECT_EQ(gm->gameStatus, game::GameStatus::GamePlaying);
+  EXPECT_FALSE(shown("PauseDialog"));
+}
+
+TEST_F(GameplayScene, StoreModeStartsInTheStore) {
+  store.setInt(game::keys::SceneNumber, 1);
+  load();
+  EXPECT_TRUE(shown("StoreEnvironment"));
+  EXPECT_FALSE(shown("ShelterEnvironment"));
+  EXPECT_TRUE(shown("StoreLevel1"));
+  EXPECT_FALSE(shown("ShelterLevel1"));
+  EXPECT_TRUE(ct::checkScene(engine.activeScene()).empty());
+  EXPECT_GT(player->transform().position().x, 100.f);
+}
+
+// ---- the grounds ----
+
+TEST_F(GameplayScene, WallsStopThePlayerAndDoorsLetThemThrough) {
+  load();
+  playUntilGoToPC();
+  auto& mover = player->getComponent<ct::FirstPersonController>()->mover();
+  // North across the office's back wall (z = 10): held inside.
+  place({0, 0.05f, 8.5f});
+  for (int i = 0; i < 20; ++i) mover.move({0, 0, 0.25f});
+  EXPECT_LT(player->transform().position().z, 10.f);
+  // South through the door gap (x in -1..1) and out onto the porch.
+  place({0, 0.05f, 2.0f});
+  for (int i = 0; i < 20; ++i) mover.move({0, 0, -0.2f});
+  EXPECT_LT(player->transform().position().z, -1.f);
+  // South from beside the door: the wall holds.
+  place({-3, 0.05f, 2.0f});
+  for (int i = 0; i < 20; ++i) mover.move({0, 0, -0.2f});
+  EXPECT_GT(player->transform().position().z, 0.f);
+}
+
+TEST_F(GameplayScene, NavmeshLinksEveryStationThroughTheDoors) {
+  load();
+  auto& nav = engine.system<ct::NavWorld>();
+  ASSERT_TRUE(nav.bake());
+  struct Trip {
+    const char* from;
+    const char* to;
+  };
+  // Station anchors by object name; the dog walks from cage to track, play area and tub.
+  const Trip trips[] = {{"DogCage1", "TrackEnd"}, {"DogCage2", "PlayArea"}, {"DogCage3", "BathRoom"},
+                        {"CatCage", "Office"},    {"Stables", "FrontPorch"}, {"ShelterRoom", "DoctorRoom"}};
+  auto spot = [](const char* name) {
+    // Rooms: a point just inside their door; cages: their bed; markers: themselves.
+    auto* o = findObject(name);
+    if (auto* bed = o->findChild("Bed")) return bed->transform().position();
+    if (auto* floor = o->findChild("Floor")) return floor->transform().position() + ct::Vec3(0, 0, -1.5f);
+    if (auto* sand = o->findChild("Sand")) return sand->transform().position();
+    if (auto* deck = o->findChild("Deck")) return deck->transform().position();
+    return o->transform().position() + ct::Vec3(0, -0.6f, 0);
+  };
+  for (auto& t : trips) {
+    SCOPED_TRACE(std::string(t.from) + " -> " + t.to);
+    bool reaches = false;
+    auto path = nav.findPath(spot(t.from), spot(t.to), &reaches);
+    EXPECT_FALSE(path.empty());
+    EXPECT_TRUE(reaches);
+  }
+}
+
+}  // namespace

@@ -165,6 +165,8 @@ RunResult GameApp::runWindowed() {
   ct::SceneRenderer sceneRenderer(gl, painter);
   ct::UIRenderer uiRenderer(painter);
   uiRenderer.installTextMeasure();
+  // The on-screen joystick and buttons answer the mouse too (touch emulation on the desktop).
+  engine_->system<ct::InputSystem>().mouseAsTouch = true;
   ct::InputPump pump(engine_->system<ct::InputSystem>());
   pump.focusChanged = [](bool gained) { ct::Device::notifyPause(!gained); };
   ct::Screen::setSize(window->width(), window->height());

@@ -11,19 +11,25 @@ namespace autoplay {
 namespace {
 
 // From the splash to the level list of a mode, choosing like a person does.
+// Screens slide in; a picture is taken once they have settled.
+void shot(Plan& p, const char* file) {
+  p.steps.push_back(wait(1.0, "let the screen settle"));
+  p.steps.push_back(screenshot(file));
+}
+
 void menusTo(Plan& p, const char* modeButton, bool shots) {
   p.interruptions.push_back({"RateUsPopup", "RateUsPopup_No"});
   p.steps.push_back(waitScene("02_MainMenu", "splash and ad start"));
-  if (shots) p.steps.push_back(screenshot("02_main_menu.png"));
+  if (shots) shot(p, "02_main_menu.png");
   p.steps.push_back(click("PlayButton", "main menu"));
   p.steps.push_back(waitScene("03_ModeSelection"));
-  if (shots) p.steps.push_back(screenshot("03_mode_selection.png"));
+  if (shots) shot(p, "03_mode_selection.png");
   p.steps.push_back(click(modeButton, "choose the career"));
   p.steps.push_back(waitScene("04_VehicleSelection"));
-  if (shots) p.steps.push_back(screenshot("04_vehicle_selection.png"));
+  if (shots) shot(p, "04_vehicle_selection.png");
   p.steps.push_back(click("SelectButton", "keep the first vehicle"));
   p.steps.push_back(waitScene("05_LevelSelection"));
-  if (shots) p.steps.push_back(screenshot("05_level_selection.png"));
+  if (shots) shot(p, "05_level_selection.png");
 }
 
 Step storedInt(const std::string& key, int want) {

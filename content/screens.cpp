@@ -372,12 +372,12 @@ void buildModeSelection(ct::Scene& s) {
     auto& b = ui::button(canvas, cards[m].name, "", at(0.5f, 0.5f).by(m == 0 ? -250.f : 250.f, 0.f).sized(440.f, 360.f),
                          {}, m == 0 ? ui::Style::Secondary : ui::Style::Primary);
     auto& face = b.gameObject();
-    ui::image(face, std::string(cards[m].name) + "Icon", cards[m].sprite, at(0.5f, 1.f).by(0.f, -100.f).sized(120.f, 120.f),
+    ui::image(face, std::string(cards[m].name) + "Icon", cards[m].sprite, at(0.5f, 1.f).by(0.f, -30.f).sized(110.f, 110.f),
               pal::panel);
-    ui::title(face, std::string(cards[m].name) + "Label", cards[m].heading, at(0.5f, 0.45f).sized(400.f, 56.f),
+    ui::title(face, std::string(cards[m].name) + "Label", cards[m].heading, at(0.5f, 1.f).by(0.f, -150.f).sized(400.f, 50.f),
               ui::fonts::heading)
         .color = pal::onButton;
-    ui::body(face, std::string(cards[m].name) + "Text", cards[m].text, at(0.5f, 0.f).by(0.f, 70.f).sized(380.f, 100.f))
+    ui::body(face, std::string(cards[m].name) + "Text", cards[m].text, at(0.5f, 1.f).by(0.f, -212.f).sized(380.f, 120.f))
         .color = pal::onButton;
     ui::bind(b, modes, &ModeSelection::SelectMode, m);
     modes.ModeBtns.emplace_back(&face);
@@ -570,7 +570,8 @@ void buildLevelSelection(ct::Scene& s) {
   auto& world = backdrop(s);
   // The equipped ride waits in the yard.
   const DisplayMaterials mats = displayMaterials();
-  rideFigure(world, "EquippedRide", {2.6f, 0.f, 1.f}, mats);
+  // Off to the side, clear of the level grid.
+  rideFigure(world, "EquippedRide", {3.7f, 0.f, 1.5f}, mats);
   auto& dresser = world.addComponent<UpgradePlayerStat>();
   dresser.SkinMaterial = mats.skin;
   dresser.HelmatMaterial = mats.helmet;

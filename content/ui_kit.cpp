@@ -237,7 +237,8 @@ ct::GameObject& lockOverlay(ct::GameObject& parent) {
   shade.type = ct::ImageType::Sliced;
   shade.color = palette::lockShade;
   shade.raycastTarget = false;  // a locked button is not interactable anyway
-  image(o, parent.name() + "LockIcon", "lock", center().sized(44.f, 44.f), palette::panel);
+  // The padlock sits in the corner so the level number under the shade stays readable.
+  image(o, parent.name() + "LockIcon", "lock", at(1.f, 1.f).by(-6.f, -6.f).sized(30.f, 30.f), palette::panel);
   return o;
 }
 

@@ -105,6 +105,10 @@ TEST(EndToEnd, WindowWalksTheScreensAndEveryScreenshotShowsAScreen) {
     previous = std::move(cur);
     stbi_image_free(px);
   }
+  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
+    fs::create_directories(keep);
+    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
+  }
   fs::remove_all(data);
 }
 

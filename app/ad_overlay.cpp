@@ -32,7 +32,7 @@ AdOverlay& AdOverlay::create(ct::Engine& engine) {
   canvas.sortingOrder = 10000;
   root.addComponent<ct::UIRect>().stretch();
 
-  auto& pageObj = box(root, "AdPage", ct::Color{0.05f, 0.06f, 0.09f, 0.96f});
+  auto& pageObj = box(root, "AdPage", ct::Color{0.05f, 0.06f, 0.09f, 1.f});
   pageObj.getComponent<ct::UIRect>()->stretch();
   auto& t = label(pageObj, "AdTitle", 44, {0, 60}, {900, 80});
   t.text = "Advertisement";

@@ -128,6 +128,18 @@ bool Bot::handleAd(ct::Engine& e) {
   auto* sim = ct::AdSimSystem::get();
   if (!sim || !sim->isShowing()) return false;
   if (!sim->overlayAttached()) return true;  // headless: the simulated viewer closes it
+  // The first ad of a window run is kept as a picture for whoever reviews the run.
+  if (!shotDir_.empty() && !adShotTaken_ && findActive(e, "AdPage")) {
+    if (shotDone_) {
+      shotDone_ = false;
+      adShotTaken_ = true;
+      if (shotError_.empty()) shots_.push_back(shotPending_);
+      shotPending_.clear();
+    } else {
+      shotPending_ = shotDir_ + "/ad_overlay.png";
+    }
+    return true;
+  }
   // The window shows the ad with a close button: press it like a person once it works.
   if (auto* btnObj = findActive(e, "AdClose")) {
     auto* b = btnObj->getComponent<ct::Button>();

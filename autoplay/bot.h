@@ -102,6 +102,7 @@ class Bot {
   bool pressed_ = false;
   bool dismissPressed_ = false;
   bool adPressed_ = false;
+  bool adShotTaken_ = false;
   int releasedFrames_ = 0;
   std::shared_ptr<bool> clickFired_ = std::make_shared<bool>(false);
   ct::Ref<ct::Button> clickButton_;

@@ -63,8 +63,8 @@ bool GameApp::init(std::string& error) {
     error = "cannot create the data folder " + dir.string() + ": " + ec.message();
     return false;
   }
+  // The store logs what it found (a damaged file moved aside, a read-only file) itself.
   auto r = ct::SqlitePrefs::open(dir / ct::kPrefsFileName);
-  for (auto& n : r.notes) ct::log::warn("{}", n);
   if (!r.prefs) {
     error = r.error;
     return false;

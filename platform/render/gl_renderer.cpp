@@ -1,5 +1,7 @@
 #include "platform/render/gl_renderer.h"
 
+#include "platform/core/log.h"
+
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -11,7 +13,10 @@ namespace ct {
 
 namespace {
 
-const char* kLitVs = R"(#version 330 core
+// The lit shaders are built per variant (texture or not, lit or not, fog falloff, point-light
+// count) with the choices fixed at compile time: a software rasteriser runs every branch of
+// per-pixel code, so unused features would still cost on every pixel.
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -26,67 +31,91 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
 layout(location = 12) in vec4 iUV;
 uniform mat4 uViewProj;
+#if NEED_WORLD
 out vec3 vWorld;
+#endif
+#if !UNLIT
 out vec3 vNormal;
+#endif
+#if TEXTURED
 out vec2 vUV;
+#endif
 out vec4 vColor;
 out vec3 vEmission;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+#if NEED_WORLD
   vWorld = w.xyz;
+#endif
+#if !UNLIT
   vNormal = mat3(iN0, iN1, iN2) * aNormal;
+#endif
+#if TEXTURED
   vUV = aUV * iUV.zw + iUV.xy;
+#endif
   vColor = iColor;
   vEmission = iEmission.rgb;
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
+const char* kLitFs = R"(
+#if NEED_WORLD
 in vec3 vWorld;
+#endif
+#if !UNLIT
 in vec3 vNormal;
+#endif
+#if TEXTURED
 in vec2 vUV;
+#endif
 in vec4 vColor;
 in vec3 vEmission;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];   // xyz, range
-uniform vec3 uPointColor[4];
-uniform int uFogMode;
+#if POINTS > 0
+uniform vec4 uPointPos[POINTS];   // xyz, range
+uniform vec3 uPointColor[POINTS];
+#endif
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;     // start, end, density
 uniform vec3 uEye;
 uniform sampler2D uTex;
-uniform bool uTextured;
-uniform bool uUnlit;
 out vec4 oColor;
 void main() {
   vec4 base = vColor;
-  if (uTextured) base *= texture(uTex, vUV);
+#if TEXTURED
+  base *= texture(uTex, vUV);
+#endif
   vec3 c = base.rgb;
-  if (!uUnlit) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 d = uPointPos[i].xyz - vWorld;
-      float dist = max(length(d), 1e-4);
-      float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-      light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
-    }
-    c *= light;
+#if !UNLIT
+  vec3 n = normalize(vNormal);
+  n = gl_FrontFacing ? n : -n;
+  vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+#if POINTS > 0
+  for (int i = 0; i < POINTS; ++i) {
+    vec3 d = uPointPos[i].xyz - vWorld;
+    float dist = max(length(d), 1e-4);
+    float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+    light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
   }
+#endif
+  c *= light;
+#endif
   c += vEmission;
-  if (uFogMode != 0) {
-    float dist = length(vWorld - uEye);
-    float f;
-    if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
-    else { float k = uFogParams.z * dist; f = exp(-k * k); }
-    c = mix(uFogColor, c, f);
-  }
+#if FOG != 0
+  float dist = length(vWorld - uEye);
+#if FOG == 1
+  float f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+#elif FOG == 2
+  float f = exp(-uFogParams.z * dist);
+#else
+  float k = uFogParams.z * dist;
+  float f = exp(-k * k);
+#endif
+  c = mix(uFogColor, c, f);
+#endif
   oColor = vec4(c, base.a);
 }
 )";
@@ -112,30 +141,28 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-// One triangle covering the screen; the colour comes from the view ray's height.
+// One triangle covering the screen at the far plane, drawn after the opaque objects so only
+// the pixels they leave are shaded. The far point is affine in NDC, so it interpolates exactly;
+// the gradient by the view ray's height is read from a small texture instead of two pow()s a pixel.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uEye;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
+uniform sampler1D uGradient;
 out vec4 oColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
-  float h = dir.y;
-  vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uBottom, pow(-h, 0.5));
-  oColor = vec4(c, 1.0);
+  vec3 dir = vFar.xyz / vFar.w - uEye;
+  float h = dir.y * inversesqrt(dot(dir, dir));
+  oColor = vec4(texture(uGradient, h * 0.5 + 0.5).rgb, 1.0);
 }
 )";
 
@@ -189,19 +216,26 @@ GLRenderer::~GLRenderer() {
     if (t) glDeleteTextures(1, &t);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteVertexArrays(1, &skyVao_);
-  glDeleteProgram(litProgram_);
+  if (skyTexture_) glDeleteTextures(1, &skyTexture_);
+  for (auto& v : lit_)
+    if (v.program) glDeleteProgram(v.program);
   glDeleteProgram(flatProgram_);
   glDeleteProgram(skyProgram_);
 }
 
 bool GLRenderer::init(std::string& error) {
   if (ready_) return true;
-  litProgram_ = gl::buildProgram(kLitVs, kLitFs, error);
-  if (!litProgram_) return false;
+  // The common variant up front, so a driver that refuses the shaders fails here.
+  if (!litVariant(true, false, 0, 0, error)) return false;
   flatProgram_ = gl::buildProgram(kFlatVs, kFlatFs, error);
   if (!flatProgram_) return false;
   skyProgram_ = gl::buildProgram(kSkyVs, kSkyFs, error);
   if (!skyProgram_) return false;
+  skyInvViewProjLoc_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+  skyEyeLoc_ = glGetUniformLocation(skyProgram_, "uEye");
+  glUseProgram(skyProgram_);
+  glUniform1i(glGetUniformLocation(skyProgram_, "uGradient"), 0);
+  glUseProgram(0);
 
   glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &skyVao_);
@@ -241,6 +275,40 @@ bool GLRenderer::init(std::string& error) {
   }
   ready_ = true;
   return true;
+}
+
+GLRenderer::LitVariant* GLRenderer::litVariant(bool textured, bool unlit, int fog, int points, std::string& error) {
+  if (unlit) points = 0;
+  size_t index = size_t(textured) + 2 * size_t(unlit) + 4 * size_t(fog) + 16 * size_t(points);
+  LitVariant& v = lit_[index];
+  if (v.program) return &v;
+  if (v.failed) return nullptr;
+  std::string defs = "#version 330 core\n#define TEXTURED " + std::to_string(int(textured)) + "\n#define UNLIT " +
+                     std::to_string(int(unlit)) + "\n#define FOG " + std::to_string(fog) + "\n#define POINTS " +
+                     std::to_string(points) + "\n#define NEED_WORLD " + std::to_string(int(fog != 0 || points > 0)) +
+                     "\n";
+  std::string vs = defs + kLitVs, fs = defs + kLitFs;
+  v.program = gl::buildProgram(vs.c_str(), fs.c_str(), error);
+  if (!v.program) {
+    v.failed = true;  // not tried again every frame
+    log::warn("lit shader variant refused: {}", error);
+    return nullptr;
+  }
+  auto loc = [&](const char* n) { return glGetUniformLocation(v.program, n); };
+  v.viewProj = loc("uViewProj");
+  v.ambient = loc("uAmbient");
+  v.sunDir = loc("uSunDir");
+  v.sunColor = loc("uSunColor");
+  v.pointPos = loc("uPointPos");
+  v.pointColor = loc("uPointColor");
+  v.fogColor = loc("uFogColor");
+  v.fogParams = loc("uFogParams");
+  v.eye = loc("uEye");
+  v.points = points;
+  glUseProgram(v.program);
+  glUniform1i(loc("uTex"), 0);
+  glUseProgram(0);
+  return &v;
 }
 
 GLuint GLRenderer::texture(const PatternKey& key) {
@@ -391,20 +459,49 @@ void GLRenderer::drawRun(const Run& r) {
   stats_.triangles += int(r.count) * m.indexCount / 3;
 }
 
+void GLRenderer::updateSkyTexture() {
+  const SkyGradient& g = *sky_;
+  if (skyTexture_ && skyColors_ == std::array<Color, 3>{g.top, g.horizon, g.bottom}) return;
+  skyColors_ = {g.top, g.horizon, g.bottom};
+  // Texel i holds the colour for a ray height at its centre; fine enough that the steep start of
+  // the curve at the horizon stays within a fraction of a colour step.
+  std::vector<uint8_t> px(size_t(kSkyTexels) * 4);
+  Vec3 top = rgb(g.top), hor = rgb(g.horizon), bot = rgb(g.bottom);
+  for (int i = 0; i < kSkyTexels; ++i) {
+    float h = (float(i) + 0.5f) / float(kSkyTexels) * 2.f - 1.f;
+    Vec3 c = h >= 0 ? glm::mix(hor, top, std::pow(h, 0.6f)) : glm::mix(hor, bot, std::pow(-h, 0.5f));
+    for (int k = 0; k < 3; ++k) px[size_t(i) * 4 + size_t(k)] = uint8_t(std::lround(std::clamp(c[k], 0.f, 1.f) * 255.f));
+    px[size_t(i) * 4 + 3] = 255;
+  }
+  if (!skyTexture_) {
+    glGenTextures(1, &skyTexture_);
+    glBindTexture(GL_TEXTURE_1D, skyTexture_);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  } else {
+    glBindTexture(GL_TEXTURE_1D, skyTexture_);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA8, kSkyTexels, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+}
+
 void GLRenderer::drawSky() {
+  updateSkyTexture();
   glUseProgram(skyProgram_);
   Mat4 inv = glm::inverse(view_.viewProjection());
-  glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-  glUniform3fv(glGetUniformLocation(skyProgram_, "uEye"), 1, glm::value_ptr(view_.eye));
-  Vec3 top = rgb(sky_->top), hor = rgb(sky_->horizon), bot = rgb(sky_->bottom);
-  glUniform3fv(glGetUniformLocation(skyProgram_, "uTop"), 1, glm::value_ptr(top));
-  glUniform3fv(glGetUniformLocation(skyProgram_, "uHorizon"), 1, glm::value_ptr(hor));
-  glUniform3fv(glGetUniformLocation(skyProgram_, "uBottom"), 1, glm::value_ptr(bot));
-  glDisable(GL_DEPTH_TEST);
+  glUniformMatrix4fv(skyInvViewProjLoc_, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(skyEyeLoc_, 1, glm::value_ptr(view_.eye));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_1D, skyTexture_);
+  // At the far plane, behind everything drawn: only uncovered pixels pass.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
+  glBindTexture(GL_TEXTURE_1D, 0);
   stats_.drawCalls++;
 }
 
@@ -422,7 +519,6 @@ void GLRenderer::end(const Lighting& lighting) {
   glClearColor(clear_.r, clear_.g, clear_.b, clear_.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
-  if (sky_) drawSky();
 
   // Batched by mesh and texture; near to far inside a batch so hidden pixels are rejected early.
   std::sort(opaque_.begin(), opaque_.end(), [](const Queued& a, const Queued& b) {
@@ -461,15 +557,11 @@ void GLRenderer::end(const Lighting& lighting) {
   glFrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
   glDisable(GL_BLEND);
 
-  glUseProgram(litProgram_);
-  auto loc = [&](const char* n) { return glGetUniformLocation(litProgram_, n); };
-  glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(vpm));
+  // Uniforms are set on a variant the first time a frame uses it.
+  ++frameId_;
   Vec3 amb = rgb(lighting.ambient);
-  glUniform3fv(loc("uAmbient"), 1, glm::value_ptr(amb));
   Vec3 sunDir = lighting.sun ? glm::normalize(lighting.sun->direction) : Vec3(0, -1, 0);
   Vec3 sunCol = lighting.sun ? rgb(lighting.sun->color) * lighting.sun->intensity : Vec3(0.f);
-  glUniform3fv(loc("uSunDir"), 1, glm::value_ptr(sunDir));
-  glUniform3fv(loc("uSunColor"), 1, glm::value_ptr(sunCol));
   int points = int(std::min<size_t>(lighting.points.size(), 4));
   Vec4 pp[4];
   Vec3 pc[4];
@@ -478,26 +570,38 @@ void GLRenderer::end(const Lighting& lighting) {
     pp[i] = Vec4(p.position, std::max(p.range, 1e-3f));
     pc[i] = rgb(p.color) * p.intensity;
   }
-  glUniform1i(loc("uPointCount"), points);
-  if (points) {
-    glUniform4fv(loc("uPointPos"), points, glm::value_ptr(pp[0]));
-    glUniform3fv(loc("uPointColor"), points, glm::value_ptr(pc[0]));
-  }
   const FogSettings& fog = lighting.fog;
-  glUniform1i(loc("uFogMode"), int(fog.mode));
   Vec3 fogCol = rgb(fog.color);
-  glUniform3fv(loc("uFogColor"), 1, glm::value_ptr(fogCol));
-  glUniform3f(loc("uFogParams"), fog.start, fog.end, fog.density);
-  glUniform3fv(loc("uEye"), 1, glm::value_ptr(view_.eye));
-  glUniform1i(loc("uTex"), 0);
+  GLuint bound = 0;
+  auto useLit = [&](bool textured, bool unlit) {
+    std::string err;
+    LitVariant* v = litVariant(textured, unlit, int(fog.mode), points, err);
+    if (!v) v = litVariant(textured, unlit, 0, 0, err);  // without fog and point lights, then
+    if (!v) return;
+    if (bound != v->program) {
+      glUseProgram(v->program);
+      bound = v->program;
+    }
+    if (v->frame == frameId_) return;
+    v->frame = frameId_;
+    glUniformMatrix4fv(v->viewProj, 1, GL_FALSE, glm::value_ptr(vpm));
+    glUniform3fv(v->ambient, 1, glm::value_ptr(amb));
+    glUniform3fv(v->sunDir, 1, glm::value_ptr(sunDir));
+    glUniform3fv(v->sunColor, 1, glm::value_ptr(sunCol));
+    if (v->points) {
+      glUniform4fv(v->pointPos, v->points, glm::value_ptr(pp[0]));
+      glUniform3fv(v->pointColor, v->points, glm::value_ptr(pc[0]));
+    }
+    glUniform3fv(v->fogColor, 1, glm::value_ptr(fogCol));
+    glUniform3f(v->fogParams, fog.start, fog.end, fog.density);
+    glUniform3fv(v->eye, 1, glm::value_ptr(view_.eye));
+  };
   glActiveTexture(GL_TEXTURE0);
-  GLint texturedLoc = loc("uTextured"), unlitLoc = loc("uUnlit");
 
   auto litRuns = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       const Run& r = runs_[i];
-      glUniform1i(texturedLoc, r.tex ? 1 : 0);
-      glUniform1i(unlitLoc, r.unlit ? 1 : 0);
+      useLit(r.tex != 0, r.unlit);
       glBindTexture(GL_TEXTURE_2D, r.tex);
       // Quads are signs and cards: seen from both sides.
       bool twoSided = r.mesh / kMeshDetails == int(PrimitiveShape::Quad);
@@ -507,6 +611,12 @@ void GLRenderer::end(const Lighting& lighting) {
     }
   };
   litRuns(0, blendedFrom);
+  if (sky_) {
+    glDisable(GL_CULL_FACE);
+    drawSky();
+    glEnable(GL_CULL_FACE);
+    bound = 0;
+  }
   if (maskFrom > blendedFrom) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -152,12 +152,30 @@ class GLRenderer {
   void bindInstances(int mesh, size_t first);
   void drawRun(const Run& r);
   void drawSky();
+  void updateSkyTexture();
 
   bool ready_ = false;
-  GLuint litProgram_ = 0, skyProgram_ = 0, flatProgram_ = 0;
+  struct LitVariant {
+    GLuint program = 0;
+    GLint viewProj = -1, ambient = -1, sunDir = -1, sunColor = -1, pointPos = -1, pointColor = -1, fogColor = -1,
+          fogParams = -1, eye = -1;
+    int points = 0;
+    bool failed = false;
+    uint64_t frame = 0;  // the last frame its uniforms were set in
+  };
+  // Built on first use; null with a message when the driver refuses it.
+  LitVariant* litVariant(bool textured, bool unlit, int fog, int points, std::string& error);
+
+  std::array<LitVariant, 2 * 2 * 4 * 5> lit_{};  // textured, unlit, fog falloff, point lights
+  uint64_t frameId_ = 0;
+  GLuint skyProgram_ = 0, flatProgram_ = 0;
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
   GLuint skyVao_ = 0;
+  static constexpr int kSkyTexels = 1024;
+  GLuint skyTexture_ = 0;
+  std::array<Color, 3> skyColors_{};  // the gradient the texture holds
+  GLint skyInvViewProjLoc_ = -1, skyEyeLoc_ = -1;
   std::array<MeshGpu, kPrimitiveShapeCount * kMeshDetails> meshes_{};
   std::unordered_map<PatternKey, GLuint, KeyHash> textures_;
   std::unordered_map<std::string, GLuint> sprites_;

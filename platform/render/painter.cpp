@@ -12,7 +12,7 @@ namespace ct {
 
 namespace {
 
-const char* kVs = R"(#version 330 core
+const char* kVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
@@ -35,7 +35,9 @@ void main() {
 }
 )";
 
-const char* kFs = R"(#version 330 core
+// One fragment shader per kind of quad, chosen by defines: a software rasteriser pays for every
+// branch of per-pixel code on every pixel, so plain rects skip the texture and sprites the mask.
+const char* kFs = R"(
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vLocal;
@@ -44,17 +46,18 @@ in float vMode;
 uniform sampler2D uTex;
 out vec4 oColor;
 void main() {
-  vec4 t = texture(uTex, vUV);
   vec4 c = vColor;
-  if (vMode > 0.5) c.a *= t.r; else c *= t;
-  if (vShape.z >= 0.0) {
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    float a = clamp(0.5 - d, 0.0, 1.0);
-    if (vShape.w > 0.0) a *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
-    c.a *= a;
-  }
-  if (c.a <= 0.0) discard;
+#if KIND == 0
+  c *= texture(uTex, vUV);
+#elif KIND == 1
+  c.a *= texture(uTex, vUV).r;
+#elif KIND == 2
+  vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+  float a = clamp(0.5 - d, 0.0, 1.0);
+  if (vShape.w > 0.0) a *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
+  c.a *= a;
+#endif
   oColor = c;
 }
 )";
@@ -68,16 +71,26 @@ constexpr float kPi = 3.14159265358979f;
 Painter2D::~Painter2D() {
   if (!ready_) return;
   glDeleteTextures(1, &atlas_);
+  glDeleteSamplers(1, &magnifySampler_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
-  glDeleteProgram(program_);
+  for (GLuint p : programs_)
+    if (p) glDeleteProgram(p);
 }
 
 bool Painter2D::init(std::string& error) {
   if (ready_) return true;
   if (!fonts_.init(error)) return false;
-  program_ = gl::buildProgram(kVs, kFs, error);
-  if (!program_) return false;
+  for (int k = 0; k < kKinds; ++k) {
+    std::string defs = "#version 330 core\n#define KIND " + std::to_string(k) + "\n";
+    std::string vs = defs + kVs, fs = defs + kFs;
+    programs_[size_t(k)] = gl::buildProgram(vs.c_str(), fs.c_str(), error);
+    if (!programs_[size_t(k)]) return false;
+    glUseProgram(programs_[size_t(k)]);
+    screenLoc_[size_t(k)] = glGetUniformLocation(programs_[size_t(k)], "uScreen");
+    glUniform1i(glGetUniformLocation(programs_[size_t(k)], "uTex"), 0);
+  }
+  glUseProgram(0);
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -132,6 +145,14 @@ bool Painter2D::init(std::string& error) {
     whiteUv_ = (a + b) * 0.5f;
   }
   atlas_ = gl::uploadRgba(px.data(), aw, ah, false, true);
+  atlasSize_ = Vec2(float(aw), float(ah));
+  // Mip filtering costs a software rasteriser dearly; sprites drawn at or above their texel size
+  // sample level 0 alone anyway, so they take this sampler, which skips the level choice.
+  glGenSamplers(1, &magnifySampler_);
+  glSamplerParameteri(magnifySampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(magnifySampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(magnifySampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(magnifySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);  // deeper mips would blend cells
   std::string glErr = gl::errorText();
   if (!glErr.empty()) {
@@ -154,14 +175,25 @@ void Painter2D::begin(int width, int height) {
   stats_ = {};
 }
 
-void Painter2D::useTexture(GLuint tex) {
+bool Painter2D::minifies(Vec2 uv0, Vec2 uv1, float w, float h) const {
+  // Level 0 alone is what mip filtering gives whenever a texel covers at least a pixel.
+  constexpr float kSlack = 1e-4f;
+  return std::fabs(uv1.x - uv0.x) * atlasSize_.x > w * (1 + kSlack) ||
+         std::fabs(uv1.y - uv0.y) * atlasSize_.y > h * (1 + kSlack);
+}
+
+void Painter2D::useTexture(GLuint tex, Kind kind, bool minified) {
   std::optional<PixelRect> clip;
   if (!clips_.empty()) clip = clips_.back();
+  if (kind == Kind::Plain || kind == Kind::Shape) tex = atlas_;  // unsampled: never splits a batch
+  if (kind != Kind::Sprite) minified = false;
   if (!batches_.empty()) {
     Batch& b = batches_.back();
-    if (b.tex == tex && b.depth == depthTest_ && b.clip == clip && b.first + b.count == verts_.size()) return;
+    if (b.tex == tex && b.kind == kind && b.minified == minified && b.depth == depthTest_ && b.clip == clip &&
+        b.first + b.count == verts_.size())
+      return;
   }
-  batches_.push_back({tex, depthTest_, clip, verts_.size(), 0});
+  batches_.push_back({tex, kind, minified, depthTest_, clip, verts_.size(), 0});
 }
 
 void Painter2D::vertex(Vec2 p, Vec2 uv, const Color& c, const Shape& s, float mode) {
@@ -178,7 +210,11 @@ void Painter2D::vertex(Vec2 p, Vec2 uv, const Color& c, const Shape& s, float mo
 void Painter2D::quad(const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c0, const Color& c1, bool horizontal,
                      const Shape& s, float mode, GLuint tex) {
   if (r.w <= 0 || r.h <= 0) return;
-  useTexture(tex);
+  Kind kind = mode > 0.5f                                   ? Kind::Text
+              : s.radius >= 0                               ? Kind::Shape
+              : (tex == atlas_ && uv0 == whiteUv_ && uv1 == whiteUv_) ? Kind::Plain
+                                                            : Kind::Sprite;
+  useTexture(tex, kind, tex != atlas_ || minifies(uv0, uv1, r.w, r.h));
   Vec2 p00(r.x, r.y), p10(r.x + r.w, r.y), p11(r.x + r.w, r.y + r.h), p01(r.x, r.y + r.h);
   const Color& ctl = c0;
   const Color& ctr = horizontal ? c1 : c0;
@@ -192,8 +228,9 @@ void Painter2D::quad(const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c0, co
   vertex(p01, {uv0.x, uv1.y}, cbl, s, mode);
 }
 
-void Painter2D::triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, const Color& col, GLuint tex) {
-  useTexture(tex);
+void Painter2D::triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, const Color& col, GLuint tex,
+                         bool minified) {
+  useTexture(tex, Kind::Sprite, minified);
   Shape none;
   vertex(a, ua, col, none, 0);
   vertex(b, ub, col, none, 0);
@@ -266,7 +303,7 @@ void Painter2D::radialFill(const PixelRect& r, const SpriteCell& cell, const Col
   Vec2 uc = uvOf(centre);
   for (size_t i = 0; i + 1 < steps.size(); ++i) {
     Vec2 p = edgePoint(a0 + dir * steps[i]), q = edgePoint(a0 + dir * steps[i + 1]);
-    triangle(centre, p, q, uc, uvOf(p), uvOf(q), c, atlas_);
+    triangle(centre, p, q, uc, uvOf(p), uvOf(q), c, atlas_, minifies(cell.uv0, cell.uv1, r.w, r.h));
   }
 }
 
@@ -420,7 +457,7 @@ void Painter2D::drawRich(const RichText& text, const RichLayout& layout, const P
         Color col = shadowColor ? *shadowColor : s.color;
         if (s.italic) {
           // Slanted by shearing the glyph about the baseline.
-          useTexture(g.page);
+          useTexture(g.page, Kind::Text, false);
           Shape none;
           float kTop = (baseline - gr.y) * 0.2f, kBottom = (baseline - gr.y - gr.h) * 0.2f;
           Vec2 p00(gr.x + kTop, gr.y), p10(gr.x + gr.w + kTop, gr.y), p11(gr.x + gr.w + kBottom, gr.y + gr.h),
@@ -543,9 +580,12 @@ void Painter2D::end() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), verts_.data());
 
   glViewport(0, 0, width_, height_);
-  glUseProgram(program_);
-  glUniform2f(glGetUniformLocation(program_, "uScreen"), float(width_), float(height_));
-  glUniform1i(glGetUniformLocation(program_, "uTex"), 0);
+  for (size_t k = 0; k < programs_.size(); ++k) {
+    glUseProgram(programs_[k]);
+    glUniform2f(screenLoc_[k], float(width_), float(height_));
+  }
+  Kind bound = Kind(-1);
+  GLuint boundSampler = 0;
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
@@ -566,10 +606,20 @@ void Painter2D::end() {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
+    if (b.kind != bound) {
+      glUseProgram(programs_[size_t(b.kind)]);
+      bound = b.kind;
+    }
     glBindTexture(GL_TEXTURE_2D, b.tex);
+    GLuint sampler = b.minified ? 0 : magnifySampler_;
+    if (sampler != boundSampler) {
+      glBindSampler(0, sampler);
+      boundSampler = sampler;
+    }
     glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
     stats_.drawCalls++;
   }
+  glBindSampler(0, 0);
   stats_.vertices = int(verts_.size());
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);

@@ -6,6 +6,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/gl_renderer.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,8 +118,13 @@ class Painter2D {
     float hx, hy, radius, stroke;  // rounded-box half size, corner radius (< 0: no shape mask), band
     float mode;                    // 0 RGBA texture, 1 coverage (text)
   };
+  // What a quad's pixels need: a sprite's texture, a glyph's coverage, a rounded mask, or colour alone.
+  enum class Kind { Sprite, Text, Shape, Plain };
+  static constexpr int kKinds = 4;
   struct Batch {
     GLuint tex;
+    Kind kind;
+    bool minified;  // sampled below a texel a pixel: needs the mip levels
     bool depth;
     std::optional<PixelRect> clip;
     size_t first, count;
@@ -135,15 +141,19 @@ class Painter2D {
   void vertex(Vec2 p, Vec2 uv, const Color& c, const Shape& s, float mode);
   void quad(const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c0, const Color& c1, bool horizontal, const Shape& s,
             float mode, GLuint tex);
-  void triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, const Color& col, GLuint tex);
-  void useTexture(GLuint tex);
+  void triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, const Color& col, GLuint tex, bool minified);
+  void useTexture(GLuint tex, Kind kind, bool minified);
+  bool minifies(Vec2 uv0, Vec2 uv1, float w, float h) const;
   void drawLayout(const TextLayout& layout, const PixelRect& box, const TextStyle& style, const Color& color, Vec2 offset);
   void drawRich(const RichText& text, const RichLayout& layout, const PixelRect& box, const TextStyle& style,
                 std::optional<Color> shadowColor, Vec2 offset);
   void radialFill(const PixelRect& r, const SpriteCell& cell, const Color& c, const ImageOptions& opt);
 
   bool ready_ = false;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, atlas_ = 0;
+  std::array<GLuint, kKinds> programs_{};
+  std::array<GLint, kKinds> screenLoc_{};
+  GLuint vao_ = 0, vbo_ = 0, atlas_ = 0, magnifySampler_ = 0;
+  Vec2 atlasSize_{1.f};
   size_t vboCapacity_ = 0;
   std::unordered_map<std::string, SpriteCell> sprites_;
   Vec2 whiteUv_{0.f};

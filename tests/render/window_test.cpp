@@ -355,3 +355,54 @@ TEST_F(WindowTest, ItemsOutsideTheViewAreCulledBeforeDrawing) {
   EXPECT_EQ(renderer->stats().culled, 3);
   EXPECT_EQ(renderer->stats().instances, 2);
 }
+
+TEST_F(WindowTest, SkyFollowsTheViewRayHeightAndStaysBehindObjects) {
+  RenderView view = camera({0, 0, 0}, {0, 0, 1});
+  SkyGradient sky;
+  sky.top = Color::rgb(0, 0, 1);
+  sky.horizon = Color::rgb(1, 1, 1);
+  sky.bottom = Color::rgb(0, 0, 0);
+  renderer->begin(view, Color::rgb(1, 0, 1), sky);
+  DrawItem box = item(PrimitiveShape::Box, {0, 0, 5}, Vec3(1), Color::rgb(1, 0, 0));
+  box.unlit = true;
+  renderer->submit(box);
+  renderer->end(Lighting{});
+  Bitmap shot = Screenshot::capture();
+  EXPECT_TRUE(near(pixel(shot, 640, 360), {255, 0, 0}, 1));
+  float tanHalf = std::tan(glm::radians(30.f));
+  for (int y : {2, 150, 300, 420, 560, 717}) {
+    float ndcY = 1.f - 2.f * (float(y) + 0.5f) / 720.f;
+    float ndcX = 2.f * 100.5f / 1280.f - 1.f;
+    Vec3 ray(ndcX * tanHalf * 1280.f / 720.f, ndcY * tanHalf, 1);
+    float h = ray.y / glm::length(ray);
+    Vec3 c = h >= 0 ? glm::mix(Vec3(1), Vec3(0, 0, 1), std::pow(h, 0.6f)) : glm::mix(Vec3(1), Vec3(0), std::pow(-h, 0.5f));
+    Rgb want{int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))};
+    Rgb got = pixel(shot, 100, y);
+    EXPECT_TRUE(near(got, want, 2)) << "row " << y << ": " << got.r << "," << got.g << "," << got.b << " want "
+                                    << want.r << "," << want.g << "," << want.b;
+  }
+}
+
+TEST_F(WindowTest, EachFogFalloffReachesItsShareAtADistance) {
+  struct Case {
+    FogFalloff mode;
+    float expected;  // share of the object's own colour at 9 units
+  };
+  const Case cases[] = {{FogFalloff::Linear, 41.f / 45.f},
+                        {FogFalloff::Exponential, std::exp(-0.9f)},
+                        {FogFalloff::ExponentialSquared, std::exp(-0.81f)}};
+  RenderView view = camera({0, 0, 0}, {0, 0, 1});
+  for (const Case& c : cases) {
+    renderer->begin(view, Color::rgb(0, 0, 0));
+    DrawItem box = item(PrimitiveShape::Box, {0, 0, 10}, Vec3(2), Color::rgb(1, 0, 0));
+    box.unlit = true;
+    renderer->submit(box);
+    Lighting light;
+    light.fog = {c.mode, Color::rgb(0, 1, 0), 5, 50, 0.1f};
+    renderer->end(light);
+    Bitmap shot = Screenshot::capture();
+    Rgb want{int(std::lround(255 * c.expected)), int(std::lround(255 * (1 - c.expected))), 0};
+    Rgb got = pixel(shot, 640, 360);  // the front face, 9 units away
+    EXPECT_TRUE(near(got, want, 3)) << int(c.mode) << ": " << got.r << "," << got.g << "," << got.b;
+  }
+}

@@ -172,9 +172,13 @@ void gameManager::clockStep() {
     seconds = std::floor(gameTime - minutes * 60.f);
     miliseconds += dt * 100.f;
     if (gamePlayTime) {
-      // Each part rounded to a whole number, halves away from zero, at least two digits.
-      auto part = [](float v) { return std::lround(v); };
-      gamePlayTime->text = fmt::format("{:02}:{:02}:{:02}", part(minutes), part(seconds), part(miliseconds));
+      // Each part rounded to a whole number, halves away from zero, with at least two digits
+      // after any sign: the step that crosses zero leaves minutes at -1, shown "-01".
+      auto part = [](float v) {
+        const long r = std::lround(v);
+        return r < 0 ? fmt::format("-{:02}", -r) : fmt::format("{:02}", r);
+      };
+      gamePlayTime->text = fmt::format("{}:{}:{}", part(minutes), part(seconds), part(miliseconds));
     }
     if (miliseconds > 90) miliseconds = 0;
   }

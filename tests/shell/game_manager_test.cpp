@@ -177,6 +177,27 @@ TEST_F(ShellTest, TimedLevelClockWarnsOnceAndFailsOnce) {
   EXPECT_TRUE(dialog(gameManager::kLevelFailedDialog));
 }
 
+TEST_F(ShellTest, ClockLabelKeepsTwoDigitsPerPart) {
+  struct Case {
+    float levelTime;
+    const char* label;  // after the first 0.02 s step
+    GameStatus status;
+  } cases[] = {
+      {600.f, "09:59:02", GameStatus::GamePlaying},
+      {0.01f, "-01:59:02", GameStatus::GameOver},  // the step that crosses zero
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.levelTime);
+    progress(store, 0, 1);
+    if (engine.sceneCount() == 0) loadGameplay({.timedLevel = 0, .levelTime = c.levelTime});
+    else opts.levelTime = c.levelTime, engine.loadSceneNow(0);
+    gm = gameManager::instance;
+    engine.tick(0.02);
+    EXPECT_EQ(gm->gamePlayTime->text, c.label);
+    EXPECT_EQ(gm->gameStatus, c.status);
+  }
+}
+
 TEST_F(ShellTest, UntimedLevelNeverShowsTheClock) {
   progress(store, 0, 1);
   loadGameplay({.timedLevel = 5, .levelTime = 1});

@@ -3,6 +3,7 @@
 #include "ads/mob_ads_network.h"
 #include "animals/keeper.h"
 #include "content/ui_kit.h"
+#include "content/world_kit.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/clips.h"
@@ -46,16 +47,8 @@ ct::AudioSource& soundChild(ct::GameObject& parent, const char* name, const char
   return s;
 }
 
-ct::MeshRenderer& shape(ct::GameObject& parent, std::string name, ct::Shape kind, ct::Vec3 pos, ct::Vec3 scale,
-                        const ct::MaterialPtr& mat) {
-  auto& o = parent.createChild(std::move(name));
-  o.transform().setLocalPosition(pos);
-  o.transform().setLocalScale(scale);
-  auto& r = o.addComponent<ct::MeshRenderer>();
-  r.shape = kind;
-  r.material = mat;
-  return r;
-}
+// Menu props are drawn only: no colliders.
+using world::shape;
 
 ct::MaterialPtr mat(const char* name, unsigned rgb) { return ct::Material::create(name, ct::Color::hex(rgb)); }
 

@@ -178,7 +178,8 @@ ct::GameObject& room(ct::GameObject& parent, std::string name, ct::Vec2 mn, ct::
   l.type = ct::LightType::Point;
   l.color = {1.f, 0.93f, 0.8f, 1};
   l.intensity = 1.2f;
-  l.range = std::max(size.x, size.y) * 0.9f;
+  // Reaches the room's own walls and corners, not the rooms beside it (light does not stop at walls).
+  l.range = glm::length(size) * 0.55f;
   return r;
 }
 

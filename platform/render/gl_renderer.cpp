@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 
@@ -40,8 +41,9 @@ out vec3 vNormal;
 #if TEXTURED
 out vec2 vUV;
 #endif
-out vec4 vColor;
-out vec3 vEmission;
+// Per-instance values stay flat: the rasteriser then skips interpolating them on every pixel.
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
 #if NEED_WORLD
@@ -69,17 +71,17 @@ in vec3 vNormal;
 #if TEXTURED
 in vec2 vUV;
 #endif
-in vec4 vColor;
-in vec3 vEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 #if POINTS > 0
-uniform vec4 uPointPos[POINTS];   // xyz, range
+uniform vec4 uPointPos[POINTS];   // xyz, 1 / range
 uniform vec3 uPointColor[POINTS];
 #endif
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;     // start, end, density
+uniform vec3 uFogParams;     // linear scale and offset by distance, density
 uniform vec3 uEye;
 uniform sampler2D uTex;
 out vec4 oColor;
@@ -96,9 +98,10 @@ void main() {
 #if POINTS > 0
   for (int i = 0; i < POINTS; ++i) {
     vec3 d = uPointPos[i].xyz - vWorld;
-    float dist = max(length(d), 1e-4);
-    float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-    light += uPointColor[i] * max(dot(n, d / dist), 0.0) * att * att;
+    float d2 = max(dot(d, d), 1e-8);
+    float inv = inversesqrt(d2);  // one reciprocal root instead of a root and two divisions
+    float att = clamp(1.0 - d2 * inv * uPointPos[i].w, 0.0, 1.0);
+    light += uPointColor[i] * (max(dot(n, d), 0.0) * inv * att * att);
   }
 #endif
   c *= light;
@@ -107,7 +110,7 @@ void main() {
 #if FOG != 0
   float dist = length(vWorld - uEye);
 #if FOG == 1
-  float f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+  float f = clamp(dist * uFogParams.x + uFogParams.y, 0.0, 1.0);
 #elif FOG == 2
   float f = exp(-uFogParams.z * dist);
 #else
@@ -384,7 +387,7 @@ std::optional<GLRenderer::Queued> GLRenderer::queue(const DrawItem& d) {
     detail = px >= 60.f ? 0 : (px >= 20.f ? 1 : (px >= 8.f ? 2 : 3));
   }
   GLuint tex = d.texture ? texture(*d.texture) : d.textureHandle;
-  return Queued{makeInstance(d, d.color), int(d.shape) * kMeshDetails + detail, tex, d.unlit, dist2};
+  return Queued{makeInstance(d, d.color), int(d.shape) * kMeshDetails + detail, tex, d.unlit, dist2, centre, radius};
 }
 
 void GLRenderer::submit(const DrawItem& item) {
@@ -427,12 +430,43 @@ void GLRenderer::appendRuns(const std::vector<Queued>& list, std::vector<Run>& r
     frame_.push_back(q.inst);
     if (runs.size() > firstRun) {
       Run& last = runs.back();
-      if (last.mesh == q.mesh && last.tex == q.tex && last.unlit == q.unlit && last.first + last.count == index) {
+      if (last.mesh == q.mesh && last.tex == q.tex && last.unlit == q.unlit && last.lights == q.lights &&
+          last.fog == q.fog && last.first + last.count == index) {
         ++last.count;
         continue;
       }
     }
-    runs.push_back({q.mesh, q.tex, q.unlit, index, 1});
+    runs.push_back({q.mesh, q.tex, q.unlit, q.lights, q.fog, index, 1});
+  }
+}
+
+void GLRenderer::classify(std::vector<Queued>& list, const Lighting& lighting) const {
+  // Per-pixel light and fog terms cost a software rasteriser on every pixel, so each item takes
+  // the variant with only the terms that can reach it: a light adds nothing past its range, and
+  // fog leaves everything within reach unchanged (linear: exactly; otherwise below half an 8-bit
+  // step).
+  const FogSettings& fog = lighting.fog;
+  size_t points = std::min<size_t>(lighting.points.size(), 4);
+  for (Queued& q : list) {
+    q.lights = 0;
+    if (!q.unlit)
+      for (size_t i = 0; i < points; ++i) {
+        const PointLight& p = lighting.points[i];
+        float reach = std::max(p.range, 1e-3f) + q.radius;
+        Vec3 d = p.position - q.centre;
+        if (glm::dot(d, d) < reach * reach) q.lights |= uint8_t(1u << i);
+      }
+    float farthest = std::sqrt(q.depth) + q.radius;
+    switch (fog.mode) {
+      case FogFalloff::Off: q.fog = false; break;
+      case FogFalloff::Linear: q.fog = farthest > fog.start; break;
+      case FogFalloff::Exponential: q.fog = fog.density * farthest > 1.f / 512.f; break;
+      case FogFalloff::ExponentialSquared: {
+        float k = fog.density * farthest;
+        q.fog = k * k > 1.f / 512.f;
+        break;
+      }
+    }
   }
 }
 
@@ -520,11 +554,16 @@ void GLRenderer::end(const Lighting& lighting) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 
-  // Batched by mesh and texture; near to far inside a batch so hidden pixels are rejected early.
+  classify(opaque_, lighting);
+  classify(blended_, lighting);
+  // Batched by mesh, texture and shader variant; near to far inside a batch so hidden pixels are
+  // rejected early.
   std::sort(opaque_.begin(), opaque_.end(), [](const Queued& a, const Queued& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.tex != b.tex) return a.tex < b.tex;
     if (a.unlit != b.unlit) return a.unlit < b.unlit;
+    if (a.lights != b.lights) return a.lights < b.lights;
+    if (a.fog != b.fog) return a.fog < b.fog;
     return a.depth < b.depth;
   });
   std::stable_sort(blended_.begin(), blended_.end(), [](const Queued& a, const Queued& b) { return a.depth > b.depth; });
@@ -567,33 +606,53 @@ void GLRenderer::end(const Lighting& lighting) {
   Vec3 pc[4];
   for (int i = 0; i < points; ++i) {
     const PointLight& p = lighting.points[size_t(i)];
-    pp[i] = Vec4(p.position, std::max(p.range, 1e-3f));
+    pp[i] = Vec4(p.position, 1.f / std::max(p.range, 1e-3f));
     pc[i] = rgb(p.color) * p.intensity;
   }
+  // The lights a variant's uniforms hold, compacted in index order.
+  auto uploadPoints = [&](LitVariant& v, uint8_t lights) {
+    Vec4 sp[4];
+    Vec3 sc[4];
+    int n = 0;
+    for (int i = 0; i < points && n < v.points; ++i)
+      if (lights & (1u << i)) {
+        sp[n] = pp[i];
+        sc[n] = pc[i];
+        ++n;
+      }
+    glUniform4fv(v.pointPos, n, glm::value_ptr(sp[0]));
+    glUniform3fv(v.pointColor, n, glm::value_ptr(sc[0]));
+    v.lights = lights;
+  };
   const FogSettings& fog = lighting.fog;
   Vec3 fogCol = rgb(fog.color);
+  float fogSpan = 1.f / std::max(fog.end - fog.start, 1e-4f);  // linear fog as dist * -span + end * span
   GLuint bound = 0;
-  auto useLit = [&](bool textured, bool unlit) {
+  auto useLit = [&](bool textured, bool unlit, uint8_t lights, bool fogged) {
     std::string err;
-    LitVariant* v = litVariant(textured, unlit, int(fog.mode), points, err);
+    lights &= uint8_t((1u << points) - 1);
+    int count = std::popcount(unsigned(lights));
+    LitVariant* v = litVariant(textured, unlit, fogged ? int(fog.mode) : 0, count, err);
     if (!v) v = litVariant(textured, unlit, 0, 0, err);  // without fog and point lights, then
     if (!v) return;
     if (bound != v->program) {
       glUseProgram(v->program);
       bound = v->program;
     }
-    if (v->frame == frameId_) return;
+    if (v->frame == frameId_) {
+      if (v->points && v->lights != lights) {
+        uploadPoints(*v, lights);
+      }
+      return;
+    }
     v->frame = frameId_;
     glUniformMatrix4fv(v->viewProj, 1, GL_FALSE, glm::value_ptr(vpm));
     glUniform3fv(v->ambient, 1, glm::value_ptr(amb));
     glUniform3fv(v->sunDir, 1, glm::value_ptr(sunDir));
     glUniform3fv(v->sunColor, 1, glm::value_ptr(sunCol));
-    if (v->points) {
-      glUniform4fv(v->pointPos, v->points, glm::value_ptr(pp[0]));
-      glUniform3fv(v->pointColor, v->points, glm::value_ptr(pc[0]));
-    }
+    if (v->points) uploadPoints(*v, lights);
     glUniform3fv(v->fogColor, 1, glm::value_ptr(fogCol));
-    glUniform3f(v->fogParams, fog.start, fog.end, fog.density);
+    glUniform3f(v->fogParams, -fogSpan, fog.end * fogSpan, fog.density);
     glUniform3fv(v->eye, 1, glm::value_ptr(view_.eye));
   };
   glActiveTexture(GL_TEXTURE0);
@@ -601,7 +660,7 @@ void GLRenderer::end(const Lighting& lighting) {
   auto litRuns = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       const Run& r = runs_[i];
-      useLit(r.tex != 0, r.unlit);
+      useLit(r.tex != 0, r.unlit, r.lights, r.fog);
       glBindTexture(GL_TEXTURE_2D, r.tex);
       // Quads are signs and cards: seen from both sides.
       bool twoSided = r.mesh / kMeshDetails == int(PrimitiveShape::Quad);

@@ -134,11 +134,17 @@ class GLRenderer {
     GLuint tex;  // 0 = untextured
     bool unlit;
     float depth;  // squared distance from the eye
+    Vec3 centre;  // bounding sphere
+    float radius;
+    uint8_t lights = 0;  // bit i: point light i reaches the bounds
+    bool fog = false;    // fog changes some pixel of it
   };
   struct Run {  // consecutive instances drawn with one call
     int mesh;
     GLuint tex;
     bool unlit;
+    uint8_t lights;
+    bool fog;
     size_t first, count;
   };
   struct KeyHash {
@@ -146,6 +152,8 @@ class GLRenderer {
   };
 
   static Instance makeInstance(const DrawItem& d, const Color& color);
+  // Which point lights and whether fog can change any pixel of each queued item.
+  void classify(std::vector<Queued>& list, const Lighting& lighting) const;
   // Null when the item is outside the view.
   std::optional<Queued> queue(const DrawItem& d);
   void appendRuns(const std::vector<Queued>& list, std::vector<Run>& runs);
@@ -162,6 +170,7 @@ class GLRenderer {
     int points = 0;
     bool failed = false;
     uint64_t frame = 0;  // the last frame its uniforms were set in
+    int lights = -1;     // the light set its point uniforms hold this frame
   };
   // Built on first use; null with a message when the driver refuses it.
   LitVariant* litVariant(bool textured, bool unlit, int fog, int points, std::string& error);

@@ -189,6 +189,32 @@ TEST_F(WindowTest, PointLightBrightensWhatIsNearIt) {
   EXPECT_TRUE(near(d, {26, 26, 26}, 3));  // ambient only
 }
 
+TEST_F(WindowTest, EachObjectTakesOnlyTheLightsThatReachIt) {
+  // The first light reaches the left box only, the second the right one only: each box keeps
+  // its own light's colour, and a light reaching neither leaves both alone.
+  RenderView view = camera({0, 0, 0}, {0, 0, 1});
+  renderer->begin(view, Color::rgb(0, 0, 0));
+  renderer->submit(item(PrimitiveShape::Box, {-2, 0, 6}, Vec3(1.5f), Color::rgb(1, 1, 1)));
+  renderer->submit(item(PrimitiveShape::Box, {2, 0, 6}, Vec3(1.5f), Color::rgb(1, 1, 1)));
+  Lighting light;
+  light.sun.reset();
+  light.ambient = Color::rgb(0.1f, 0.1f, 0.1f);
+  light.points.push_back({{-2, 0, 4.5f}, Color::rgb(1, 0, 0), 2, 3});
+  light.points.push_back({{40, 0, 6}, Color::rgb(1, 1, 1), 5, 3});
+  light.points.push_back({{2, 0, 4.5f}, Color::rgb(0, 0, 1), 2, 3});
+  renderer->end(light);
+  Bitmap shot = Screenshot::capture();
+  auto left = view.project({-2, 0, 5.25f}), right = view.project({2, 0, 5.25f});
+  ASSERT_TRUE(left && right);
+  Rgb l = pixel(shot, int(left->x), int(left->y)), r = pixel(shot, int(right->x), int(right->y));
+  EXPECT_GT(l.r, 150);
+  EXPECT_TRUE(near({l.g, l.b, 0}, {26, 26, 0}, 3)) << l.g << "," << l.b;
+  EXPECT_GT(r.b, 150);
+  EXPECT_TRUE(near({r.r, r.g, 0}, {26, 26, 0}, 3)) << r.r << "," << r.g;
+  // Same light strength where the two lights sit alike.
+  EXPECT_NEAR(l.r, r.b, 3);
+}
+
 TEST_F(WindowTest, OutlineRimsTheHighlightedObjectOnly) {
   RenderView view = camera({0, 0, -5}, {0, 0, 0});
   renderer->begin(view, Color::rgb(0, 0, 0));

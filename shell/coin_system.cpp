@@ -4,6 +4,7 @@
 #include "platform/prefs/prefs.h"
 #include "shell/game_manager.h"
 #include "shell/keys.h"
+#include "shell/typing.h"
 #include "ads/game_settings.h"
 
 #include <cmath>
@@ -104,17 +105,8 @@ void ReviveTimer::checkRefs(ct::RefCheck& c) const { c.require("ReviveTimeTxt", 
 void TextTyper::start() {
   sound = getComponent<ct::AudioSource>();
   textComp = getComponent<ct::TextLabel>();
-  startRoutine(typeText());
-}
-
-ct::Routine TextTyper::typeText() {
   message = objective_text;
-  if (textComp) textComp->text = "";
-  for (char ch : message) {
-    if (textComp) textComp->text += ch;
-    if (sound) sound->play();
-    co_await ct::seconds(letterPause);
-  }
+  startRoutine(typeLetters(message, textComp, sound, letterPause));
 }
 
 }  // namespace game

@@ -62,9 +62,6 @@ class TextTyper : public ct::Component {
   ct::Ref<ct::TextLabel> textComp;      // its own, taken at start
 
   void start() override;
-
- private:
-  ct::Routine typeText();
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "shell/money.h"
 #include "shell/scenes.h"
 #include "shell/sounds_manager.h"
+#include "shell/typing.h"
 
 #include <cmath>
 
@@ -134,12 +135,7 @@ void gameManager::OK_Objective() {
 ct::Routine gameManager::typingRoutine() {
   co_await ct::seconds(0.2);
   message = objective_text;
-  if (textComp) textComp->text = "";
-  for (char ch : message) {
-    if (textComp) textComp->text += ch;
-    if (sound) sound->play();
-    co_await ct::seconds(letterPause);
-  }
+  startRoutine(typeLetters(message, textComp, sound, letterPause));
 }
 
 ct::Routine gameManager::okButtonRoutine() {

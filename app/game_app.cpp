@@ -2,6 +2,7 @@
 
 #include "ads/game_settings.h"
 #include "app/ad_overlay.h"
+#include "app/data_paths.h"
 #include "autoplay/bot.h"
 #include "content/gameplay.h"
 #include "content/screens.h"
@@ -72,15 +73,17 @@ bool GameApp::init(std::string& error) {
   store_ = std::move(r.prefs);
   ct::usePrefs(store_.get());
 
-  std::filesystem::path settingsFile = o_.settingsFile.empty() ? std::filesystem::path(CT_DATA_DIR) / "settings.ini"
+  std::filesystem::path settingsFile = o_.settingsFile.empty() ? shippedDataDir() / "settings.ini"
                                                                : std::filesystem::path(o_.settingsFile);
   if (std::filesystem::exists(settingsFile)) {
+    ct::log::info("settings: {}", settingsFile.string());
     game::GameSettings::setCurrent(game::GameSettings::load(settingsFile).settings);
   } else if (!o_.settingsFile.empty()) {
     error = "settings file not found: " + settingsFile.string();
     return false;
   } else {
-    ct::log::info("settings: {} not found, using the built-in defaults", settingsFile.string());
+    ct::log::warn("settings: {} not found (the data folder beside the executable); using the built-in defaults",
+                  settingsFile.string());
   }
   ct::Random::seed(o_.seed);
   return true;

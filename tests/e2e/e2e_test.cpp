@@ -36,6 +36,7 @@ BotRun play(const std::string& spec, const fs::path& data, bool window, const fs
   app::Options o;
   o.headless = !window;
   o.dataDir = data.string();
+  o.settingsFile = CT_SETTINGS_FILE;
   o.autoplay = spec;
   app::GameApp game(o);
   std::string error;

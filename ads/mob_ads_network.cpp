@@ -1,11 +1,11 @@
 #include "ads/mob_ads_network.h"
 
-#include "ads/game_settings.h"
+#include "base/game_settings.h"
 #include "platform/device/device.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
-#include "shell/keys.h"
-#include "shell/scenes.h"
+#include "base/keys.h"
+#include "base/scenes.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #include "app/game_app.h"
 
-#include "ads/game_settings.h"
+#include "base/game_settings.h"
 #include "app/ad_overlay.h"
 #include "app/data_paths.h"
 #include "autoplay/bot.h"

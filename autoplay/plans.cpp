@@ -1,7 +1,7 @@
 #include "autoplay/plans.h"
 
 #include "content/gameplay.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 #include "platform/prefs/prefs.h"
 
 #include <fmt/format.h>

@@ -328,7 +328,7 @@ void buildGameplayScene(ct::Scene& s) {
   auto& shelterStarts = s.create("ShelterStartPositions");
   auto& storeStarts = s.create("StoreStartPositions");
   for (auto* c : {&shelterLevels, &storeLevels, &shelterStarts, &storeStarts}) c->setActive(false);
-  for (int i = 0; i < kLevelCount; ++i) {
+  for (int i = 0; i < kLevelSlots; ++i) {
     const std::string n = std::to_string(i + 1);
     shelterLevels.createChild("ShelterLevel" + n).setActive(false);
     storeLevels.createChild("StoreLevel" + n).setActive(false);
@@ -341,7 +341,7 @@ void buildGameplayScene(ct::Scene& s) {
   gm.ModeContainer = {&shelterLevels, &storeLevels};
   gm.EnvContainer = {&shelterEnv, &storeEnv};
   gm.ModePositionContainer = {&shelterStarts, &storeStarts};
-  gm.AllLevelsData.resize(kLevelCount);  // no time limits: the tour levels are never timed
+  gm.AllLevelsData.resize(kLevelSlots);  // no time limits: the tour levels are never timed
   gm.StoryTxt = storyTexts();
 
   // ---- shared objective flags ----

@@ -2,6 +2,7 @@
 // The gameplay scene "06_GamePlay" built in code: the shelter grounds and the store, the gameplay
 // manager with its HUD, dialogs and popups, the player, the objectives screen and the level roots
 // of both careers (shelter level 1 wired end to end; the other roots wait for their levels).
+#include "base/careers.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 
@@ -14,8 +15,6 @@ void buildGameplayScene(ct::Scene& scene);
 
 namespace gameplay {
 
-inline constexpr int kModeShelter = 0, kModeStore = 1;
-inline constexpr int kLevelCount = 12;  // level roots and start markers per career
 
 // Stable names of the objects tests and the player bot look for.
 namespace names {

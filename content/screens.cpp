@@ -9,7 +9,8 @@
 #include "platform/audio/clips.h"
 #include "platform/fx/fx.h"
 #include "platform/ui/ui.h"
-#include "shell/scenes.h"
+#include "base/careers.h"
+#include "base/scenes.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
@@ -587,9 +588,9 @@ void buildLevelSelection(ct::Scene& s) {
     int levels, columns;
     ui::Style style;
   };
-  const ModePage pages[2] = {{"ShelterLevels", "Animal shelter", "ShelterLevelButtons", "ShelterLevel", kShelterLevels, 5,
+  const ModePage pages[2] = {{"ShelterLevels", "Animal shelter", "ShelterLevelButtons", "ShelterLevel", kShelterLevelCount, 5,
                               ui::Style::Secondary},
-                             {"StoreLevels", "Store", "StoreLevelButtons", "StoreLevel", kStoreLevels, 8, ui::Style::Primary}};
+                             {"StoreLevels", "Store", "StoreLevelButtons", "StoreLevel", kStoreLevelCount, 8, ui::Style::Primary}};
   for (const auto& p : pages) {
     auto& page = ui::group(canvas, p.page);
     ui::label(page, std::string(p.page) + "Heading", p.heading, at(0.5f, 1.f).by(0.f, -130.f).sized(600.f, 50.f),
@@ -611,7 +612,7 @@ void buildLevelSelection(ct::Scene& s) {
   }
   auto screen = loadingScreen(canvas, "LevelLoading");
   lm.gamePlayScenes = GamePlayScenes::Multiple;
-  lm.levelButton.resize(static_cast<size_t>(kStoreLevels));  // room for the longest mode
+  lm.levelButton.resize(static_cast<size_t>(kStoreLevelCount));  // room for the longest mode
   lm.Loading = screen.root;
   lm.LoadingText = screen.titleImage;
   lm.LoadingAdSprite = kLoadingAdSprite;
@@ -620,12 +621,12 @@ void buildLevelSelection(ct::Scene& s) {
 // ---------------------------------------------------------------- build list
 
 void registerScenes(ct::Engine& engine, GameplayBuilder gameplay) {
-  engine.addScene(std::string(kSplashScene), buildSplash);
-  engine.addScene(std::string(kAdStartScene), buildAdStart);
+  engine.addScene(std::string(scenes::Splash), buildSplash);
+  engine.addScene(std::string(scenes::AdStart), buildAdStart);
   engine.addScene(std::string(scenes::MainMenu), buildMainMenu);
-  engine.addScene(std::string(kModeSelectionScene), buildModeSelection);
-  engine.addScene(std::string(kVehicleSelectionScene), buildVehicleSelection);
-  engine.addScene(std::string(kLevelSelectionScene), buildLevelSelection);
+  engine.addScene(std::string(scenes::ModeSelection), buildModeSelection);
+  engine.addScene(std::string(scenes::VehicleSelection), buildVehicleSelection);
+  engine.addScene(std::string(scenes::LevelSelection), buildLevelSelection);
   if (!gameplay) gameplay = [](ct::Scene&) {};
   engine.addScene(std::string(scenes::GamePlay), std::move(gameplay));
 }

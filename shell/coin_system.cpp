@@ -3,9 +3,10 @@
 #include "platform/device/device.h"
 #include "platform/prefs/prefs.h"
 #include "shell/game_manager.h"
-#include "shell/keys.h"
+#include "base/keys.h"
+#include "base/progress.h"
 #include "shell/typing.h"
-#include "ads/game_settings.h"
+#include "base/game_settings.h"
 
 #include <cmath>
 
@@ -15,19 +16,19 @@ namespace game {
 
 void CoinSystem::onCreate() {
   if (!instance) instance = this;
-  count = ct::prefs().getInt(keys::Coins);
+  count = progress::coins();
 }
 
 void CoinSystem::start() {
   instance = this;
-  count = ct::prefs().getInt(keys::Coins);
+  count = progress::coins();
 }
 
 void CoinSystem::update() {
   if (text) text->text = " " + std::to_string(count);
 }
 
-void CoinSystem::SaveCount() { ct::prefs().setInt(keys::Coins, count); }
+void CoinSystem::SaveCount() { progress::setCoins(count); }
 
 void CoinSystem::RewardCoins() {
   count += 10;
@@ -40,7 +41,7 @@ void CoinSystem::RewardCoinsOnDog() {
 }
 
 void CoinSystem::UpdateCoinsOnPurchase() {
-  if (ct::prefs().getInt(keys::Coins) < 15) {
+  if (progress::coins() < 15) {
     if (NotEnoughCoins) NotEnoughCoins->setActive(true);
     if (PopUpBG) PopUpBG->setActive(true);
     return;

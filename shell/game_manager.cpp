@@ -7,9 +7,10 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
-#include "shell/keys.h"
-#include "shell/money.h"
-#include "shell/scenes.h"
+#include "base/keys.h"
+#include "base/progress.h"
+#include "base/money.h"
+#include "base/scenes.h"
 #include "shell/sounds_manager.h"
 #include "shell/typing.h"
 
@@ -22,17 +23,6 @@ namespace {
 MobAdsNetwork* ads() { return MobAdsNetwork::instance.get(); }
 SoundsManager* sounds() { return SoundsManager::instance.get(); }
 
-// A damaged or hand-edited store may hold an index the scene does not have. The nearest valid
-// one is used and written back, so the rest of the level bookkeeping stays consistent.
-int validIndex(int index, int count, std::string_view key, int storedOffset) {
-  if (count <= 0 || (index >= 0 && index < count)) return index;
-  const int fixed = index < 0 ? 0 : count - 1;
-  ct::log::warn("stored \"{}\" {} is out of range for this scene; using {} instead", key, index + storedOffset,
-                fixed + storedOffset);
-  ct::prefs().setInt(key, fixed + storedOffset);
-  return fixed;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- creation and start
@@ -41,15 +31,14 @@ void gameManager::onCreate() {
   gameStatus = GameStatus::Start;
   auto& p = ct::prefs();
   if (p.getInt(keys::FirstPlay) == 0) {
-    p.setInt(keys::Level_Number, 1);
+    progress::setLevelNumber(1);
     p.setInt(keys::FirstPlay, 1);
     ShowControlsInstruction = true;
-    p.setFloat(keys::Money, 650.0f);
+    progress::setMoney(650.0f);
   }
   ct::Time::setTimeScale(1);
   ct::Time::setTargetFrameRate(60);
-  LevelNumber = validIndex(p.getInt(keys::Level_Number) - 1, static_cast<int>(AllLevelsData.size()),
-                           keys::Level_Number, 1);
+  LevelNumber = progress::levelIndex(static_cast<int>(AllLevelsData.size()));
   if (!instance) instance = this;
 
   if (LevelNumber >= 2 && LevelNumber <= 7) {
@@ -68,8 +57,7 @@ void gameManager::start() {
   IsCompleted = false;
 
   auto& p = ct::prefs();
-  const int m = validIndex(p.getInt(keys::SceneNumber), static_cast<int>(ModeContainer.size()),
-                           keys::SceneNumber, 0);
+  const int m = progress::career(static_cast<int>(ModeContainer.size()));
   auto at = [m](const std::vector<ct::Ref<ct::GameObject>>& v) -> ct::GameObject* {
     return m >= 0 && m < static_cast<int>(v.size()) ? v[static_cast<size_t>(m)].get() : nullptr;
   };
@@ -79,7 +67,7 @@ void gameManager::start() {
   if (auto* pos = at(ModePositionContainer)) pos->setActive(true);
   LevelPositionsParent = at(ModePositionContainer);
 
-  if (UserBalanceText) UserBalanceText->text = money::label(p.getFloat(keys::Money));
+  if (UserBalanceText) UserBalanceText->text = money::label(progress::money());
 
   for (auto& d : Dialogs) show(d, false);
   show(TimeUi, false);
@@ -110,7 +98,7 @@ void gameManager::start() {
 
   if (auto* s = sounds()) s->Play_Sound(SoundsLocation::GamePlayMusic);
   if (auto* a = ads()) {
-    if (LevelNumber != kLastLevel) a->ShowBanner();
+    if (LevelNumber != kLastLevelIndex) a->ShowBanner();
     a->HideCustomBanner();
   }
   if (p.getInt(keys::ShowAdonStart) == 1) startRoutine(startAdRoutine());
@@ -205,7 +193,7 @@ void gameManager::AnimateInstructionText() {
 }
 
 void gameManager::UpdateUserBalance() {
-  if (UserBalanceText) UserBalanceText->text = money::dollars(ct::prefs().getFloat(keys::Money));
+  if (UserBalanceText) UserBalanceText->text = money::dollars(progress::money());
 }
 
 void gameManager::ShowBasketWarning() { showWarning(BasketWarningText); }
@@ -233,7 +221,7 @@ void gameManager::Yes_BasketFullPopup() {
   show(BasketFullWarningPopup, false);
   show(hud, true);
   if (ControllerCanvas) ControllerCanvas->setEnabled(true);
-  if (auto* cart = ct::Engine::current().findComponent<StoreCart>()) cart->EmptyBasket();
+  if (auto* cart = StoreCart::instance.get()) cart->EmptyBasket();
   if (auto* level = currentStoreLevel()) level->ResetObjectivesOnClearBasket();
   buttonClick();
 }
@@ -249,7 +237,7 @@ void gameManager::OK_BankLoanPopup() {
   show(BankLoanPopup, false);
   show(hud, true);
   if (ControllerCanvas) ControllerCanvas->setEnabled(true);
-  if (UserBalanceText) UserBalanceText->text = money::label(ct::prefs().getFloat(keys::Money));
+  if (UserBalanceText) UserBalanceText->text = money::label(progress::money());
   buttonClick();
 }
 
@@ -297,17 +285,15 @@ ct::Routine gameManager::completionRoutine() {
     a->HideBanner();
     a->ShowCustomBanner();
   }
-  if (LevelNumber >= kLastLevel) {
+  if (LevelNumber >= kLastLevelIndex) {
     showDialog(kGameCompleteDialog, true);
     IsLastLevel = true;
     starSequence(GameCompleteStars, 0);
   } else {
     showDialog(kLevelCompleteDialog, true);
-    auto& p = ct::prefs();
-    const int m = p.getInt(keys::SceneNumber);
     LevelNumber += 1;
-    p.setInt(keys::levelsKey(m, LevelNumber), 1);
-    p.setInt(keys::Level_Number, p.getInt(keys::Level_Number) + 1);
+    progress::setUnlocked(progress::storedCareer(), LevelNumber);
+    progress::setLevelNumber(progress::levelNumber() + 1);
     starSequence(LevelCompleteStars, 0);
   }
   isLevelCompButRetry = true;
@@ -412,7 +398,7 @@ void gameManager::Resume() {
   show(hud, true);
   IsGameStart = true;
   if (auto* a = ads()) {
-    if (LevelNumber != kLastLevel) a->ShowBanner();
+    if (LevelNumber != kLastLevelIndex) a->ShowBanner();
     a->HideCustomBanner();
   }
 }
@@ -430,14 +416,12 @@ void gameManager::Retry() {
   // A second press (or a press after Next or Menu) must not undo the completion twice.
   if (leaving_) return;
   leaving_ = true;
-  auto& p = ct::prefs();
   if (IsLastLevel) {
-    p.setInt(keys::Level_Number, 10);
+    progress::setLevelNumber(10);
   } else if (isLevelCompButRetry) {
-    const int m = p.getInt(keys::SceneNumber);
     LevelNumber -= 1;
-    p.setInt(keys::levelsKey(m, LevelNumber), 1);
-    p.setInt(keys::Level_Number, p.getInt(keys::Level_Number) - 1);
+    progress::setUnlocked(progress::storedCareer(), LevelNumber);
+    progress::setLevelNumber(progress::levelNumber() - 1);
     ct::Time::setTimeScale(1);
   }
   buttonClick();
@@ -512,11 +496,10 @@ void gameManager::RewardSuccessfull() {
 
 void gameManager::payReward() {
   show(youAreRewarded, true);
-  auto& p = ct::prefs();
-  const float money = money::add(p.getFloat(keys::Money), 100.0);
-  p.setFloat(keys::Money, money);
+  const float money = money::add(progress::money(), 100.0);
+  progress::setMoney(money);
   if (UserBalanceText) UserBalanceText->text = money::label(money);
-  if (auto* laptop = ct::Engine::current().findComponent<StoreBalanceView>()) laptop->OnMoneyRewarded();
+  if (auto* laptop = StoreBalanceView::instance.get()) laptop->OnMoneyRewarded();
 }
 
 void gameManager::RewardFailed() {

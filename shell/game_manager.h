@@ -1,6 +1,7 @@
 #pragma once
 // The gameplay manager: starts the stored level of the stored mode, runs the level clock, owns the
 // HUD, dialogs, warnings and popups, ends the level and leaves the scene through the loading screen.
+#include "base/store_api.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
@@ -20,27 +21,6 @@ struct LevelsData {
   int ClimateNum = 0;
 };
 
-// Store pieces the manager drives without knowing the store's classes. The store components
-// implement them; the manager finds them in the scene when it needs them.
-class StoreLevelScript {  // on a store level root
- public:
-  virtual ~StoreLevelScript() = default;
-  virtual void OpenObjectives() = 0;
-  virtual void ResetObjectivesOnClearBasket() = 0;
-};
-class StoreCart {  // the customer cart
- public:
-  virtual ~StoreCart() = default;
-  // Deactivates every item object in the cart's list, then clears the records and the list.
-  virtual void EmptyBasket() = 0;
-};
-class StoreBalanceView {  // the laptop
- public:
-  virtual ~StoreBalanceView() = default;
-  // "Money" changed outside the laptop: refresh its balance label and cart display.
-  virtual void OnMoneyRewarded() = 0;
-};
-
 class gameManager : public ct::Component {
  public:
   static inline ct::Ref<gameManager> instance;
@@ -48,7 +28,6 @@ class gameManager : public ct::Component {
   // Dialog slots.
   static constexpr int kPauseDialog = 0, kLevelCompleteDialog = 1, kGameCompleteDialog = 2,
                        kAdLoadingPanel = 3, kControlsInstructionDialog = 4, kLevelFailedDialog = 5;
-  static constexpr int kLastLevel = 11;
 
   // ---- play state ----
   GameStatus gameStatus = GameStatus::Start;

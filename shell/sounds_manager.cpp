@@ -4,8 +4,8 @@
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/prefs/prefs.h"
-#include "shell/keys.h"
-#include "shell/scenes.h"
+#include "base/keys.h"
+#include "base/scenes.h"
 
 namespace game {
 

@@ -6,7 +6,8 @@
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
-#include "shell/keys.h"
+#include "base/keys.h"
+#include "base/progress.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
 
@@ -59,7 +60,7 @@ void VehicleSelection::keepIndexInRange() {
 
 void VehicleSelection::start() {
   keepIndexInRange();
-  setText(totalCashText, std::to_string(ct::prefs().getInt(keys::Cash)));
+  setText(totalCashText, std::to_string(progress::cash()));
   ct::Time::setTimeScale(1);
   ct::prefs().setInt(keys::buyItemKey(0), 1);
   show(Play, false);
@@ -122,7 +123,7 @@ void VehicleSelection::Previous() {
 }
 
 void VehicleSelection::Buy() {
-  if (modelCount() > 0 && ct::prefs().getInt(keys::Cash) >= model().Price) show(ConfirmBuy, true);
+  if (modelCount() > 0 && progress::cash() >= model().Price) show(ConfirmBuy, true);
   else show(NECMessage, true);
   show(hud, false);
   click(Click::Button);
@@ -133,8 +134,8 @@ void VehicleSelection::Yes() {
     const int price = model().Price;
     auto& p = ct::prefs();
     setText(PriceText, std::to_string(price));
-    const int cash = p.getInt(keys::Cash) - price;
-    p.setInt(keys::Cash, cash);
+    const int cash = progress::cash() - price;
+    progress::setCash(cash);
     setText(totalCashText, "$ " + std::to_string(cash));
     p.setInt(keys::buyItemKey(arrayIndex), 1);
     p.setInt(keys::vehicleMarkKey(arrayIndex), 1);
@@ -214,9 +215,8 @@ void VehicleSelection::WatchVideo_No() {
 
 void VehicleSelection::RewardSuccessfull() {
   show(PermissionForAd, false);
-  auto& p = ct::prefs();
-  const int cash = p.getInt(keys::Cash) + RewardedCoins;
-  p.setInt(keys::Cash, cash);
+  const int cash = progress::cash() + RewardedCoins;
+  progress::setCash(cash);
   setText(totalCashText, "$ " + std::to_string(cash));
   show(youAreRewarded, true);
 }

@@ -1,13 +1,13 @@
 #include "shell/screens/menu.h"
 
-#include "ads/game_settings.h"
+#include "base/game_settings.h"
 #include "ads/mob_ads_network.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
-#include "shell/keys.h"
-#include "shell/scenes.h"
+#include "base/keys.h"
+#include "base/scenes.h"
 #include "shell/screens/store_links.h"
 #include "shell/sounds_manager.h"
 

@@ -5,8 +5,8 @@
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
-#include "shell/keys.h"
-#include "shell/scenes.h"
+#include "base/progress.h"
+#include "base/scenes.h"
 #include "shell/screens/menu.h"
 #include "shell/sounds_manager.h"
 
@@ -40,19 +40,6 @@ void adTitle(const ct::Ref<ct::Image>& title, const std::string& sprite) {
 
 }  // namespace
 
-int storedMode(int modeCount) {
-  static int lastLogged = -1;
-  const int m = ct::prefs().getInt(keys::SceneNumber);
-  if (modeCount <= 0) return 0;
-  if (m >= 0 && m < modeCount) return m;
-  const int fixed = std::clamp(m, 0, modeCount - 1);
-  if (lastLogged != m) {
-    lastLogged = m;
-    ct::log::warn("stored mode {} does not exist; using mode {}", m, fixed);
-  }
-  return fixed;
-}
-
 // ---- ModeSelection ----
 
 void ModeSelection::start() {
@@ -74,7 +61,7 @@ void ModeSelection::OnBackBtn() {
 void ModeSelection::OnBtnClick() { playSlot(SoundsLocation::ButtonSound); }
 
 void ModeSelection::SelectMode(int SelectNum) {
-  ct::prefs().setInt(keys::SceneNumber, SelectNum);
+  progress::setCareer(SelectNum);
   OnPlayBtn();
 }
 
@@ -98,7 +85,7 @@ void levelManager::start() {
       LevelContainer = LevelBtnsContainer[0];
     }
   } else if (gamePlayScenes == GamePlayScenes::Multiple && modes > 0) {
-    const int m = storedMode(modes);
+    const int m = progress::career(modes);
     if (ModeContainer[static_cast<size_t>(m)]) ModeContainer[static_cast<size_t>(m)]->setActive(true);
     LevelContainer = LevelBtnsContainer[static_cast<size_t>(m)];
   }
@@ -116,14 +103,13 @@ void levelManager::start() {
 
   // Multiple reads the keys of the mode on show; Single keeps the stored number as it is.
   auto mode = [&] {
-    return gamePlayScenes == GamePlayScenes::Multiple && modes > 0 ? storedMode(modes)
-                                                                    : ct::prefs().getInt(keys::SceneNumber);
+    return gamePlayScenes == GamePlayScenes::Multiple && modes > 0 ? progress::career(modes)
+                                                                    : progress::storedCareer();
   };
-  auto& p = ct::prefs();
-  p.setInt(keys::levelsKey(mode(), 0), 1);
+  progress::setUnlocked(mode(), 0);
   for (size_t q = 0; q < levelButton.size(); ++q) {
     const int m = mode();
-    const int b = p.getInt(keys::levelsKey(m, static_cast<int>(q)));
+    const int b = progress::unlocked(m, static_cast<int>(q)) ? 1 : 0;
     ct::log::line(std::string(b == 1 ? "levels_____levels_" : "levels__False___levels_") + std::to_string(m) + "_" +
                   std::to_string(q));
     ct::Button* btn = levelButton[q].get();
@@ -154,7 +140,7 @@ void levelManager::levelSetting(int levelNum) {
     ct::log::warn("levelManager: no level button {}", levelNum);
     return;
   }
-  ct::prefs().setInt(keys::Level_Number, levelNum);
+  progress::setLevelNumber(levelNum);
   for (auto& b : levelButton)
     if (b) b->transform().setLocalScale(ct::Vec3(1.f));
   if (auto* b = levelButton[static_cast<size_t>(levelNum - 1)].get()) b->transform().setLocalScale(ct::Vec3(1.1f));

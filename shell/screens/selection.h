@@ -67,7 +67,4 @@ class Loading : public ct::Component {
   ct::Routine loadingRoutine(int scene, float seconds);
 };
 
-// The stored mode number, clamped to `modeCount` entries (logged once when out of range).
-int storedMode(int modeCount);
-
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "shell/keys.h"
+#include "base/keys.h"
 
 #include <stdexcept>
 

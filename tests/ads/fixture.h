@@ -1,5 +1,5 @@
 #pragma once
-#include "ads/game_settings.h"
+#include "base/game_settings.h"
 #include "ads/mob_ads_network.h"
 #include "platform/adsdk/ad_sim.h"
 #include "platform/core/engine.h"

@@ -1,9 +1,10 @@
-#include "ads/game_settings.h"
+#include "base/game_settings.h"
 #include "ads/mob_ads_network.h"
 #include "animals/keeper.h"
 #include "content/screens.h"
 #include "content/ui_kit.h"
 #include "platform/anim/animator.h"
+#include "base/careers.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -12,8 +13,8 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
-#include "shell/keys.h"
-#include "shell/scenes.h"
+#include "base/keys.h"
+#include "base/scenes.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
@@ -230,7 +231,7 @@ TEST_F(ContentScreensTest, TheShelterPageHasTenLevelsAndTheStoreSixteen) {
     store.setInt(keys::SceneNumber, m);
     open(5);
     const std::string prefix = m == 0 ? "ShelterLevel" : "StoreLevel";
-    const int n = m == 0 ? game::kShelterLevels : game::kStoreLevels;
+    const int n = m == 0 ? game::kShelterLevelCount : game::kStoreLevelCount;
     for (int i = 1; i <= n; ++i) EXPECT_TRUE(shown(prefix + std::to_string(i))) << prefix << i;
     EXPECT_FALSE(shown(prefix + std::to_string(n + 1)));
   }

@@ -3,7 +3,7 @@
 #include "autoplay/plans.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "platform/touch/touch.h"
 #include "platform/ui/ui.h"
 #include "shell/game_manager.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 #include "shelter/tour.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/prefs/prefs.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 #include "shell/sounds_manager.h"
 
 #include <gtest/gtest.h>

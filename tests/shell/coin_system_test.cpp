@@ -1,4 +1,4 @@
-#include "ads/game_settings.h"
+#include "base/game_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
@@ -6,7 +6,7 @@
 #include "platform/ui/ui.h"
 #include "shell/coin_system.h"
 #include "shell/game_manager.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 
 #include <gtest/gtest.h>
 

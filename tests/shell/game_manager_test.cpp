@@ -2,7 +2,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
-#include "shell/money.h"
+#include "base/money.h"
 #include "shell_fixture.h"
 
 using game::GameStatus;
@@ -14,6 +14,7 @@ namespace {
 // Stands in for the laptop: counts the refreshes a paid reward asks for.
 struct LaptopProbe : ct::Component, game::StoreBalanceView {
   int refreshed = 0;
+  void onCreate() override { instance.publish(this); }
   void OnMoneyRewarded() override { ++refreshed; }
 };
 

@@ -4,7 +4,7 @@
 #include "platform/device/device.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 #include "shell/sounds_manager.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/money.h"
+#include "base/money.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "ads/game_settings.h"
+#include "base/game_settings.h"
 
 #include "platform/adsdk/ad_sim.h"
 #include "platform/core/log.h"

@@ -1,5 +1,5 @@
-#include "shell/keys.h"
-#include "shell/money.h"
+#include "base/keys.h"
+#include "base/money.h"
 
 #include <gtest/gtest.h>
 

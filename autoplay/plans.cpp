@@ -1,7 +1,9 @@
 #include "autoplay/plans.h"
 
-#include "content/gameplay.h"
 #include "base/keys.h"
+#include "base/progress.h"
+#include "base/scenes.h"
+#include "content/levels.h"
 #include "platform/prefs/prefs.h"
 
 #include <fmt/format.h>
@@ -32,6 +34,25 @@ void menusTo(Plan& p, const char* modeButton, bool shots) {
   if (shots) shot(p, "05_level_selection.png");
 }
 
+// "shelter:1, store:2" and "screens": what the bot can play.
+std::string routedLevels() {
+  std::string out;
+  for (const auto& l : game::levels::table())
+    if (l.content && !l.content().route.empty()) out += game::levels::specOf(l) + ", ";
+  return out + "screens";
+}
+
+// A save in which every level before this one is finished, as a player reaching it has.
+Step earlierLevelsDone(const game::levels::Level& level) {
+  const int career = game::careerNumber(level.career);
+  const int upTo = level.index;
+  return check(fmt::format("levels 1 to {} of the {} are finished", upTo, game::careerName(level.career)),
+               [career, upTo](ct::Engine&, std::string&) {
+                 for (int i = 0; i <= upTo; ++i) game::progress::setUnlocked(career, i);
+                 return true;
+               });
+}
+
 Step storedInt(const std::string& key, int want) {
   return check(fmt::format("\"{}\" is {}", key, want), [key, want](ct::Engine&, std::string& why) {
     int got = ct::prefs().getInt(key);
@@ -57,34 +78,50 @@ Plan screensPlan() {
 }
 
 std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
-  auto colon = spec.find(':');
-  std::string mode = spec.substr(0, colon);
-  int level = colon == std::string::npos ? 0 : std::atoi(spec.c_str() + colon + 1);
-  if (mode != "shelter" || level != 1) {
-    error = fmt::format("no bot plan for '{}' yet; the bot plays shelter:1 and screens", spec);
+  using game::levels::RouteStep;
+  const game::levels::Level* level = game::levels::parse(spec);
+  if (!level) {
+    error = fmt::format("no level '{}': the shelter has levels 1 to {}, the store 1 to {}", spec,
+                        game::levels::count(game::Career::Shelter), game::levels::count(game::Career::Store));
     return std::nullopt;
   }
+  const game::levels::LevelContent content = level->content ? level->content() : game::levels::LevelContent{};
+  if (content.route.empty()) {
+    error = fmt::format("no bot route for {} yet; the bot plays {}", game::levels::specOf(*level), routedLevels());
+    return std::nullopt;
+  }
+  const game::Career career = level->career;
+  const std::string prefix = fmt::format("{}{}", game::careerName(career), level->number());  // "shelter1"
+  const std::string button = fmt::format("{}Level{}", career == game::Career::Shelter ? "Shelter" : "Store",
+                                         level->number());
   Plan p{spec, {}};
-  menusTo(p, "ShelterModeButton", false);
-  p.steps.push_back(click("ShelterLevel1", "choose level 1"));
-  p.steps.push_back(waitScene("06_GamePlay", "the loading screen"));
-  p.steps.push_back(waitVisible("WelcomePopUp", "the level's start popup"));
-  p.steps.push_back(waitClickable("WelcomePopUp_OK", "after the start interstitial"));
-  p.steps.push_back(screenshot("shelter1_start.png"));
-  for (const auto& r : game::gameplay::level1Route()) {
-    std::string name(r.name);
-    if (r.kind == game::gameplay::RouteStep::Press) {
-      p.steps.push_back(click(name));
-      if (name == "PCPopUp_OK") p.steps.insert(p.steps.end() - 1, screenshot("shelter1_station.png"));
-    } else {
-      p.steps.push_back(walkTo(name));
+  if (level->index > 0) p.steps.push_back(earlierLevelsDone(*level));
+  menusTo(p, career == game::Career::Shelter ? "ShelterModeButton" : "StoreModeButton", false);
+  p.steps.push_back(click(button, fmt::format("choose level {}", level->number())));
+  p.steps.push_back(waitScene(std::string(game::scenes::GamePlay), "the loading screen"));
+  if (!content.startPopup.empty())
+    p.steps.push_back(waitVisible(std::string(content.startPopup), "the level's start popup"));
+  bool first = true;
+  for (const auto& r : content.route) {
+    const std::string target(r.name);
+    switch (r.kind) {
+      case RouteStep::Press:
+        if (first) {
+          p.steps.push_back(waitClickable(target, "after the start interstitial"));
+          p.steps.push_back(screenshot(prefix + "_start.png"));
+          first = false;
+        }
+        p.steps.push_back(click(target));
+        break;
+      case RouteStep::Reach: p.steps.push_back(walkTo(target)); break;
+      case RouteStep::Shot: p.steps.push_back(screenshot(target)); break;
     }
   }
   p.steps.push_back(waitVisible("LevelCompleteDialog", "the level-complete dialog"));
   p.steps.push_back(wait(4.0, "the stars"));
-  p.steps.push_back(screenshot("shelter1_complete.png"));
-  p.steps.push_back(storedInt(game::keys::levelsKey(0, 1), 1));
-  p.steps.push_back(storedInt(std::string(game::keys::Level_Number), 2));
+  p.steps.push_back(screenshot(prefix + "_complete.png"));
+  p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), level->index + 1), 1));
+  p.steps.push_back(storedInt(std::string(game::keys::Level_Number), level->number() + 1));
   return p;
 }
 

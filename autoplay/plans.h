@@ -10,7 +10,8 @@ namespace autoplay {
 
 // "screens": splash → main menu → mode → vehicle → level selection, with a screenshot of each.
 Plan screensPlan();
-// "shelter:N" / "store:N"; empty when there is no plan for that level yet (the message says so).
+// "shelter:N" / "store:N", from the level table: the menus, the level's route, its unlock. Empty when
+// the level has no bot route yet (the message says so).
 std::optional<Plan> levelPlan(const std::string& spec, std::string& error);
 // The shared entry: "screens" or a level spec.
 std::optional<Plan> planFor(const std::string& spec, std::string& error);

@@ -1,6 +1,6 @@
 // The shelter grounds and the store placeholder. x runs east, z north; every building has its
 // door on the south side, towards the yard in front of the office.
-#include "content/gameplay.h"
+#include "content/gameplay_parts.h"
 #include "content/world_kit.h"
 #include "platform/fx/fx.h"
 

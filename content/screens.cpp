@@ -2,6 +2,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "animals/keeper.h"
+#include "content/levels.h"
 #include "content/ui_kit.h"
 #include "content/world_kit.h"
 #include "platform/anim/animator.h"
@@ -9,13 +10,14 @@
 #include "platform/audio/clips.h"
 #include "platform/fx/fx.h"
 #include "platform/ui/ui.h"
-#include "base/careers.h"
 #include "base/scenes.h"
+#include "shell/call_at_start.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
 #include "vehicles/vehicle_selection.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,15 +30,6 @@ using ui::at;
 using ui::center;
 using ui::fillParent;
 namespace pal = ui::palette;
-
-// Calls a function when its scene starts (the moments that may prompt for a rating).
-class CallAtStart : public ct::Component {
- public:
-  std::function<void()> fn;
-  void start() override {
-    if (fn) fn();
-  }
-};
 
 ct::ClipPtr clip(const char* name) { return ct::ClipLibrary::shared().get(name); }
 
@@ -588,9 +581,10 @@ void buildLevelSelection(ct::Scene& s) {
     int levels, columns;
     ui::Style style;
   };
-  const ModePage pages[2] = {{"ShelterLevels", "Animal shelter", "ShelterLevelButtons", "ShelterLevel", kShelterLevelCount, 5,
-                              ui::Style::Secondary},
-                             {"StoreLevels", "Store", "StoreLevelButtons", "StoreLevel", kStoreLevelCount, 8, ui::Style::Primary}};
+  const ModePage pages[2] = {
+      {"ShelterLevels", "Animal shelter", "ShelterLevelButtons", "ShelterLevel", levels::count(Career::Shelter), 5,
+       ui::Style::Secondary},
+      {"StoreLevels", "Store", "StoreLevelButtons", "StoreLevel", levels::count(Career::Store), 8, ui::Style::Primary}};
   for (const auto& p : pages) {
     auto& page = ui::group(canvas, p.page);
     ui::label(page, std::string(p.page) + "Heading", p.heading, at(0.5f, 1.f).by(0.f, -130.f).sized(600.f, 50.f),
@@ -612,7 +606,7 @@ void buildLevelSelection(ct::Scene& s) {
   }
   auto screen = loadingScreen(canvas, "LevelLoading");
   lm.gamePlayScenes = GamePlayScenes::Multiple;
-  lm.levelButton.resize(static_cast<size_t>(kStoreLevelCount));  // room for the longest mode
+  lm.levelButton.resize(static_cast<size_t>(std::max(pages[0].levels, pages[1].levels)));  // room for the longest mode
   lm.Loading = screen.root;
   lm.LoadingText = screen.titleImage;
   lm.LoadingAdSprite = kLoadingAdSprite;

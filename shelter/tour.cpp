@@ -1,6 +1,5 @@
 #include "shelter/tour.h"
 
-#include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "shell/game_manager.h"
 
@@ -68,83 +67,11 @@ void TourDirector::finalStation(const ct::Ref<ct::GameObject>& stationPopup) {
   if (gameManager::instance) gameManager::instance->OnLevelComplete();
 }
 
-// ---- level 1 ----
-
-void ObjectHandlingL1::start() {
-  if (!instance) instance = this;
-  setShown(NoAnimalsObj, true);
-  openingState(WelcomePopUp);
-}
-
-void ObjectHandlingL1::checkRefs(ct::RefCheck& c) const {
-  TourDirector::checkRefs(c);
-  c.require("WelcomePopUp", WelcomePopUp);
-  c.require("ExplorePopUp", ExplorePopUp);
-  c.require("GoToPCPopUp", GoToPCPopUp);
-  c.require("GoToFoodPopUp", GoToFoodPopUp);
-  c.require("GoToPorchPopUp", GoToPorchPopUp);
-  c.require("NoAnimalsObj", NoAnimalsObj);
-}
-
-void ObjectHandlingL1::OK_WelcomePopUp() { popupChain(WelcomePopUp, ExplorePopUp); }
-void ObjectHandlingL1::OK_ExplorePopUp() { popupChain(ExplorePopUp, GoToPCPopUp); }
-void ObjectHandlingL1::Ok_GoToPCPopUp() { goToOk(GoToPCPopUp, "Go To Your Computer"); }
-void ObjectHandlingL1::OK_GoToFoodPopUp() { goToOk(GoToFoodPopUp, "Go To The Food Rack"); }
-void ObjectHandlingL1::OK_GoOutsidePopUp() { goToOk(GoToPorchPopUp, "Go Outside On Front Porch"); }
-
-void PointerArrowOff::Off_Pointer() { gameObject().setActive(false); }
-
 // ---- stations ----
 
 void StationTrigger::onTriggerEnter(ct::Collider& other) {
   if (!other.gameObject().compareTag("Player")) return;
   if (TourDirector* d = director()) arrive(*d);
-}
-
-void PCDemo::ClosePopUp() {
-  TourDirector::click();
-  setShown(PCPopUp, false);
-  setShown(PCTrigger, false);
-  setShown(FoodRackFootSteps, true);
-  setShown(FoodRackTrigger, true);
-  setShown(GoToFoodRackPopUp, true);
-}
-
-void PCDemo::checkRefs(ct::RefCheck& c) const {
-  c.require("PCPopUp", PCPopUp);
-  c.require("PCFootsteps", PCFootsteps);
-  c.require("PCTrigger", PCTrigger);
-  c.require("FoodRackFootSteps", FoodRackFootSteps);
-  c.require("FoodRackTrigger", FoodRackTrigger);
-  c.require("GoToFoodRackPopUp", GoToFoodRackPopUp);
-}
-
-void FoodRackDemo::ClosePopUp() {
-  TourDirector::click();
-  setShown(FoodRackPopUp, false);
-  setShown(FoodTrigger, false);
-  setShown(GoToPorchPopUp, true);
-  setShown(PorchTrigger, true);
-  setShown(PorchFootSteps, true);
-}
-
-void FoodRackDemo::checkRefs(ct::RefCheck& c) const {
-  c.require("FoodRackPopUp", FoodRackPopUp);
-  c.require("FoodFootsteps", FoodFootsteps);
-  c.require("FoodTrigger", FoodTrigger);
-  c.require("GoToPorchPopUp", GoToPorchPopUp);
-  c.require("PorchTrigger", PorchTrigger);
-  c.require("PorchFootSteps", PorchFootSteps);
-}
-
-void PorchTriggerL1::ClosePopUp() {
-  if (auto* d = director()) d->finalStation(PorchPopUp);
-  ct::log::line("Level Complete");
-}
-
-void PorchTriggerL1::checkRefs(ct::RefCheck& c) const {
-  c.require("PorchPopUp", PorchPopUp);
-  c.require("PorchFootSteps", PorchFootSteps);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The gameplay scene as built for the game: its references, shelter level 1 played through its
 // buttons and trigger volumes, the objectives screen, and the grounds the player and animals use.
 #include "content/gameplay.h"
+#include "content/levels.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_check.h"
 #include "platform/fpkit/fpkit.h"
@@ -12,7 +13,7 @@
 #include "platform/ui/ui.h"
 #include "shell/game_manager.h"
 #include "base/keys.h"
-#include "shelter/tour.h"
+#include "shelter/tour_level1.h"
 
 #include <gtest/gtest.h>
 
@@ -124,13 +125,17 @@ TEST_F(GameplayScene, LevelOneStartsOnTheWelcomePopupWithTheControlsHidden) {
 
 TEST_F(GameplayScene, LevelOnePlayedThroughCompletesAndUnlocksTheNextLevel) {
   load();
-  const auto& route = game::gameplay::level1Route();
+  // The player's steps of the bot's route (its screenshots aside).
+  using game::levels::RouteStep;
+  std::vector<RouteStep> route;
+  for (const auto& r : game::levels::find(game::Career::Shelter, 0)->content().route)
+    if (r.kind != RouteStep::Shot) route.push_back(r);
   const char* textAfter[] = {"", "", "Go To Your Computer", "", "", "Go To The Food Rack", "", "",
                              "Go Outside On Front Porch", "", ""};
   ASSERT_EQ(route.size(), std::size(textAfter));
   for (size_t i = 0; i < route.size(); ++i) {
     SCOPED_TRACE(std::string(route[i].name));
-    if (route[i].kind == game::gameplay::RouteStep::Press) press(route[i].name);
+    if (route[i].kind == RouteStep::Press) press(route[i].name);
     else walkInto(route[i].name);
     if (*textAfter[i]) {
       EXPECT_EQ(instruction(), textAfter[i]);

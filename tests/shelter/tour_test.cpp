@@ -6,7 +6,8 @@
 #include "platform/ui/ui.h"
 #include "shell/game_manager.h"
 #include "shelter/objectives.h"
-#include "shelter/tour.h"
+#include "shelter/pointer_arrow.h"
+#include "shelter/tour_level1.h"
 
 #include <gtest/gtest.h>
 

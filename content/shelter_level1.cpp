@@ -1,10 +1,10 @@
 // Shelter level 1: the welcome tour of the office, the food rack and the front porch.
-#include "content/gameplay.h"
+#include "content/levels.h"
 #include "content/ui_kit.h"
 #include "content/world_kit.h"
-#include "shelter/tour.h"
+#include "shelter/tour_level1.h"
 
-namespace game::gameplay {
+namespace game::levels {
 
 namespace {
 
@@ -20,21 +20,21 @@ ui::Popup guidancePopup(ct::GameObject& canvas, const char* name, const char* ti
   return p;
 }
 
-}  // namespace
+// The player's way through the tour: each popup's OK, and each station walked into.
+constexpr RouteStep kRoute[] = {
+    {RouteStep::Press, "WelcomePopUp_OK"},      {RouteStep::Press, "ExplorePopUp_OK"},
+    {RouteStep::Press, "GoToPCPopUp_OK"},       {RouteStep::Reach, "PCTrigger"},
+    {RouteStep::Shot, "shelter1_station.png"},  {RouteStep::Press, "PCPopUp_OK"},
+    {RouteStep::Press, "GoToFoodRackPopUp_OK"}, {RouteStep::Reach, "FoodRackTrigger"},
+    {RouteStep::Press, "FoodRackPopUp_OK"},     {RouteStep::Press, "GoToPorchPopUp_OK"},
+    {RouteStep::Reach, "PorchTrigger"},         {RouteStep::Press, "PorchPopUp_OK"},
+};
 
-const std::vector<RouteStep>& level1Route() {
-  static const std::vector<RouteStep> route = {
-      {RouteStep::Press, "WelcomePopUp_OK"},     {RouteStep::Press, "ExplorePopUp_OK"},
-      {RouteStep::Press, "GoToPCPopUp_OK"},      {RouteStep::Reach, "PCTrigger"},
-      {RouteStep::Press, "PCPopUp_OK"},          {RouteStep::Press, "GoToFoodRackPopUp_OK"},
-      {RouteStep::Reach, "FoodRackTrigger"},     {RouteStep::Press, "FoodRackPopUp_OK"},
-      {RouteStep::Press, "GoToPorchPopUp_OK"},   {RouteStep::Reach, "PorchTrigger"},
-      {RouteStep::Press, "PorchPopUp_OK"},
-  };
-  return route;
-}
+void build(const LevelSite& site) {
+  ct::GameObject& root = site.root;
+  const gameplay::DirectorHud& hud = site.hud;
+  const gameplay::Grounds& g = site.grounds;
 
-void buildShelterLevel1(ct::GameObject& root, const DirectorHud& hud, const Grounds& g) {
   auto& d = root.addComponent<ObjectHandlingL1>();
   d.Hud = hud.hud;
   d.TouchControlsCanvas = hud.touchControlsCanvas;
@@ -134,4 +134,8 @@ void buildShelterLevel1(ct::GameObject& root, const DirectorHud& hud, const Grou
   ui::bind(*atPorch.ok, porch, &PorchTriggerL1::ClosePopUp);
 }
 
-}  // namespace game::gameplay
+}  // namespace
+
+LevelContent shelterLevel1() { return {build, kRoute, "WelcomePopUp"}; }
+
+}  // namespace game::levels

@@ -1,0 +1,61 @@
+#pragma once
+// The table of levels of both careers. The gameplay scene builder fills each level root from its
+// row, the level screen shows a button per row, and the player bot plays a row's route. Adding a
+// level: one content file that defines its LevelContent, and its row in levels.cpp.
+#include "base/careers.h"
+#include "content/gameplay_parts.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace game::levels {
+
+// One step of the bot's way through a level, as a player takes it.
+struct RouteStep {
+  enum Kind {
+    Press,  // press the popup button with this name once it is on screen and pressable
+    Reach,  // walk into the trigger object with this name
+    Shot,   // a screenshot with this file name (window runs)
+  } kind;
+  std::string_view name;
+};
+
+// What a level's content builder gets: its root (inactive, under the career's level container)
+// and what the scene shares.
+struct LevelSite {
+  ct::Scene& scene;
+  ct::GameObject& root;
+  gameManager& manager;
+  ObjectivesHandling& objectives;
+  const gameplay::DirectorHud& hud;
+  const gameplay::Grounds& grounds;  // the shelter's stations
+  ct::Vec3 storeStart;               // the store's player start, in world space
+};
+
+// A level's own file: its objects and director, and the bot's route.
+struct LevelContent {
+  void (*build)(const LevelSite& site) = nullptr;
+  std::span<const RouteStep> route;  // empty: the bot has no route for it
+  std::string_view startPopup;       // the popup the level opens with; the bot waits for it
+};
+
+struct Level {
+  Career career;
+  int index;                    // 0-based level index ("Level_Number" - 1)
+  LevelContent (*content)();    // null: the level root stays empty for now
+  int number() const { return index + 1; }
+};
+
+// Every level, career by career in level order.
+std::span<const Level> table();
+// The row of level `index` of `career`, or null.
+const Level* find(Career career, int index);
+// How many levels `career` has in the table.
+int count(Career career);
+// "shelter:3" / "store:1" (1-based numbers); null when it names no level of the table.
+const Level* parse(std::string_view spec);
+// "shelter:3": how plans and messages name a level.
+std::string specOf(const Level& level);
+
+}  // namespace game::levels

@@ -1,0 +1,59 @@
+// Level plans come from the level table: a level with a route gets the menus, its route and its
+// unlock check; a level without one is refused with a clear message.
+#include "autoplay/plans.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::vector<std::string> targets(const autoplay::Plan& p, autoplay::StepKind kind) {
+  std::vector<std::string> out;
+  for (const auto& s : p.steps)
+    if (s.kind == kind) out.push_back(s.target);
+  return out;
+}
+
+TEST(LevelPlans, ARoutedLevelIsPlayedFromTheMenusThroughItsRoute) {
+  std::string error;
+  auto plan = autoplay::planFor("shelter:1", error);
+  ASSERT_TRUE(plan) << error;
+  const auto clicks = targets(*plan, autoplay::StepKind::Click);
+  ASSERT_GE(clicks.size(), 4u);
+  EXPECT_EQ(clicks[0], "PlayButton");
+  EXPECT_EQ(clicks[1], "ShelterModeButton");
+  EXPECT_EQ(clicks[3], "ShelterLevel1");
+  EXPECT_EQ(clicks.back(), "PorchPopUp_OK");
+  EXPECT_EQ(targets(*plan, autoplay::StepKind::Screenshot),
+            (std::vector<std::string>{"shelter1_start.png", "shelter1_station.png", "shelter1_complete.png"}));
+  EXPECT_EQ(targets(*plan, autoplay::StepKind::WalkTo),
+            (std::vector<std::string>{"PCTrigger", "FoodRackTrigger", "PorchTrigger"}));
+  // The start popup's OK is waited for until it can be pressed, before the first press.
+  auto wait = std::find_if(plan->steps.begin(), plan->steps.end(), [](const autoplay::Step& s) {
+    return s.kind == autoplay::StepKind::WaitClickable && s.target == "WelcomePopUp_OK";
+  });
+  auto press = std::find_if(plan->steps.begin(), plan->steps.end(), [](const autoplay::Step& s) {
+    return s.kind == autoplay::StepKind::Click && s.target == "WelcomePopUp_OK";
+  });
+  EXPECT_LT(wait, press);
+}
+
+TEST(LevelPlans, LevelsWithoutARouteAndUnknownLevelsAreRefusedClearly) {
+  struct Case {
+    const char* spec;
+    const char* message;
+  } cases[] = {
+      {"shelter:2", "no bot route for shelter:2"}, {"store:1", "no bot route for store:1"},
+      {"shelter:11", "no level 'shelter:11'"},     {"store:0", "no level 'store:0'"},
+      {"zoo:1", "no level 'zoo:1'"},               {"shelter:1x", "no level 'shelter:1x'"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(autoplay::planFor(c.spec, error)) << c.spec;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.spec << ": " << error;
+  }
+}
+
+}  // namespace

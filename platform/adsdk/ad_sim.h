@@ -134,6 +134,7 @@ class BannerView;
 
 class AdSimSystem : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::AdSdk; }
   // The current engine's ad system, or null when no engine exists.
   static AdSimSystem* get();
 

@@ -162,6 +162,7 @@ class IKReceiver {
 // update() take effect the same frame) and before routines.
 class AnimatorSystem : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Animation; }
   void afterUpdate() override;
   void add(Animator& a);
   void remove(Animator& a);

@@ -137,6 +137,7 @@ struct PlayRecord {
 
 class AudioSystem : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Audio; }
   AudioSystem();
   ~AudioSystem() override;
 

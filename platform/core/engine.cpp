@@ -56,14 +56,15 @@ Engine::Engine() {
 Engine::~Engine() {
   // Objects go first so their removal steps still find the systems they registered with; the
   // systems hear it as an unload, so shutdown sends no trigger exits and the like.
-  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneUnloading(*active_);
-  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneUnloading(persistent_);
+  eachSystem([&](EngineSystem& sys) { sys.sceneUnloading(*active_); });
+  eachSystem([&](EngineSystem& sys) { sys.sceneUnloading(persistent_); });
   unloadScene(*active_);
   unloadScene(persistent_);
   for (auto& r : routines_) r.h.destroy();
   routines_.clear();
   for (auto& r : newRoutines_) r.h.destroy();
   newRoutines_.clear();
+  ordered_.clear();
   systems_.clear();
   systemsByType_.clear();
   if (g_current == this) g_current = nullptr;
@@ -71,6 +72,12 @@ Engine::~Engine() {
 
 Engine& Engine::current() { return *g_current; }
 bool Engine::exists() { return g_current != nullptr; }
+
+void Engine::addSystem(std::unique_ptr<EngineSystem> s) {
+  ordered_.push_back(s.get());
+  orderDirty_ = true;
+  systems_.push_back(std::move(s));
+}
 
 int Engine::addScene(std::string name, std::function<void(Scene&)> build) {
   defs_.push_back({std::move(name), std::move(build)});
@@ -111,7 +118,7 @@ bool Engine::loadSceneNow(int index) {
     return false;
   }
   pendingLoad_ = -1;
-  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneUnloading(*active_);
+  eachSystem([&](EngineSystem& sys) { sys.sceneUnloading(*active_); });
   unloadScene(*active_);
   buildAndActivate(index);
   return true;
@@ -151,7 +158,7 @@ void Engine::buildAndActivate(int index) {
     if (!r->activeInHierarchy_) roots.emplace_back(r.get());
   for (auto& r : roots)
     if (r && r->activeSelf_ && !r->activeInHierarchy_ && !r->parent_) activateTree(*r);
-  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneLoaded(*active_);
+  eachSystem([&](EngineSystem& sys) { sys.sceneLoaded(*active_); });
   auto cbs = loadedCbs_;
   for (auto& [id, cb] : cbs) cb(*active_);
 }
@@ -592,7 +599,7 @@ void Engine::destroyNow(GameObject& obj) {
       componentGone(*c);
       c->expireHandles();
     }
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->objectDestroyed(*o);
+    eachSystem([&](EngineSystem& sys) { sys.objectDestroyed(*o); });
     o->expireHandles();
   }
   auto& from = obj.parent_ ? obj.parent_->children_ : obj.scene_->roots_;
@@ -646,7 +653,7 @@ void Engine::tick(double frameSeconds) {
   time_ += delta_ * timeScale_;
   realtime_ += delta_;
 
-  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->beginFrame();
+  eachSystem([&](EngineSystem& sys) { sys.beginFrame(); });
   runStarts();
 
   fixedAccum_ += delta_ * timeScale_;
@@ -659,7 +666,7 @@ void Engine::tick(double frameSeconds) {
     }
     inFixed_ = true;
     dispatch(fixeds_, &Component::fixedUpdate);
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->fixedStep(kFixedStep);
+    eachSystem([&](EngineSystem& sys) { sys.fixedStep(kFixedStep); });
     inFixed_ = false;
     if (fixedsDirty_) compact(fixeds_, &Component::slotFixed_), fixedsDirty_ = false;
   }
@@ -667,24 +674,24 @@ void Engine::tick(double frameSeconds) {
 
   dispatch(updates_, &Component::update);
   if (updatesDirty_) compact(updates_, &Component::slotUpdate_), updatesDirty_ = false;
-  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->afterUpdate();
+  eachSystem([&](EngineSystem& sys) { sys.afterUpdate(); });
 
   runRoutines();
   runCalls();
 
   dispatch(lates_, &Component::lateUpdate);
   if (latesDirty_) compact(lates_, &Component::slotLate_), latesDirty_ = false;
-  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->lateFrame(delta_ * timeScale_, delta_);
+  eachSystem([&](EngineSystem& sys) { sys.lateFrame(delta_ * timeScale_, delta_); });
 
   flushDestroys();
   if (pendingLoad_ >= 0) {
     int idx = pendingLoad_;
     pendingLoad_ = -1;
-    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->sceneUnloading(*active_);
+    eachSystem([&](EngineSystem& sys) { sys.sceneUnloading(*active_); });
     unloadScene(*active_);
     buildAndActivate(idx);
   }
-  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->endFrame();
+  eachSystem([&](EngineSystem& sys) { sys.endFrame(); });
   inFrame_ = false;
 }
 

@@ -2,6 +2,7 @@
 // The frame loop: scenes, lifecycle dispatch, routines, delayed calls and time.
 #include "platform/core/gameobject.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,15 +30,41 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> roots_;
 };
 
+// The frame, in order (Engine::tick), and the system hook that runs in each phase:
+//   1. input             beginFrame   input events applied, the pointer routed to the UI, ad SDK events
+//   2. physics steps     fixedStep    0..n steps of kFixedStep after the components' fixedUpdate;
+//                                     contacts and trigger events
+//   3. per-frame steps   afterUpdate  after the components' update: animation, ad SDK events
+//   4. timed routines and delayed calls
+//   5. late steps        lateFrame    after the components' lateUpdate: navigation, then tweens
+//   6. removals and a pending scene load
+//   7. end of frame      endFrame     audio; the app renders after tick returns
+// A system takes part in a phase by overriding its hook. Within a phase systems run in the order
+// below (SystemOrder), not in the order they were first used; equal orders keep creation order.
+enum class SystemOrder : int {
+  AdSdk = 0,  // ad callbacks land before the frame's input and UI
+  Input = 10,
+  UI = 20,  // reads this frame's input
+  Physics = 30,
+  Animation = 40,
+  Navigation = 50,
+  Tweens = 60,
+  Effects = 70,
+  Device = 80,
+  Audio = 90,
+  Game = 100,  // game, tool and test systems
+};
+
 // Engine-wide services (physics, navigation, tweens, input, audio...) hook into the frame here.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void beginFrame() {}              // before physics: input pump
-  virtual void fixedStep(double dt) {}      // after components' physics steps
-  virtual void afterUpdate() {}             // after per-frame steps, before routines
-  virtual void lateFrame(double dt, double unscaledDt) {}  // after late steps: tweens
-  virtual void endFrame() {}                // after removals and scene loads: render, audio
+  virtual SystemOrder order() const { return SystemOrder::Game; }
+  virtual void beginFrame() {}
+  virtual void fixedStep(double dt) {}
+  virtual void afterUpdate() {}
+  virtual void lateFrame(double dt, double unscaledDt) {}
+  virtual void endFrame() {}
   virtual void sceneUnloading(Scene& s) {}
   virtual void sceneLoaded(Scene& s) {}
   virtual void objectDestroyed(GameObject& o) {}
@@ -195,7 +222,15 @@ class Engine {
   std::vector<PendingDestroy> destroys_;
   std::vector<Component*> doomedComponents_;
 
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  // Calls fn on every system in frame order; a system made while it runs joins at the end and
+  // takes its place once no pass is running (a pass may start another, e.g. a removal).
+  template <class F> void eachSystem(F&& fn);
+  void addSystem(std::unique_ptr<EngineSystem> s);
+
+  std::vector<std::unique_ptr<EngineSystem>> systems_;  // in creation order
+  std::vector<EngineSystem*> ordered_;                  // in frame order
+  bool orderDirty_ = false;
+  int systemPasses_ = 0;
   std::map<std::type_index, EngineSystem*> systemsByType_;
 
   double timeScale_ = 1, delta_ = 0, time_ = 0, realtime_ = 0, fixedAccum_ = 0;
@@ -225,8 +260,22 @@ template <class T> T& Engine::system() {
   auto s = std::make_unique<T>();
   T& ref = *s;
   systemsByType_[std::type_index(typeid(T))] = s.get();
-  systems_.push_back(std::move(s));
+  addSystem(std::move(s));
   return ref;
+}
+
+template <class F> void Engine::eachSystem(F&& fn) {
+  if (orderDirty_ && systemPasses_ == 0) {
+    std::stable_sort(ordered_.begin(), ordered_.end(),
+                     [](const EngineSystem* a, const EngineSystem* b) { return a->order() < b->order(); });
+    orderDirty_ = false;
+  }
+  struct Pass {
+    int& n;
+    explicit Pass(int& c) : n(++c) {}
+    ~Pass() { --n; }
+  } pass(systemPasses_);
+  for (size_t i = 0; i < ordered_.size(); ++i) fn(*ordered_[i]);
 }
 
 template <class T> T* Engine::findSystem() const {

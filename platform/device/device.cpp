@@ -18,6 +18,7 @@ namespace {
 // Device state, one per engine, so every test (and every run) starts from the defaults.
 struct DeviceState : EngineSystem {
   DeviceRecord rec;
+  SystemOrder order() const override { return SystemOrder::Device; }
   Reachability reach = Reachability::ReachableViaLocalAreaNetwork;
   std::string storeScheme = "market://";
   std::string packageId = "com.caretaker.game";

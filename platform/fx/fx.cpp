@@ -151,6 +151,7 @@ namespace {
 // scene's build sets its own.
 struct FxState : EngineSystem {
   RenderSettingsData data;
+  SystemOrder order() const override { return SystemOrder::Effects; }
   void sceneUnloading(Scene&) override { data = RenderSettingsData{}; }
 };
 }  // namespace

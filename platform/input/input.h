@@ -56,6 +56,7 @@ constexpr float kMouseAxisPerPixel = 0.1f;
 
 class InputSystem : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Input; }
   // The engine's input system (created on first use).
   static InputSystem& get();
 
@@ -73,8 +74,8 @@ class InputSystem : public EngineSystem {
   // touch-look on a desktop).
   bool mouseAsTouch = false;
 
-  // Applies the queued events for the current engine frame; runs once per frame whoever calls it
-  // first (this system's beginFrame, or the UI system before it hit-tests).
+  // Applies the queued events for the current engine frame, once per frame (this system's
+  // beginFrame, before the UI's: see SystemOrder).
   void apply();
   void beginFrame() override { apply(); }
 

@@ -46,6 +46,7 @@ class NavAgent;
 
 class NavWorld : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Navigation; }
   NavWorld();
   ~NavWorld() override;
 

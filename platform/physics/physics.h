@@ -265,6 +265,7 @@ class HingeJoint : public Component {
 
 class PhysicsWorld : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Physics; }
   PhysicsWorld() = default;
   ~PhysicsWorld() override;
 

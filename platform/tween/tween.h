@@ -117,6 +117,7 @@ class TweenHandle {
 
 class TweenSystem : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Tweens; }
   void lateFrame(double dt, double unscaledDt) override;
   void sceneUnloading(Scene& s) override;
 

@@ -372,11 +372,11 @@ class ScrollRect : public PointerHandler {
 
 // ---- the UI system ----
 
-// Routes the pointer to the widgets. It is created with (and after) the input system, so input is
-// applied first in every frame; it also calls InputSystem::apply() itself before hit-testing.
-// Canvases register themselves when enabled.
+// Routes the pointer to the widgets, after the input system has applied the frame's events (see
+// SystemOrder). Canvases register themselves when enabled.
 class UISystem : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::UI; }
   UISystem();
   static UISystem& get();
 

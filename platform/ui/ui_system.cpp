@@ -28,7 +28,7 @@ void collect(const GameObject& o, bool root, std::vector<GameObject*>& out) {
 }  // namespace
 
 UISystem::UISystem() {
-  // Created with the input system first in the frame order, so input is applied before the UI.
+  // The UI reads the pointer from the input system; the frame order runs input first.
   Engine::current().system<InputSystem>();
 }
 
@@ -149,7 +149,6 @@ void UISystem::pointerUp(int id, Vec2 pos, bool canceled) {
 void UISystem::beginFrame() {
   auto* in = Engine::current().findSystem<InputSystem>();
   if (!in) return;
-  in->apply();
   std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
   std::erase_if(presses_, [](const Press& p) { return !p.target; });
 

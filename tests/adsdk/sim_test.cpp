@@ -101,6 +101,8 @@ TEST_F(OverlayTest, AttachedOverlayWaitsForTheCloseButton) {
 // The window's input pump runs before the ad system in the frame; a close pressed on the end card
 // in that pump must still pay the reward.
 struct PressCloseAtEnd : EngineSystem {
+  // The window pumps before the engine ticks: ahead of every system.
+  SystemOrder order() const override { return static_cast<SystemOrder>(static_cast<int>(SystemOrder::AdSdk) - 1); }
   void beginFrame() override {
     auto* sim = AdSimSystem::get();
     if (auto s = sim->showing(); s && s->remaining == 0) pressed = sim->closeShowing();

@@ -89,7 +89,7 @@ void AnimationChanging::StopCurrentAnimation() {
   resumeMenuMusic();
 }
 
-void AnimationChanging::checkRefs(ct::RefCheck& c) const {
+void AnimationChanging::refs(ct::SceneRefs& c) {
   c.require("Character", Character);
   c.record("Character.Animator", Character && Character->getComponent<ct::Animator>());
   c.requireAll("Btns", Btns);
@@ -163,7 +163,7 @@ void IKControl::onAnimatorIK(int) {
   }
 }
 
-void IKControl::checkRefs(ct::RefCheck& c) const {
+void IKControl::refs(ct::SceneRefs& c) {
   c.require("player", player);
   c.record("IKPoints", IKPoints.size() >= 2);
 }

@@ -30,7 +30,7 @@ class AnimationChanging : public ct::Component {
   void StopCurrentAnimation();
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   void gesture(const ct::Ref<ct::AudioSource>& sound, const char* state, ct::Routine routine);
@@ -78,7 +78,7 @@ class IKControl : public ct::Component, public ct::IKReceiver {
   void onCreate() override;
   void fixedUpdate() override;
   void onAnimatorIK(int layer) override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   ct::Ref<ct::Animator> animator;

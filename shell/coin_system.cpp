@@ -50,7 +50,7 @@ void CoinSystem::UpdateCoinsOnPurchase() {
   SaveCount();
 }
 
-void CoinSystem::checkRefs(ct::RefCheck& c) const {
+void CoinSystem::refs(ct::SceneRefs& c) {
   c.require("text", text);
   c.require("NotEnoughCoins", NotEnoughCoins);
   c.require("PopUpBG", PopUpBG);
@@ -77,7 +77,7 @@ void Experience::Not_Agree() {
 
 void Experience::LearnHow() { ct::Device::openURL(GameSettings::current().dataUsePolicy); }
 
-void Experience::checkRefs(ct::RefCheck& c) const { c.require("panel", panel); }
+void Experience::refs(ct::SceneRefs& c) { c.require("panel", panel); }
 
 // ---- revive countdown ----
 
@@ -99,7 +99,7 @@ void ReviveTimer::fixedUpdate() {
   }
 }
 
-void ReviveTimer::checkRefs(ct::RefCheck& c) const { c.require("ReviveTimeTxt", ReviveTimeTxt); }
+void ReviveTimer::refs(ct::SceneRefs& c) { c.require("ReviveTimeTxt", ReviveTimeTxt); }
 
 // ---- label typer ----
 

@@ -26,7 +26,7 @@ class CoinSystem : public ct::Component {
   void onCreate() override;
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 class Experience : public ct::Component {
@@ -38,7 +38,7 @@ class Experience : public ct::Component {
   void Not_Agree();
   void LearnHow();
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 class ReviveTimer : public ct::Component {
@@ -50,7 +50,7 @@ class ReviveTimer : public ct::Component {
 
   void onEnable() override;
   void fixedUpdate() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 class TextTyper : public ct::Component {

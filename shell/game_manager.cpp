@@ -562,7 +562,7 @@ void gameManager::requestInterstitial() {
   }
 }
 
-void gameManager::checkRefs(ct::RefCheck& c) const {
+void gameManager::refs(ct::SceneRefs& c) {
   c.requireAll("ModeContainer", ModeContainer);
   c.requireAll("EnvContainer", EnvContainer);
   c.requireAll("ModePositionContainer", ModePositionContainer);

@@ -132,7 +132,7 @@ class gameManager : public ct::Component {
   void onCreate() override;
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   void clockStep();

@@ -209,7 +209,7 @@ void SoundsManager::createDefaultSources(ct::GameObject& parent) {
   make(StarSound, "StarSound", "Star", false);
 }
 
-void SoundsManager::checkRefs(ct::RefCheck& c) const {
+void SoundsManager::refs(ct::SceneRefs& c) {
   c.require("Settings", Settings);
   c.require("MainMenuMusic", MainMenuMusic);
   c.require("GamePlayMusic", GamePlayMusic);

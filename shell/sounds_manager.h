@@ -58,7 +58,7 @@ class SoundsManager : public ct::Component {
   void onCreate() override;
   void start() override;
   void onDestroy() override;
-  void checkRefs(ct::RefCheck& check) const override;
+  void refs(ct::SceneRefs& check) override;
 
  private:
   void sceneChanged(const std::string& name);

@@ -13,7 +13,7 @@ void ObjectivesHandling::set(bool& flag, const ct::Ref<ct::GameObject>& tick) {
   setShown(tick, true);
 }
 
-void ObjectivesHandling::checkRefs(ct::RefCheck& c) const {
+void ObjectivesHandling::refs(ct::SceneRefs& c) {
   c.require("L7DogTick1", L7DogTick1);
   c.require("L7DogTick2", L7DogTick2);
   c.require("L7DogTick3", L7DogTick3);
@@ -33,7 +33,7 @@ void Objectivesviewing::onCreate() {
   if (!instance) instance = this;
 }
 
-void Objectivesviewing::checkRefs(ct::RefCheck& c) const {
+void Objectivesviewing::refs(ct::SceneRefs& c) {
   c.require("TouchControls", TouchControls);
   c.require("ObjPanel", ObjPanel);
   c.require("Hud", Hud);
@@ -108,7 +108,7 @@ void ObjPanelHandeling::onDog2Selected() {
   setShown(Dog1Objectives, false);
   setShown(Dog2Objectives, true);
 }
-void ObjPanelHandeling::checkRefs(ct::RefCheck& c) const {
+void ObjPanelHandeling::refs(ct::SceneRefs& c) {
   c.require("Dog1Objectives", Dog1Objectives);
   c.require("Dog2Objectives", Dog2Objectives);
 }

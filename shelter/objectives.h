@@ -29,7 +29,7 @@ class ObjectivesHandling : public ct::Component {
   static void set(bool& flag, const ct::Ref<ct::GameObject>& tick);
 
   void onCreate() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 class Objectivesviewing : public ct::Component {
@@ -42,7 +42,7 @@ class Objectivesviewing : public ct::Component {
   ct::Ref<ct::GameObject> TakenInPopUp, ToBeAdoptedPopUp;
 
   void onCreate() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
   void OpenObjectives();
   void CloseObjectives();
@@ -80,7 +80,7 @@ class ObjPanelHandeling : public ct::Component {
   ct::Ref<ct::GameObject> Dog1Objectives, Dog2Objectives;
   void onDog1Selected();
   void onDog2Selected();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // Shows or hides an object behind a handle that may be unset or gone.

@@ -5,7 +5,7 @@
 
 namespace game {
 
-void TourDirector::checkRefs(ct::RefCheck& c) const {
+void TourDirector::refs(ct::SceneRefs& c) {
   c.require("Hud", Hud);
   c.require("TouchControlsCanvas", TouchControlsCanvas);
   c.require("ObjectivesCanvas", ObjectivesCanvas);

@@ -22,7 +22,7 @@ class TourDirector : public ct::Component {
   ct::Ref<ct::TextLabel> IndicationText;        // the instruction line at the top of the screen
   ct::Ref<ct::GameObject> IndicationPointer;
 
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
   // Opening state: start-state objects are the caller's; this hides the controls and shows the popup.
   void openingState(const ct::Ref<ct::GameObject>& startPopup);

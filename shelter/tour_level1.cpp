@@ -10,8 +10,8 @@ void ObjectHandlingL1::start() {
   openingState(WelcomePopUp);
 }
 
-void ObjectHandlingL1::checkRefs(ct::RefCheck& c) const {
-  TourDirector::checkRefs(c);
+void ObjectHandlingL1::refs(ct::SceneRefs& c) {
+  TourDirector::refs(c);
   c.require("WelcomePopUp", WelcomePopUp);
   c.require("ExplorePopUp", ExplorePopUp);
   c.require("GoToPCPopUp", GoToPCPopUp);
@@ -35,7 +35,7 @@ void PCDemo::ClosePopUp() {
   setShown(GoToFoodRackPopUp, true);
 }
 
-void PCDemo::checkRefs(ct::RefCheck& c) const {
+void PCDemo::refs(ct::SceneRefs& c) {
   c.require("PCPopUp", PCPopUp);
   c.require("PCFootsteps", PCFootsteps);
   c.require("PCTrigger", PCTrigger);
@@ -53,7 +53,7 @@ void FoodRackDemo::ClosePopUp() {
   setShown(PorchFootSteps, true);
 }
 
-void FoodRackDemo::checkRefs(ct::RefCheck& c) const {
+void FoodRackDemo::refs(ct::SceneRefs& c) {
   c.require("FoodRackPopUp", FoodRackPopUp);
   c.require("FoodFootsteps", FoodFootsteps);
   c.require("FoodTrigger", FoodTrigger);
@@ -67,7 +67,7 @@ void PorchTriggerL1::ClosePopUp() {
   ct::log::line("Level Complete");
 }
 
-void PorchTriggerL1::checkRefs(ct::RefCheck& c) const {
+void PorchTriggerL1::refs(ct::SceneRefs& c) {
   c.require("PorchPopUp", PorchPopUp);
   c.require("PorchFootSteps", PorchFootSteps);
 }

@@ -12,7 +12,7 @@ class ObjectHandlingL1 : public TourDirector {
   ct::Ref<ct::GameObject> NoAnimalsObj;
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
   void OK_WelcomePopUp();
   void OK_ExplorePopUp();
@@ -25,7 +25,7 @@ class PCDemo : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> PCPopUp, PCFootsteps, PCTrigger, FoodRackFootSteps, FoodRackTrigger, GoToFoodRackPopUp;
   void ClosePopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL1::instance.get(); }
@@ -36,7 +36,7 @@ class FoodRackDemo : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> FoodRackPopUp, FoodFootsteps, FoodTrigger, GoToPorchPopUp, PorchTrigger, PorchFootSteps;
   void ClosePopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL1::instance.get(); }
@@ -47,7 +47,7 @@ class PorchTriggerL1 : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> PorchPopUp, PorchFootSteps;
   void ClosePopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL1::instance.get(); }

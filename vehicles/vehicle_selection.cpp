@@ -228,7 +228,7 @@ void VehicleSelection::Ok_CheckInternet() {
   click(Click::Button);
 }
 
-void VehicleSelection::checkRefs(ct::RefCheck& c) const {
+void VehicleSelection::refs(ct::SceneRefs& c) {
   c.record("ModelSpecs", !ModelSpecs.empty() && Items > 0);
   c.requireAll("specsSlider", specsSlider);
   c.record("SkinMaterial", static_cast<bool>(SkinMaterial));
@@ -267,7 +267,7 @@ void UpgradePlayerStat::start() {
   dress(HelmatMaterial, s.HelmatTexture);
 }
 
-void UpgradePlayerStat::checkRefs(ct::RefCheck& c) const {
+void UpgradePlayerStat::refs(ct::SceneRefs& c) {
   c.record("SkinMaterial", static_cast<bool>(SkinMaterial));
   c.record("HelmatMaterial", static_cast<bool>(HelmatMaterial));
   c.record("BikeMaterial", static_cast<bool>(BikeMaterial));

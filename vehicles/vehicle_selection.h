@@ -57,7 +57,7 @@ class VehicleSelection : public ct::Component {
 
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   int modelCount() const;
@@ -74,7 +74,7 @@ class UpgradePlayerStat : public ct::Component {
   int UpgradeValue = 0;
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 }  // namespace game

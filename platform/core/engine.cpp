@@ -211,12 +211,17 @@ GameObject* Engine::cloneTree(const GameObject& src, GameObject* parent, Scene* 
   return o;
 }
 
+void Engine::followCopies(const std::unordered_map<const Object*, Object*>& map) {
+  SceneRefs copies(map);
+  for (auto& [from, to] : map)
+    if (auto* c = dynamic_cast<Component*>(to)) c->refs(copies);
+}
+
 GameObject& Engine::instantiate(const GameObject& tmpl, GameObject* parent) {
   std::unordered_map<const Object*, Object*> map;
   Scene* scene = parent ? parent->scene_ : active_;
   GameObject* o = cloneTree(tmpl, parent, scene, map);
-  for (auto& [from, to] : map)
-    if (auto* c = dynamic_cast<Component*>(to)) c->onCloned(map);
+  followCopies(map);
   bool parentActive = parent ? parent->activeInHierarchy_ : true;
   if (!building_ && o->activeSelf_ && parentActive) activateTree(*o);
   return *o;
@@ -228,8 +233,7 @@ GameObject& Engine::instantiate(const GameObject& tmpl, const Vec3& pos, const Q
   GameObject* o = cloneTree(tmpl, parent, scene, map);
   o->transform_.setPosition(pos);
   o->transform_.setRotation(rot);
-  for (auto& [from, to] : map)
-    if (auto* c = dynamic_cast<Component*>(to)) c->onCloned(map);
+  followCopies(map);
   bool parentActive = parent ? parent->activeInHierarchy_ : true;
   if (!building_ && o->activeSelf_ && parentActive) activateTree(*o);
   return *o;

@@ -202,6 +202,8 @@ class Engine {
   void unregisterStep(std::vector<Component*>& list, int32_t Component::*slot, Component& c);
   GameObject* cloneTree(const GameObject& src, GameObject* parent, Scene* scene,
                         std::unordered_map<const Object*, Object*>& map);
+  // Points the copies' references to objects inside the copied hierarchy at their copies.
+  void followCopies(const std::unordered_map<const Object*, Object*>& map);
 
   std::vector<SceneDef> defs_;
   std::unique_ptr<Scene> activeOwned_;

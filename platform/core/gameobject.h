@@ -68,19 +68,45 @@ class Transform {
   Vec3 localScale_{1.f};
 };
 
-// Collects the scene references a component cannot run without; content must set them all.
-class RefCheck {
+// A component's scene references, declared once (Component::refs) and read two ways: the scene
+// check lists the required ones left unset, and a template copy points references to objects
+// inside the copied hierarchy at their copies.
+class SceneRefs {
  public:
-  template <class R> void require(const char* field, const R& ref) { record(field, static_cast<bool>(ref)); }
-  template <class R> void requireAll(const char* field, const std::vector<R>& refs) {
+  using Copies = std::unordered_map<const Object*, Object*>;
+  SceneRefs() = default;  // the scene check
+  explicit SceneRefs(const Copies& copies) : copies_(&copies) {}  // a template copy
+
+  template <class R> void require(const char* field, R& ref) {
+    follow(ref);
+    record(field, static_cast<bool>(ref));
+  }
+  template <class R> void requireAll(const char* field, std::vector<R>& refs) {
     bool all = !refs.empty();
-    for (auto& r : refs) all = all && static_cast<bool>(r);
+    for (auto& r : refs) {
+      follow(r);
+      all = all && static_cast<bool>(r);
+    }
     record(field, all);
   }
+  // A reference that may stay unset: only followed into copies.
+  template <class R> void optional(R& ref) { follow(ref); }
+  // A condition the scene needs that is not one reference.
   void record(const char* field, bool set) {
-    if (!set) missing.emplace_back(field);
+    if (!set && !copies_) missing.emplace_back(field);
   }
+
   std::vector<std::string> missing;
+
+ private:
+  template <class R> void follow(R& ref) {
+    if constexpr (kIsRef<R>) {
+      if (!copies_ || !ref) return;
+      auto it = copies_->find(ref.get());
+      if (it != copies_->end()) ref.reset(dynamic_cast<typename R::element_type*>(it->second));
+    }
+  }
+  const Copies* copies_ = nullptr;
 };
 
 class Component : public Object {
@@ -119,10 +145,9 @@ class Component : public Object {
   virtual void onDrag(const PointerEvent& e) {}
   // App pause and resume from the device layer.
   virtual void onApplicationPause(bool paused) {}
-  // Lists required scene references (see RefCheck); the scene check runs it before play.
-  virtual void checkRefs(RefCheck& check) const {}
-  // After a template copy: remap references to objects inside the copied hierarchy.
-  virtual void onCloned(const std::unordered_map<const Object*, Object*>& map) {}
+  // Declares the component's scene references (see SceneRefs), for the scene check before play
+  // and for template copies.
+  virtual void refs(SceneRefs& r) {}
 
   // Timed routines. Starting runs the routine at once up to its first wait. They stop when the
   // owner's object goes inactive or the component is removed.

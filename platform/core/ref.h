@@ -30,6 +30,7 @@ class Object {
 template <class T>
 class Ref {
  public:
+  using element_type = T;
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) { reset(p); }
@@ -58,5 +59,8 @@ class Ref {
   T* ptr_ = nullptr;
   std::shared_ptr<LifeToken> token_;
 };
+
+template <class R> inline constexpr bool kIsRef = false;
+template <class T> inline constexpr bool kIsRef<Ref<T>> = true;
 
 }  // namespace ct

@@ -25,8 +25,8 @@ std::string objectPath(const GameObject& o) {
 static void walk(const GameObject& o, std::vector<std::string>& out) {
   for (auto& c : o.components()) {
     if (!c) continue;
-    RefCheck check;
-    c->checkRefs(check);
+    SceneRefs check;
+    c->refs(check);
     for (auto& f : check.missing) out.push_back(objectPath(o) + ": " + typeName(*c) + "." + f);
   }
   for (auto& ch : o.children()) walk(*ch, out);

@@ -222,7 +222,7 @@ class DockSeat : public Interactable {
   void interact(InteractionManager& m) override;
   void onCreate() override;
   void onDisable() override;
-  void checkRefs(RefCheck& check) const override { check.require("dockPoint", dockPoint); }
+  void refs(SceneRefs& check) override { check.require("dockPoint", dockPoint); }
 
  private:
   void moveBody(FirstPersonController& p, const Vec3& feet, std::optional<Vec2> yawPitch, bool instant,

@@ -175,10 +175,4 @@ void HingeJoint::onDisable() {
   if (auto* w = worldIfAny()) w->removeJoint(*this);
 }
 
-void HingeJoint::onCloned(const std::unordered_map<const Object*, Object*>& map) {
-  if (!connectedBody) return;
-  auto it = map.find(connectedBody.get());
-  if (it != map.end()) connectedBody = dynamic_cast<Rigidbody*>(it->second);
-}
-
 }  // namespace ct

@@ -245,7 +245,7 @@ class HingeJoint : public Component {
 
   void onEnable() override;
   void onDisable() override;
-  void onCloned(const std::unordered_map<const Object*, Object*>& map) override;
+  void refs(SceneRefs& r) override { r.optional(connectedBody); }
 
  private:
   friend class PhysicsWorld;

@@ -88,11 +88,8 @@ void CutscenePlayer::onDisable() {
   if (state_ != State::Stopped) stop();
 }
 
-void CutscenePlayer::onCloned(const std::unordered_map<const Object*, Object*>& map) {
-  for (auto& a : activations) {
-    auto it = map.find(a.object.get());
-    if (it != map.end()) a.object.reset(static_cast<GameObject*>(it->second));
-  }
+void CutscenePlayer::refs(SceneRefs& r) {
+  for (auto& a : activations) r.optional(a.object);
 }
 
 }  // namespace ct

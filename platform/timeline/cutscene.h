@@ -56,7 +56,7 @@ class CutscenePlayer : public Component {
   void onEnable() override;
   void onDisable() override;
   void update() override;
-  void onCloned(const std::unordered_map<const Object*, Object*>& map) override;
+  void refs(SceneRefs& r) override;
 
  private:
   void advanceTo(double t);

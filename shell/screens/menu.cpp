@@ -58,7 +58,7 @@ void Splash::update() {
   }
 }
 
-void Splash::checkRefs(ct::RefCheck& c) const { c.requireAll("LoadingBar", LoadingBar); }
+void Splash::refs(ct::SceneRefs& c) { c.requireAll("LoadingBar", LoadingBar); }
 
 // ---- StartOfTheGame ----
 
@@ -68,7 +68,7 @@ void StartOfTheGame::start() {
   else if (demo == 0) show(DemoGame, true);
 }
 
-void StartOfTheGame::checkRefs(ct::RefCheck& c) const {
+void StartOfTheGame::refs(ct::SceneRefs& c) {
   c.require("ActualGame", ActualGame);
   c.require("DemoGame", DemoGame);
 }
@@ -116,7 +116,7 @@ void DontDestroy::sceneLoaded(const std::string& name) {
   }
 }
 
-void DontDestroy::checkRefs(ct::RefCheck& c) const {
+void DontDestroy::refs(ct::SceneRefs& c) {
   c.record("MainMenuClip", static_cast<bool>(MainMenuClip));
   c.record("GamePlayClip", static_cast<bool>(GamePlayClip));
   c.require("PlayBtnSound", PlayBtnSound);
@@ -248,7 +248,7 @@ void MainMenuController::MoreGames() {
   ct::Device::openURL(store_links::developerPage());
 }
 
-void MainMenuController::checkRefs(ct::RefCheck& c) const {
+void MainMenuController::refs(ct::SceneRefs& c) {
   c.require("ExitPanel", ExitPanel);
   c.require("PrivacyPanel", PrivacyPanel);
   c.require("SettingsPanel", SettingsPanel);
@@ -272,6 +272,6 @@ void RateUs::GoToStoreLink() {
 
 void RateUs::NotNow() { show(RateUsPopup, false); }
 
-void RateUs::checkRefs(ct::RefCheck& c) const { c.require("RateUsPopup", RateUsPopup); }
+void RateUs::refs(ct::SceneRefs& c) { c.require("RateUsPopup", RateUsPopup); }
 
 }  // namespace game

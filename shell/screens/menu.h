@@ -17,7 +17,7 @@ class Splash : public ct::Component {
 
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 class StartOfTheGame : public ct::Component {
@@ -25,7 +25,7 @@ class StartOfTheGame : public ct::Component {
   ct::Ref<ct::GameObject> ActualGame, DemoGame;
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // Carries the menu and gameplay music clips across scene loads.
@@ -39,7 +39,7 @@ class DontDestroy : public ct::Component {
 
   void start() override;
   void onDestroy() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   void sceneLoaded(const std::string& name);
@@ -72,7 +72,7 @@ class MainMenuController : public ct::Component {
   void onCreate() override;
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   void showMenu(bool on);
@@ -89,7 +89,7 @@ class RateUs : public ct::Component {
   void CheckForRateUs();
   void GoToStoreLink();
   void NotNow();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // Plays the button click of the sound manager when there is one.

@@ -70,7 +70,7 @@ void ModeSelection::OnPlayBtn() {
   loadRelative(+1);
 }
 
-void ModeSelection::checkRefs(ct::RefCheck& c) const {
+void ModeSelection::refs(ct::SceneRefs& c) {
   c.requireAll("ModeBtns", ModeBtns);
   c.require("PlayBtn", PlayBtn);
 }
@@ -165,7 +165,7 @@ ct::Routine levelManager::loadingRoutine(std::string scene, float seconds) {
   ct::Engine::current().loadScene(scene);
 }
 
-void levelManager::checkRefs(ct::RefCheck& c) const {
+void levelManager::refs(ct::SceneRefs& c) {
   c.requireAll("ModeContainer", ModeContainer);
   c.requireAll("LevelBtnsContainer", LevelBtnsContainer);
   c.record("levelButton", !levelButton.empty());
@@ -187,7 +187,7 @@ ct::Routine Loading::loadingRoutine(int scene, float seconds) {
   ct::Engine::current().loadScene(scene);
 }
 
-void Loading::checkRefs(ct::RefCheck& c) const {
+void Loading::refs(ct::SceneRefs& c) {
   c.require("LoadingObj", LoadingObj);
   c.require("LoadingTitile", LoadingTitile);
 }

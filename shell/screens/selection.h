@@ -20,7 +20,7 @@ class ModeSelection : public ct::Component {
 
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 enum class GamePlayScenes { Single = 0, Multiple = 1 };
@@ -44,7 +44,7 @@ class levelManager : public ct::Component {
 
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   ct::Routine loadingRoutine(std::string scene, float seconds);
@@ -61,7 +61,7 @@ class Loading : public ct::Component {
   void LoadingScreen(int SceneNum, float TimeToLoad);
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   ct::Routine loadingRoutine(int scene, float seconds);

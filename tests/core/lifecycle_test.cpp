@@ -166,9 +166,16 @@ TEST_F(CoreTest, FindByTagSeesActiveObjectsOnly) {
 struct Holder : Component {
   int value = 0;
   Ref<GameObject> inner;
-  void onCloned(const std::unordered_map<const Object*, Object*>& map) override {
-    auto it = map.find(inner.get());
-    if (it != map.end()) inner = static_cast<GameObject*>(it->second);
+  Ref<Probe> probe;
+  Ref<GameObject> outside;
+  std::vector<Ref<GameObject>> marks;
+  Ref<GameObject> spare;
+  void refs(SceneRefs& r) override {
+    r.require("inner", inner);
+    r.require("probe", probe);
+    r.require("outside", outside);
+    r.requireAll("marks", marks);
+    r.optional(spare);
   }
 };
 
@@ -177,9 +184,13 @@ TEST_F(CoreTest, TemplateCopyCarriesComponentsAndRemapsInnerRefs) {
   tmpl.setTag("Customer");
   auto& hand = tmpl.createChild("Hand");
   auto& h = tmpl.addComponent<Holder>();
+  auto& shelf = engine.createObject("Shelf");
   h.value = 7;
   h.inner = &hand;
-  hand.addComponent<Probe>(journal, "hand");
+  h.probe = &hand.addComponent<Probe>(journal, "hand");
+  h.outside = &shelf;
+  h.marks = {Ref<GameObject>(&shelf), Ref<GameObject>(&tmpl)};
+  h.spare = &hand;
   tmpl.setActive(false);
   journal.lines.clear();
   auto& copy = engine.instantiate(tmpl, Vec3(1, 2, 3), identityQuat());
@@ -190,6 +201,12 @@ TEST_F(CoreTest, TemplateCopyCarriesComponentsAndRemapsInnerRefs) {
   EXPECT_NE(ch, &h);
   EXPECT_EQ(ch->value, 7);
   EXPECT_EQ(ch->inner.get(), copy.child(0));
+  EXPECT_EQ(ch->probe.get(), copy.child(0)->getComponent<Probe>()) << "component references follow too";
+  EXPECT_EQ(ch->outside.get(), &shelf) << "references outside the copy stay";
+  EXPECT_EQ(ch->marks[0].get(), &shelf);
+  EXPECT_EQ(ch->marks[1].get(), &copy);
+  EXPECT_EQ(ch->spare.get(), copy.child(0));
+  EXPECT_EQ(h.inner.get(), &hand) << "the template keeps its own";
   EXPECT_EQ(copy.tag(), "Customer");
   EXPECT_EQ(journal.count("hand.create"), 1u);
   EXPECT_NEAR(copy.transform().position().y, 2, 1e-5);

@@ -103,7 +103,7 @@ TEST_F(SceneTest, StepsOfABuiltSceneWaitUntilTheBuildIsDone) {
 struct Needy : Component {
   Ref<GameObject> hud;
   std::vector<Ref<GameObject>> dialogs;
-  void checkRefs(RefCheck& c) const override {
+  void refs(SceneRefs& c) override {
     c.require("hud", hud);
     c.requireAll("dialogs", dialogs);
   }

@@ -42,13 +42,13 @@ void gameManager::onCreate() {
   if (!instance) instance = this;
 
   if (LevelNumber >= 2 && LevelNumber <= 7) {
-    show(UserBalance, true);
-    show(ObjectivesButton, false);
+    setShown(UserBalance, true);
+    setShown(ObjectivesButton, false);
   } else if (LevelNumber >= 8) {
-    show(ManagerModeEnvironment, false);
-    show(CustomerModeEnvironment, true);
-    show(UserBalance, false);
-    show(ObjectivesButton, true);
+    setShown(ManagerModeEnvironment, false);
+    setShown(CustomerModeEnvironment, true);
+    setShown(UserBalance, false);
+    setShown(ObjectivesButton, true);
   }
 }
 
@@ -69,8 +69,8 @@ void gameManager::start() {
 
   if (UserBalanceText) UserBalanceText->text = money::label(progress::money());
 
-  for (auto& d : Dialogs) show(d, false);
-  show(TimeUi, false);
+  for (auto& d : Dialogs) setShown(d, false);
+  setShown(TimeUi, false);
 
   for (size_t i = 0; i < AllLevelsData.size(); ++i) {
     AllLevelsData[i].Levels = LevelParent ? LevelParent->child(i) : nullptr;
@@ -91,7 +91,7 @@ void gameManager::start() {
   objective_text = LevelNumber >= 0 && LevelNumber < static_cast<int>(StoryTxt.size())
                        ? StoryTxt[static_cast<size_t>(LevelNumber)]
                        : std::string();
-  show(Story, true);
+  setShown(Story, true);
   startRoutine(typingRoutine());
 
   OK_Objective();
@@ -107,14 +107,14 @@ void gameManager::start() {
 void gameManager::OK_Objective() {
   IsGameStart = true;
   if (auto* lv = currentLevel()) gameTime = lv->LevelsTime;
-  show(Story, false);
+  setShown(Story, false);
   enableControlHuds(true);
   if (auto* lv = currentLevel(); lv && lv->Levels) lv->Levels->setActive(true);
   gameStatus = GameStatus::GamePlaying;
   if (LevelNumber == 8) {
-    show(ControlsInstructionPanel, true);
+    setShown(ControlsInstructionPanel, true);
     if (ControllerCanvas) ControllerCanvas->setEnabled(false);
-    show(hud, false);
+    setShown(hud, false);
     startRoutine(okButtonRoutine());
     ct::log::line("Panel Displayed");
   }
@@ -135,7 +135,7 @@ ct::Routine gameManager::okButtonRoutine() {
 void gameManager::CloseControlsInstructionPanel() {
   showDialog(kControlsInstructionDialog, false);
   if (ControllerCanvas) ControllerCanvas->setEnabled(true);
-  show(hud, true);
+  setShown(hud, true);
   buttonClick();
 }
 
@@ -148,7 +148,7 @@ void gameManager::update() {
 }
 
 void gameManager::clockStep() {
-  if (!IsTimeStart) show(TimeUi, true);
+  if (!IsTimeStart) setShown(TimeUi, true);
   if (gameTime > 0) {
     const float dt = static_cast<float>(ct::Time::deltaTime());
     gameTime -= dt;
@@ -182,7 +182,7 @@ void gameManager::clockStep() {
 // ---------------------------------------------------------------- shared services
 
 void gameManager::buttonClick() {
-  if (auto* s = sounds()) s->Play_Sound(SoundsLocation::ButtonSound);
+  playButtonClick();
 }
 
 void gameManager::AnimateInstructionText() {
@@ -212,14 +212,14 @@ ct::Routine gameManager::warningTimer() {
 }
 
 void gameManager::ShowBasketFullWarningPopup() {
-  show(BasketFullWarningPopup, true);
-  show(hud, false);
+  setShown(BasketFullWarningPopup, true);
+  setShown(hud, false);
   if (ControllerCanvas) ControllerCanvas->setEnabled(false);
 }
 
 void gameManager::Yes_BasketFullPopup() {
-  show(BasketFullWarningPopup, false);
-  show(hud, true);
+  setShown(BasketFullWarningPopup, false);
+  setShown(hud, true);
   if (ControllerCanvas) ControllerCanvas->setEnabled(true);
   if (auto* cart = StoreCart::instance.get()) cart->EmptyBasket();
   if (auto* level = currentStoreLevel()) level->ResetObjectivesOnClearBasket();
@@ -227,21 +227,21 @@ void gameManager::Yes_BasketFullPopup() {
 }
 
 void gameManager::No_BasketFullPopup() {
-  show(BasketFullWarningPopup, false);
-  show(hud, true);
+  setShown(BasketFullWarningPopup, false);
+  setShown(hud, true);
   if (ControllerCanvas) ControllerCanvas->setEnabled(true);
   buttonClick();
 }
 
 void gameManager::OK_BankLoanPopup() {
-  show(BankLoanPopup, false);
-  show(hud, true);
+  setShown(BankLoanPopup, false);
+  setShown(hud, true);
   if (ControllerCanvas) ControllerCanvas->setEnabled(true);
   if (UserBalanceText) UserBalanceText->text = money::label(progress::money());
   buttonClick();
 }
 
-void gameManager::BasketPicked() { show(PlayerBasket, true); }
+void gameManager::BasketPicked() { setShown(PlayerBasket, true); }
 
 void gameManager::OpenObjectives() {
   if (auto* level = currentStoreLevel()) level->OpenObjectives();
@@ -256,8 +256,8 @@ void gameManager::OpenUrl(const std::string& url) { ct::Device::openURL(url); }
 // ---------------------------------------------------------------- level outcome
 
 void gameManager::OnLevelComplete() {
-  show(TouchControls, false);
-  show(Hud, false);
+  setShown(TouchControls, false);
+  setShown(Hud, false);
   stopBGSounds();
   if (auto* s = sounds(); s && s->LevelComplete_DS) s->LevelComplete_DS->play();
   if (gameStatus != GameStatus::GamePlaying || IsCompleted) return;
@@ -278,7 +278,7 @@ ct::Routine gameManager::completionAdRoutine() {
 }
 
 ct::Routine gameManager::completionRoutine() {
-  show(hud, false);
+  setShown(hud, false);
   enableControlHuds(false);
   ct::Time::setTimeScale(1);
   if (auto* a = ads()) {
@@ -325,7 +325,7 @@ void gameManager::OnLevelFail() {
   gameStatus = GameStatus::GameOver;
   startRoutine(failureAdRoutine());
   if (ControllerCanvas) ControllerCanvas->setEnabled(false);
-  show(hud, false);
+  setShown(hud, false);
 }
 
 ct::Routine gameManager::failureAdRoutine() {
@@ -344,7 +344,7 @@ ct::Routine gameManager::failureRoutine() {
   if (auto* s = sounds()) s->Play_Sound(SoundsLocation::LevelFail);
   co_await ct::seconds(1);
   isGameOver = true;
-  show(hud, false);
+  setShown(hud, false);
   showDialog(kLevelFailedDialog, true);
   co_await ct::seconds(0.25);
 }
@@ -355,7 +355,7 @@ ct::Routine gameManager::reviveRoutine() {
   vibrate();
   ct::Time::setTimeScale(1);
   co_await ct::seconds(1);
-  show(hud, false);
+  setShown(hud, false);
   showDialog(kControlsInstructionDialog, true);
   co_await ct::seconds(0.25);
 }
@@ -382,7 +382,7 @@ void gameManager::Pause() {
   ct::Time::setTimeScale(0);
   IsGameStart = false;
   showDialog(kPauseDialog, true);
-  show(hud, false);
+  setShown(hud, false);
   if (auto* a = ads()) {
     a->HideBanner();
     a->ShowCustomBanner();
@@ -395,7 +395,7 @@ void gameManager::Resume() {
   buttonClick();
   ct::Time::setTimeScale(1);
   showDialog(kPauseDialog, false);
-  show(hud, true);
+  setShown(hud, true);
   IsGameStart = true;
   if (auto* a = ads()) {
     if (LevelNumber != kLastLevelIndex) a->ShowBanner();
@@ -441,7 +441,7 @@ void gameManager::Menu() {
 }
 
 ct::Routine gameManager::loadingRoutine(std::string scene, float secs) {
-  show(Loading, true);
+  setShown(Loading, true);
   if (ct::Device::isOnline() && LoadingTitile && !LoadingAd.empty()) {
     LoadingTitile->sprite = LoadingAd;
     LoadingTitile->setNativeSize();
@@ -462,7 +462,7 @@ ct::Routine gameManager::leaveAdRoutine() {
 // ---------------------------------------------------------------- rewarded offer
 
 void gameManager::WatchVideo() {
-  show(PermissionForAd, true);
+  setShown(PermissionForAd, true);
   ct::Time::setTimeScale(0);
 }
 
@@ -475,27 +475,27 @@ void gameManager::WatchVideo_yes() {
                         [self] { if (self) self->RewardFailed(); });
     }
   } else {
-    show(CheckInternet, true);
-    show(PermissionForAd, false);
+    setShown(CheckInternet, true);
+    setShown(PermissionForAd, false);
   }
   buttonClick();
 }
 
 void gameManager::WatchVideo_No() {
-  show(PermissionForAd, false);
-  show(CheckInternet, false);
+  setShown(PermissionForAd, false);
+  setShown(CheckInternet, false);
   ct::Time::setTimeScale(1);
   buttonClick();
 }
 
 void gameManager::RewardSuccessfull() {
-  show(PermissionForAd, false);
+  setShown(PermissionForAd, false);
   payReward();
   ct::Time::setTimeScale(1);
 }
 
 void gameManager::payReward() {
-  show(youAreRewarded, true);
+  setShown(youAreRewarded, true);
   const float money = money::add(progress::money(), 100.0);
   progress::setMoney(money);
   if (UserBalanceText) UserBalanceText->text = money::label(money);
@@ -503,20 +503,20 @@ void gameManager::payReward() {
 }
 
 void gameManager::RewardFailed() {
-  show(AdNotAvailable, true);
-  show(PermissionForAd, false);
+  setShown(AdNotAvailable, true);
+  setShown(PermissionForAd, false);
   ct::Time::setTimeScale(0);
 }
 
 void gameManager::Ok_CheckInternet() {
-  show(CheckInternet, false);
-  show(AdNotAvailable, false);
+  setShown(CheckInternet, false);
+  setShown(AdNotAvailable, false);
   ct::Time::setTimeScale(1);
   buttonClick();
 }
 
 void gameManager::ok_RewardedPannel() {
-  show(youAreRewarded, false);
+  setShown(youAreRewarded, false);
   buttonClick();
 }
 
@@ -538,12 +538,8 @@ void gameManager::enableControlHuds(bool on) {
     if (c) c->setEnabled(on);
 }
 
-void gameManager::show(const ct::Ref<ct::GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
 void gameManager::showDialog(int slot, bool on) {
-  if (slot >= 0 && slot < static_cast<int>(Dialogs.size())) show(Dialogs[static_cast<size_t>(slot)], on);
+  if (slot >= 0 && slot < static_cast<int>(Dialogs.size())) setShown(Dialogs[static_cast<size_t>(slot)], on);
 }
 
 void gameManager::stopBGSounds() {

@@ -138,7 +138,6 @@ class gameManager : public ct::Component {
   void clockStep();
   void enableControlHuds(bool on);
   void showDialog(int slot, bool on);
-  void show(const ct::Ref<ct::GameObject>& o, bool on);
   void stopBGSounds();
   void vibrate();
   void showWarning(const ct::Ref<ct::TextLabel>& warning);

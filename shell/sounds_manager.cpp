@@ -106,6 +106,10 @@ void SoundsManager::OnMusicSource(bool IsPlay) {
   if (music == 0 && MusicSource) MusicSource->pause();
 }
 
+void playButtonClick(SoundsLocation slot) {
+  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(slot);
+}
+
 void SoundsManager::Play_Sound(SoundsLocation slot) {
   switch (slot) {
     case SoundsLocation::MainMenu:

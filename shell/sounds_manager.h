@@ -22,6 +22,10 @@ enum class SoundsLocation {
   Resume = 9,
 };
 
+// Every button of the game sounds through here: the run's sound manager plays the slot's click,
+// and nothing plays when there is none (screens tested on their own).
+void playButtonClick(SoundsLocation slot = SoundsLocation::ButtonSound);
+
 class SoundsManager : public ct::Component {
  public:
   static inline ct::Ref<SoundsManager> instance;

@@ -83,9 +83,4 @@ class ObjPanelHandeling : public ct::Component {
   void refs(ct::SceneRefs& c) override;
 };
 
-// Shows or hides an object behind a handle that may be unset or gone.
-inline void setShown(const ct::Ref<ct::GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
 }  // namespace game

@@ -18,22 +18,6 @@ namespace game {
 
 namespace {
 
-enum class Click { Button, NextPrevious, Select };
-
-void click(Click c) {
-  auto* sm = SoundsManager::instance.get();
-  if (!sm) return;
-  const ct::Ref<ct::AudioSource>& s =
-      c == Click::NextPrevious ? sm->N_P_ButtonSound : (c == Click::Select ? sm->PlayButtonSound : sm->ButtonSound);
-  if (s) s->play();
-}
-
-void show(const ct::Ref<ct::GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-void show(const ct::Ref<ct::Button>& b, bool on) {
-  if (b) b->gameObject().setActive(on);
-}
 void setText(const ct::Ref<ct::TextLabel>& t, std::string s) {
   if (t) t->text = std::move(s);
 }
@@ -63,10 +47,10 @@ void VehicleSelection::start() {
   setText(totalCashText, std::to_string(progress::cash()));
   ct::Time::setTimeScale(1);
   ct::prefs().setInt(keys::buyItemKey(0), 1);
-  show(Play, false);
+  setShown(Play, false);
   if (owned(arrayIndex)) {
-    show(buyButton, false);
-    show(selectButton, true);
+    setShown(buyButton, false);
+    setShown(selectButton, true);
   }
   updatePaging();
 }
@@ -86,8 +70,8 @@ void VehicleSelection::update() {
 
 void VehicleSelection::showOwnership() {
   const bool has = owned(arrayIndex);
-  show(buyButton, !has);
-  show(selectButton, has);
+  setShown(buyButton, !has);
+  setShown(selectButton, has);
 }
 
 void VehicleSelection::updatePaging() {
@@ -108,7 +92,7 @@ void VehicleSelection::Next() {
     showOwnership();
   }
   updatePaging();
-  click(Click::NextPrevious);
+  playButtonClick(SoundsLocation::N_P_BtnSoun);
 }
 
 void VehicleSelection::Previous() {
@@ -119,14 +103,14 @@ void VehicleSelection::Previous() {
     showOwnership();
   }
   updatePaging();
-  click(Click::NextPrevious);
+  playButtonClick(SoundsLocation::N_P_BtnSoun);
 }
 
 void VehicleSelection::Buy() {
-  if (modelCount() > 0 && progress::cash() >= model().Price) show(ConfirmBuy, true);
-  else show(NECMessage, true);
-  show(hud, false);
-  click(Click::Button);
+  if (modelCount() > 0 && progress::cash() >= model().Price) setShown(ConfirmBuy, true);
+  else setShown(NECMessage, true);
+  setShown(hud, false);
+  playButtonClick();
 }
 
 void VehicleSelection::Yes() {
@@ -139,24 +123,24 @@ void VehicleSelection::Yes() {
     setText(totalCashText, "$ " + std::to_string(cash));
     p.setInt(keys::buyItemKey(arrayIndex), 1);
     p.setInt(keys::vehicleMarkKey(arrayIndex), 1);
-    show(buyButton, false);
-    show(selectButton, true);
+    setShown(buyButton, false);
+    setShown(selectButton, true);
   }
-  show(ConfirmBuy, false);
-  show(hud, true);
-  click(Click::Button);
+  setShown(ConfirmBuy, false);
+  setShown(hud, true);
+  playButtonClick();
 }
 
 void VehicleSelection::No() {
-  show(hud, true);
-  show(ConfirmBuy, false);
-  click(Click::Button);
+  setShown(hud, true);
+  setShown(ConfirmBuy, false);
+  playButtonClick();
 }
 
 void VehicleSelection::OKButton() {
-  show(NECMessage, false);
-  show(hud, true);
-  click(Click::Button);
+  setShown(NECMessage, false);
+  setShown(hud, true);
+  playButtonClick();
 }
 
 void VehicleSelection::Select() {
@@ -165,14 +149,14 @@ void VehicleSelection::Select() {
     if (owned(arrayIndex)) p.setInt(keys::EquipedItem, arrayIndex);
     p.setFloat(keys::Speed, model().Speed);
   }
-  click(Click::Select);
+  playButtonClick(SoundsLocation::PlayBtnSoun);
   Next_Scene();
 }
 
 void VehicleSelection::Back_Scene() {
   auto& e = ct::Engine::current();
   e.loadScene(e.activeSceneIndex() - 1);
-  click(Click::Button);
+  playButtonClick();
 }
 
 void VehicleSelection::Next_Scene() {
@@ -180,12 +164,12 @@ void VehicleSelection::Next_Scene() {
   const int next = e.activeSceneIndex() + 1;
   if (UseLoading == SetLoading::yes && Loading::instance) Loading::instance->LoadingScreen(next, 5.f);
   else e.loadScene(next);  // no loading screen in this scene: go straight on
-  click(Click::Button);
+  playButtonClick();
 }
 
 void VehicleSelection::WatchVideo() {
-  show(PermissionForAd, true);
-  click(Click::Button);
+  setShown(PermissionForAd, true);
+  playButtonClick();
 }
 
 void VehicleSelection::WatchVideo_yes() {
@@ -201,31 +185,31 @@ void VehicleSelection::WatchVideo_yes() {
           });
     }
   } else {
-    show(CheckInternet, true);
-    show(PermissionForAd, false);
+    setShown(CheckInternet, true);
+    setShown(PermissionForAd, false);
   }
-  click(Click::Button);
+  playButtonClick();
 }
 
 void VehicleSelection::WatchVideo_No() {
-  show(PermissionForAd, false);
-  show(CheckInternet, false);
-  click(Click::Button);
+  setShown(PermissionForAd, false);
+  setShown(CheckInternet, false);
+  playButtonClick();
 }
 
 void VehicleSelection::RewardSuccessfull() {
-  show(PermissionForAd, false);
+  setShown(PermissionForAd, false);
   const int cash = progress::cash() + RewardedCoins;
   progress::setCash(cash);
   setText(totalCashText, "$ " + std::to_string(cash));
-  show(youAreRewarded, true);
+  setShown(youAreRewarded, true);
 }
 
-void VehicleSelection::RewardFailed() { show(CheckInternet, true); }
+void VehicleSelection::RewardFailed() { setShown(CheckInternet, true); }
 
 void VehicleSelection::Ok_CheckInternet() {
-  show(CheckInternet, false);
-  click(Click::Button);
+  setShown(CheckInternet, false);
+  playButtonClick();
 }
 
 void VehicleSelection::refs(ct::SceneRefs& c) {

@@ -264,6 +264,14 @@ template <class T> constexpr bool overridesFixed = !std::is_same_v<decltype(&T::
 template <class T> constexpr bool overridesLate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
 }  // namespace detail
 
+// Shows or hides the object behind a handle (a component handle: the component's object); an unset
+// or removed handle is left alone, as scene references may be.
+template <class T> void setShown(const Ref<T>& r, bool on) {
+  if (!r) return;
+  if constexpr (std::is_base_of_v<GameObject, T>) r->setActive(on);
+  else r->gameObject().setActive(on);
+}
+
 template <class T, class... Args> T& GameObject::addComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from ct::Component");
   auto c = std::make_unique<T>(std::forward<Args>(args)...);

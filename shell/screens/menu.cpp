@@ -21,14 +21,7 @@ std::string developerPage() { return GameSettings::current().developerPage; }
 std::string privacyPolicy() { return GameSettings::current().privacyPolicy; }
 }  // namespace store_links
 
-void playButtonClick() {
-  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::ButtonSound);
-}
-
 namespace {
-void show(const ct::Ref<ct::GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
 void loadRelative(int step) {
   auto& e = ct::Engine::current();
   e.loadScene(e.activeSceneIndex() + step);
@@ -64,8 +57,8 @@ void Splash::refs(ct::SceneRefs& c) { c.requireAll("LoadingBar", LoadingBar); }
 
 void StartOfTheGame::start() {
   const int demo = ct::prefs().getInt(keys::Demo);
-  if (demo == 1) show(ActualGame, true);
-  else if (demo == 0) show(DemoGame, true);
+  if (demo == 1) setShown(ActualGame, true);
+  else if (demo == 0) setShown(DemoGame, true);
 }
 
 void StartOfTheGame::refs(ct::SceneRefs& c) {
@@ -156,25 +149,25 @@ void MainMenuController::start() {
 
 void MainMenuController::update() {
   if (ct::Input::getKey(ct::Key::Escape) && !isback && !Isprivacy) {
-    show(ExitPanel, true);
+    setShown(ExitPanel, true);
     isback = true;
   }
 }
 
 void MainMenuController::showMenu(bool on) {
-  for (auto& o : MainMenu) show(o, on);
+  for (auto& o : MainMenu) setShown(o, on);
 }
 
 void MainMenuController::PlayBtn() {
   if (DontDestroy::instance && DontDestroy::instance->PlayBtnSound) DontDestroy::instance->PlayBtnSound->play();
   showMenu(false);
-  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::PlayBtnSoun);
+  playButtonClick(SoundsLocation::PlayBtnSoun);
   loadRelative(+1);
 }
 
 void MainMenuController::OnExit() {
   if (!isback && !Isprivacy) {
-    show(ExitPanel, true);
+    setShown(ExitPanel, true);
     showMenu(false);
     isback = true;
   }
@@ -187,7 +180,7 @@ void MainMenuController::ExitYes() {
 }
 
 void MainMenuController::ExitNo() {
-  show(ExitPanel, false);
+  setShown(ExitPanel, false);
   isback = false;
   playButtonClick();
   showMenu(true);
@@ -200,21 +193,21 @@ void MainMenuController::MainToSettings() {
 
 void MainMenuController::Settongs_ok() {
   showMenu(true);
-  show(SettingsPanel, false);
+  setShown(SettingsPanel, false);
   Isprivacy = false;
   playButtonClick();
 }
 
 void MainMenuController::mainToPrivacyNext() {
   playButtonClick();
-  show(PrivacyPanel, true);
+  setShown(PrivacyPanel, true);
   Isprivacy = true;
   showMenu(false);
 }
 
 void MainMenuController::PolicyAccept() {
   ct::prefs().setInt(keys::Privacy, 1);
-  show(PrivacyPanel, false);
+  setShown(PrivacyPanel, false);
   Isprivacy = false;
   playButtonClick();
   showMenu(true);
@@ -225,7 +218,7 @@ void MainMenuController::PolicyDecline() { PrivacyToMainBack(); }
 void MainMenuController::PrivacyToMainBack() {
   playButtonClick();
   showMenu(true);
-  show(PrivacyPanel, false);
+  setShown(PrivacyPanel, false);
   Isprivacy = false;
 }
 
@@ -234,7 +227,7 @@ void MainMenuController::OpenPrivacyUrl() {
   showMenu(true);
   ct::Device::openURL(store_links::privacyPolicy());
   ct::prefs().setInt(keys::Privacy, 1);
-  show(PrivacyPanel, false);
+  setShown(PrivacyPanel, false);
   Isprivacy = false;
 }
 
@@ -261,16 +254,16 @@ void RateUs::CheckForRateUs() {
   instance = this;
   if (ct::prefs().getInt(keys::RateUsDone) != 0) return;
   ++RateUsCount;
-  if (RateUsCount > 2) show(RateUsPopup, true);
+  if (RateUsCount > 2) setShown(RateUsPopup, true);
 }
 
 void RateUs::GoToStoreLink() {
   ct::Device::openURL(store_links::appPage());
   ct::prefs().setInt(keys::RateUsDone, 1);
-  show(RateUsPopup, false);
+  setShown(RateUsPopup, false);
 }
 
-void RateUs::NotNow() { show(RateUsPopup, false); }
+void RateUs::NotNow() { setShown(RateUsPopup, false); }
 
 void RateUs::refs(ct::SceneRefs& c) { c.require("RateUsPopup", RateUsPopup); }
 

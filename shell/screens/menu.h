@@ -92,7 +92,4 @@ class RateUs : public ct::Component {
   void refs(ct::SceneRefs& c) override;
 };
 
-// Plays the button click of the sound manager when there is one.
-void playButtonClick();
-
 }  // namespace game

@@ -21,10 +21,6 @@ void loadRelative(int step) {
   e.loadScene(e.activeSceneIndex() + step);
 }
 
-void playSlot(SoundsLocation slot) {
-  if (SoundsManager::instance) SoundsManager::instance->Play_Sound(slot);
-}
-
 void bannerForSelection() {
   if (!MobAdsNetwork::instance) return;
   MobAdsNetwork::instance->HideBanner();
@@ -58,7 +54,7 @@ void ModeSelection::OnBackBtn() {
   loadRelative(-1);
 }
 
-void ModeSelection::OnBtnClick() { playSlot(SoundsLocation::ButtonSound); }
+void ModeSelection::OnBtnClick() { playButtonClick(SoundsLocation::ButtonSound); }
 
 void ModeSelection::SelectMode(int SelectNum) {
   progress::setCareer(SelectNum);
@@ -66,7 +62,7 @@ void ModeSelection::SelectMode(int SelectNum) {
 }
 
 void ModeSelection::OnPlayBtn() {
-  playSlot(SoundsLocation::PlayBtnSoun);
+  playButtonClick(SoundsLocation::PlayBtnSoun);
   loadRelative(+1);
 }
 
@@ -133,7 +129,7 @@ void levelManager::BackSceneBtn() {
   OnBtnClick();
 }
 
-void levelManager::OnBtnClick() { playSlot(SoundsLocation::ButtonSound); }
+void levelManager::OnBtnClick() { playButtonClick(SoundsLocation::ButtonSound); }
 
 void levelManager::levelSetting(int levelNum) {
   if (levelNum < 1 || levelNum > static_cast<int>(levelButton.size())) {
@@ -150,7 +146,7 @@ void levelManager::levelSetting(int levelNum) {
 void levelManager::NextSceneBtn() {
   startRoutine(loadingRoutine(std::string(scenes::GamePlay), 3.f));
   ct::Time::setTimeScale(1);
-  playSlot(SoundsLocation::PlayBtnSoun);
+  playButtonClick(SoundsLocation::PlayBtnSoun);
 }
 
 void levelManager::LoadingScreen(std::string SceneName, float TimeToLoad) {

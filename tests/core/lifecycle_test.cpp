@@ -211,3 +211,17 @@ TEST_F(CoreTest, TemplateCopyCarriesComponentsAndRemapsInnerRefs) {
   EXPECT_EQ(journal.count("hand.create"), 1u);
   EXPECT_NEAR(copy.transform().position().y, 2, 1e-5);
 }
+
+TEST_F(CoreTest, SetShownActsOnTheObjectBehindAHandleAndSkipsUnsetOrRemovedOnes) {
+  auto& a = engine.createObject("a");
+  auto& b = engine.createObject("b");
+  Ref<Probe> probe(&b.addComponent<Probe>(journal, "b"));
+  setShown(Ref<GameObject>(&a), false);
+  setShown(probe, false);
+  EXPECT_FALSE(a.activeSelf());
+  EXPECT_FALSE(b.activeSelf()) << "a component handle hides its object";
+  Ref<GameObject> gone(&engine.createObject("gone"));
+  engine.destroyImmediate(*gone);
+  setShown(gone, true);
+  setShown(Ref<GameObject>(), true);
+}

@@ -64,14 +64,14 @@ bool GameApp::init(std::string& error) {
     error = "cannot create the data folder " + dir.string() + ": " + ec.message();
     return false;
   }
-  // The store logs what it found (a damaged file moved aside, a read-only file) itself.
+  // The save file logs what it found (a damaged file moved aside, a read-only file) itself.
   auto r = ct::SqlitePrefs::open(dir / ct::kPrefsFileName);
   if (!r.prefs) {
     error = r.error;
     return false;
   }
-  store_ = std::move(r.prefs);
-  ct::usePrefs(store_.get());
+  prefs_ = std::move(r.prefs);
+  ct::usePrefs(prefs_.get());
 
   std::filesystem::path settingsFile = o_.settingsFile.empty() ? shippedDataDir() / "settings.ini"
                                                                : std::filesystem::path(o_.settingsFile);

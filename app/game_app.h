@@ -1,5 +1,5 @@
 #pragma once
-// Sets the game up for a run (store, settings, scenes, sound, links) and drives the frame loop,
+// Sets the game up for a run (save file, settings, scenes, sound, links) and drives the frame loop,
 // headless or in a window.
 #include "app/options.h"
 #include "platform/core/engine.h"
@@ -31,7 +31,7 @@ class GameApp {
   explicit GameApp(Options o);
   ~GameApp();
 
-  // Opens the store and reads the settings; false with a message when the run cannot start.
+  // Opens the save file and reads the settings; false with a message when the run cannot start.
   bool init(std::string& error);
   ct::Engine& engine() { return *engine_; }
   void setFrameHook(FrameHook h) { hook_ = std::move(h); }
@@ -47,7 +47,7 @@ class GameApp {
   int startScene() const;
 
   Options o_;
-  std::unique_ptr<ct::SqlitePrefs> store_;
+  std::unique_ptr<ct::SqlitePrefs> prefs_;
   std::unique_ptr<ct::Engine> engine_;
   FrameHook hook_;
   autoplay::Bot* bot_ = nullptr;

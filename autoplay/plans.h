@@ -1,6 +1,6 @@
 #pragma once
 // Plans the bot can play: the screens from the splash to the level list, and levels of the
-// careers from a fresh store through the menus' stored choices.
+// careers from a fresh save through the menus' stored choices.
 #include "autoplay/bot.h"
 
 #include <optional>

@@ -206,7 +206,7 @@ GameSettingsLoad GameSettings::parse(std::string_view text, std::string_view sou
 
     switch (key->kind) {
       case Kind::Link:
-        // Checked once the whole file is read: the store scheme may come later.
+        // Checked once the whole file is read: the app-store scheme may come later.
         links.push_back({key, std::string(value), lineNo});
         break;
       case Kind::Id:

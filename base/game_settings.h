@@ -1,5 +1,5 @@
 #pragma once
-// The game's one settings file: outside links, the store identity, the ad ids and the knobs of the
+// The game's one settings file: outside links, the app-store identity, the ad ids and the knobs of the
 // simulated ad networks. A small "key = value" text with "#" comment lines (no trailing comments:
 // links may carry a "#"). The built-in defaults equal the shipped data/settings.ini.
 #include <filesystem>
@@ -16,7 +16,7 @@ namespace game {
 struct GameSettingsLoad;
 
 struct GameSettings {
-  // Links. Each must start with https:// or with the store scheme's "name://".
+  // Links. Each must start with https:// or with the app-store scheme's "name://".
   std::string storePagePrefix = "https://store.caretaker.invalid/app?id=";
   std::string developerPage = "https://store.caretaker.invalid/developer?id=caretaker-studio";
   std::string privacyPolicy = "https://caretaker.invalid/privacy";
@@ -54,9 +54,9 @@ struct GameSettings {
 
   bool operator==(const GameSettings&) const = default;
 
-  // The app's store page in the browser: prefix + package name.
+  // The app's page in the browser: prefix + package name.
   std::string storePageLink() const { return storePagePrefix + packageName; }
-  // The app's page through the store's own scheme: scheme + package name.
+  // The app's page through the app store's own scheme: scheme + package name.
   std::string storeDeepLink() const { return storeScheme + packageName; }
   // "market://" out of "market://details?id=": what the device's link check allows.
   std::string storeSchemeName() const;

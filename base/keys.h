@@ -1,5 +1,5 @@
 #pragma once
-// Every key of the persistent store, spelled once. Readers and writers use these, never literals.
+// Every key of the save file (prefs), spelled once. Readers and writers use these, never literals.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Store money: a float in the store, shown with two decimals, kept on whole cents after every sum.
+// The store career's money: a float in the save file, shown with two decimals, kept on whole cents after every sum.
 #include <string>
 
 namespace game::money {

@@ -13,14 +13,14 @@ class CoinSystem : public ct::Component {
  public:
   static inline ct::Ref<CoinSystem> instance;
 
-  int count = 0;  // this scene's coins; the store follows it
+  int count = 0;  // this scene's coins; the save follows it
   ct::Ref<ct::TextLabel> text;
   ct::Ref<ct::GameObject> NotEnoughCoins, PopUpBG;
 
   void RewardCoins();        // +10
   void RewardCoinsOnDog();   // +20
   void UpdateCoinsOnPurchase();  // -15, refused below 15 stored coins
-  // Writes `count` to the store; for callers that change `count` directly.
+  // Writes `count` to the save file; for callers that change `count` directly.
   void SaveCount();
 
   void onCreate() override;

@@ -54,7 +54,7 @@ TEST_F(AdsTest, ConsentFailureWritesConsentZeroAndLoadsTheMenuWithoutAds) {
                  Case{ct::ConsentOutcome::Dismisses, false}}) {
     SCOPED_TRACE(static_cast<int>(c.outcome));
     fresh();
-    store.setInt(game::keys::Consent, 1);
+    save.setInt(game::keys::Consent, 1);
     sim().consent.outcome = c.outcome;
     startAds(3);
     auto& loads = menuLoads;
@@ -64,7 +64,7 @@ TEST_F(AdsTest, ConsentFailureWritesConsentZeroAndLoadsTheMenuWithoutAds) {
     EXPECT_NEAR(loads[0], answerAt + 1.5, 0.05);
     EXPECT_EQ(ct::log::contains("Failed to gather consent with error: Consent information could not be updated: no network."),
               c.errorLine);
-    EXPECT_EQ(store.getInt(game::keys::Consent), c.errorLine ? 0 : 1);
+    EXPECT_EQ(save.getInt(game::keys::Consent), c.errorLine ? 0 : 1);
     auto& sdk = simSys();
     EXPECT_EQ(sdk.beacon.init, 0);
     EXPECT_EQ(sdk.reel.init, 0);

@@ -21,7 +21,7 @@ class AdsTest : public ::testing::Test {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
     ct::Random::seed(11);
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
     game::GameSettings::setCurrent({});
     fresh();
   }
@@ -64,6 +64,6 @@ class AdsTest : public ::testing::Test {
 
   int successes = 0, failures = 0;
   std::vector<double> menuLoads;  // real time of every main-menu load
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   std::unique_ptr<ct::Engine> eng;
 };

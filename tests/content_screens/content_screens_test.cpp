@@ -36,7 +36,7 @@ class ContentScreensTest : public ::testing::Test {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
     ct::Random::seed(5);
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
     game::GameSettings::setCurrent({});
     game::RateUs::RateUsCount = 0;
     game::registerScenes(engine, [this](ct::Scene& s) {
@@ -85,7 +85,7 @@ class ContentScreensTest : public ::testing::Test {
   }
 
   static constexpr double kFrame = 1.0 / 60;
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   ct::Engine engine;
   int gameplayLoads = 0;
 };
@@ -126,8 +126,8 @@ TEST_F(ContentScreensTest, APlayerGoesFromTheSplashToAStoreLevel) {
   ASSERT_TRUE(at("03_ModeSelection"));
   ASSERT_TRUE(press("StoreModeButton"));
   ASSERT_TRUE(at("04_VehicleSelection"));
-  EXPECT_EQ(store.getInt(keys::SceneNumber), 1);
-  EXPECT_EQ(store.getInt(keys::buyItemKey(0)), 1);
+  EXPECT_EQ(save.getInt(keys::SceneNumber), 1);
+  EXPECT_EQ(save.getInt(keys::buyItemKey(0)), 1);
   EXPECT_FALSE(shown("BuyButton"));
   ASSERT_TRUE(press("SelectButton"));
   EXPECT_TRUE(shown("LoadingScreen"));
@@ -139,7 +139,7 @@ TEST_F(ContentScreensTest, APlayerGoesFromTheSplashToAStoreLevel) {
   EXPECT_FALSE(shown("StoreLevel1Lock"));
   ASSERT_TRUE(press("StoreLevel1"));
   ASSERT_TRUE(at("06_GamePlay", 4));
-  EXPECT_EQ(store.getInt(keys::Level_Number), 1);
+  EXPECT_EQ(save.getInt(keys::Level_Number), 1);
   EXPECT_EQ(gameplayLoads, 1);
 }
 
@@ -164,22 +164,22 @@ TEST_F(ContentScreensTest, MainMenuPanelsBlockTheMenuAndCloseAgain) {
 
   ASSERT_TRUE(press("PrivacyButton"));
   ASSERT_TRUE(press("PrivacyPanel_Decline"));
-  EXPECT_EQ(store.getInt(keys::Privacy), 0);
+  EXPECT_EQ(save.getInt(keys::Privacy), 0);
   ASSERT_TRUE(press("PrivacyButton"));
   ASSERT_TRUE(press("PrivacyPanel_Read"));
-  EXPECT_EQ(store.getInt(keys::Privacy), 1);
+  EXPECT_EQ(save.getInt(keys::Privacy), 1);
   EXPECT_EQ(ct::Device::record().opened.back(), game::GameSettings::current().privacyPolicy);
 
   // Settings: the sound manager's panel, over the menu, with its toggles bound.
   ASSERT_TRUE(press("SettingsButton"));
   EXPECT_TRUE(shown("SettingsPanel"));
-  EXPECT_EQ(store.getInt(keys::Music), 1);
+  EXPECT_EQ(save.getInt(keys::Music), 1);
   ASSERT_TRUE(press("MusicToggle"));
-  EXPECT_EQ(store.getInt(keys::Music), 0);
+  EXPECT_EQ(save.getInt(keys::Music), 0);
   ASSERT_TRUE(press("SoundToggle"));
-  EXPECT_EQ(store.getInt(keys::Sound), 0);
+  EXPECT_EQ(save.getInt(keys::Sound), 0);
   ASSERT_TRUE(press("SoundsSlider"));
-  EXPECT_NE(store.getFloat(keys::G_Sound), 0.f);
+  EXPECT_NE(save.getFloat(keys::G_Sound), 0.f);
   ASSERT_TRUE(press("SettingsPanel_OK"));
   EXPECT_FALSE(shown("SettingsPanel"));
   EXPECT_TRUE(shown("MenuPage"));
@@ -207,7 +207,7 @@ TEST_F(ContentScreensTest, TheThirdVisitToTheMenuAsksForARating) {
 }
 
 TEST_F(ContentScreensTest, BuyingARideOnTheVehicleScreen) {
-  store.setInt(keys::Cash, 800);
+  save.setInt(keys::Cash, 800);
   open(4);
   EXPECT_FALSE(press("PreviousButton"));  // model 0: nothing before it
   ASSERT_TRUE(press("NextButton"));
@@ -228,7 +228,7 @@ TEST_F(ContentScreensTest, BuyingARideOnTheVehicleScreen) {
 
 TEST_F(ContentScreensTest, TheShelterPageHasTenLevelsAndTheStoreSixteen) {
   for (int m = 0; m < 2; ++m) {
-    store.setInt(keys::SceneNumber, m);
+    save.setInt(keys::SceneNumber, m);
     open(5);
     const std::string prefix = m == 0 ? "ShelterLevel" : "StoreLevel";
     const int n = m == 0 ? game::kShelterLevelCount : game::kStoreLevelCount;

@@ -29,7 +29,7 @@ class GameplayScene : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
     ct::Screen::setSize(1280, 720);
     engine.addScene("06_GamePlay", game::buildGameplayScene);
     engine.addScene("02_MainMenu", [](ct::Scene& s) { s.create("Menu"); });
@@ -80,7 +80,7 @@ class GameplayScene : public ::testing::Test {
     press("GoToPCPopUp_OK");
   }
 
-  ct::MemoryPrefs store;  // outlives the engine
+  ct::MemoryPrefs save;  // outlives the engine
   ct::Engine engine;
   game::gameManager* gm = nullptr;
   ct::GameObject* player = nullptr;
@@ -146,8 +146,8 @@ TEST_F(GameplayScene, LevelOnePlayedThroughCompletesAndUnlocksTheNextLevel) {
   EXPECT_TRUE(ct::log::contains("Level Complete"));
   EXPECT_EQ(gm->gameStatus, game::GameStatus::LevelComplete);
   ASSERT_TRUE(engine.tickUntil([&] { return shown("LevelCompleteDialog"); }, 5.0));
-  EXPECT_EQ(store.getInt(game::keys::levelsKey(0, 1)), 1);
-  EXPECT_EQ(store.getInt(game::keys::Level_Number), 2);
+  EXPECT_EQ(save.getInt(game::keys::levelsKey(0, 1)), 1);
+  EXPECT_EQ(save.getInt(game::keys::Level_Number), 2);
   EXPECT_TRUE(ct::UISystem::get().isClickable(*findButton("LevelCompleteDialog_Next")));
 }
 
@@ -213,7 +213,7 @@ TEST_F(GameplayScene, PauseDialogButtonsReachTheManager) {
 }
 
 TEST_F(GameplayScene, StoreModeStartsInTheStore) {
-  store.setInt(game::keys::SceneNumber, 1);
+  save.setInt(game::keys::SceneNumber, 1);
   load();
   EXPECT_TRUE(shown("StoreEnvironment"));
   EXPECT_FALSE(shown("ShelterEnvironment"));

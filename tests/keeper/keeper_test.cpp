@@ -31,9 +31,9 @@ class KeeperTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
-    store.setInt(keys::FirstTime, 1);
-    store.setInt(keys::Music, 1);
+    ct::usePrefs(&save);
+    save.setInt(keys::FirstTime, 1);
+    save.setInt(keys::Music, 1);
     engine.addScene("02_MainMenu", [this](ct::Scene& s) {
       if (withSounds) {
         auto& so = s.create("SoundsManager");
@@ -79,7 +79,7 @@ class KeeperTest : public ::testing::Test {
 
   static constexpr double kFrame = 0.01;
   bool withSounds = true;
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   ct::Engine engine;
   ct::Ref<ct::Animator> anim;
   ct::Ref<AnimationChanging> gest;
@@ -135,7 +135,7 @@ TEST_F(KeeperTest, StopDuringTheDanceRestsAtOnceAndTheButtonsWaitForTheRoutine) 
 }
 
 TEST_F(KeeperTest, AGestureNeverStartsTheMusicThePlayerSwitchedOff) {
-  store.setInt(keys::Music, 0);
+  save.setInt(keys::Music, 0);
   music()->pause();
   gest->PointingGesture();
   run(2);

@@ -46,7 +46,7 @@ TEST_F(ScreensTest, StartOfTheGameFollowsTheDemoMark) {
     bool actual, demoRoot;
   };
   for (Case c : {Case{0, false, true}, Case{1, true, false}, Case{5, false, false}}) {
-    store.setInt(keys::Demo, c.demo);
+    save.setInt(keys::Demo, c.demo);
     open();  // the scene reloads, as after the demo wrote its mark
     EXPECT_EQ(on(sg->ActualGame), c.actual) << c.demo;
     EXPECT_EQ(on(sg->DemoGame), c.demoRoot) << c.demo;
@@ -96,7 +96,7 @@ TEST_F(CarrierTest, SurvivesLoadsAndASecondCarrierRemovesItself) {
 
 TEST_F(CarrierTest, SwitchesTheClipPerSceneAndFollowsTheMusicSetting) {
   for (int music : {1, 0}) {
-    store.setInt(keys::Music, music);
+    save.setInt(keys::Music, music);
     engine.loadScene(1);
     engine.tick(kFrame);
     EXPECT_EQ(source().clip, gameClip);
@@ -134,11 +134,11 @@ class MenuTest : public ScreensTest {
 
 TEST_F(MenuTest, StartWritesTheMenuMarksAndShowsThePage) {
   open();
-  EXPECT_EQ(store.getInt(keys::ShowAdonStart), 1);
-  EXPECT_EQ(store.getInt(keys::FirstTime), 1);
-  EXPECT_EQ(store.getInt(keys::Music), 1);
-  EXPECT_EQ(store.getInt(keys::Sound), 1);
-  EXPECT_EQ(store.getInt(keys::Vibration), 1);
+  EXPECT_EQ(save.getInt(keys::ShowAdonStart), 1);
+  EXPECT_EQ(save.getInt(keys::FirstTime), 1);
+  EXPECT_EQ(save.getInt(keys::Music), 1);
+  EXPECT_EQ(save.getInt(keys::Sound), 1);
+  EXPECT_EQ(save.getInt(keys::Vibration), 1);
   EXPECT_TRUE(ct::Device::neverSleep());
   EXPECT_TRUE(menuShown());
   EXPECT_FALSE(menu->isback);
@@ -147,11 +147,11 @@ TEST_F(MenuTest, StartWritesTheMenuMarksAndShowsThePage) {
 
 TEST_F(MenuTest, FirstRunLeavesChosenAudioSettingsAlone) {
   withSounds = false;  // the menu alone decides the first-run values
-  store.setInt(keys::FirstTime, 1);
-  store.setInt(keys::Music, 0);
+  save.setInt(keys::FirstTime, 1);
+  save.setInt(keys::Music, 0);
   open();
-  EXPECT_EQ(store.getInt(keys::Music), 0);
-  EXPECT_EQ(store.getInt(keys::Sound), 0);
+  EXPECT_EQ(save.getInt(keys::Music), 0);
+  EXPECT_EQ(save.getInt(keys::Sound), 0);
 }
 
 TEST_F(MenuTest, BackKeyOpensTheExitPanelOnceAndTheExitButtonThenOnlyClicks) {
@@ -188,7 +188,7 @@ TEST_F(MenuTest, PrivacyFlowsReturnToTheMenu) {
                         {"accept", &MainMenuController::PolicyAccept, 1, false},
                         {"open", &MainMenuController::OpenPrivacyUrl, 1, true}};
   for (const Case& c : cases) {
-    store.setInt(keys::Privacy, 0);
+    save.setInt(keys::Privacy, 0);
     open();
     const size_t links = ct::Device::record().opened.size();
     menu->mainToPrivacyNext();
@@ -203,7 +203,7 @@ TEST_F(MenuTest, PrivacyFlowsReturnToTheMenu) {
     EXPECT_FALSE(on(menu->PrivacyPanel)) << c.name;
     EXPECT_FALSE(menu->Isprivacy) << c.name;
     EXPECT_TRUE(menuShown()) << c.name;
-    EXPECT_EQ(store.getInt(keys::Privacy), c.privacy) << c.name;
+    EXPECT_EQ(save.getInt(keys::Privacy), c.privacy) << c.name;
     EXPECT_EQ(ct::Device::record().opened.size(), links + (c.opensLink ? 1 : 0)) << c.name;
 
     holdBack();
@@ -275,7 +275,7 @@ TEST_F(ScreensTest, RateUsPromptsOnTheThirdCallUntilTheLinkIsFollowed) {
 
   rate->GoToStoreLink();
   EXPECT_FALSE(on(rate->RateUsPopup));
-  EXPECT_EQ(store.getInt(keys::RateUsDone), 1);
+  EXPECT_EQ(save.getInt(keys::RateUsDone), 1);
   EXPECT_EQ(ct::Device::record().opened.size(), 1u);
   for (int i = 0; i < 3; ++i) rate->CheckForRateUs();
   EXPECT_FALSE(on(rate->RateUsPopup));

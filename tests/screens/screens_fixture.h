@@ -26,7 +26,7 @@ class ScreensTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
     game::RateUs::RateUsCount = 0;
     engine.onSceneLoaded([this](ct::Scene& s) { loads.push_back(s.name()); });
   }
@@ -68,7 +68,7 @@ class ScreensTest : public ::testing::Test {
   static bool on(const ct::Ref<ct::GameObject>& o) { return o && o->activeSelf(); }
 
   static constexpr double kFrame = 1.0 / 60;
-  ct::MemoryPrefs store;  // outlives the engine
+  ct::MemoryPrefs save;  // outlives the engine
   ct::Engine engine;
   std::vector<std::string> loads;
 };

@@ -19,7 +19,7 @@ TEST_F(ScreensTest, ModeButtonsStoreTheModeAndMoveOnAndBackGoesBack) {
   open();
   const size_t plays = played("PlayButton");
   ms->SelectMode(1);
-  EXPECT_EQ(store.getInt(keys::SceneNumber), 1);
+  EXPECT_EQ(save.getInt(keys::SceneNumber), 1);
   EXPECT_EQ(played("PlayButton"), plays + 1);
   engine.tick(kFrame);
   EXPECT_EQ(loads, std::vector<std::string>{"After"});
@@ -68,13 +68,13 @@ class LevelsTest : public ScreensTest {
 
 TEST_F(LevelsTest, AFreshStoreOpensOnlyTheFirstLevelOfEachMode) {
   for (int m = 0; m < 2; ++m) {
-    store.setInt(keys::SceneNumber, m);
+    save.setInt(keys::SceneNumber, m);
     ct::log::clearCapture();
     open();
     EXPECT_TRUE(on(lm->ModeContainer[static_cast<size_t>(m)]));
     EXPECT_FALSE(on(lm->ModeContainer[static_cast<size_t>(1 - m)]));
     EXPECT_EQ(lm->LevelContainer.get(), lm->LevelBtnsContainer[static_cast<size_t>(m)].get());
-    EXPECT_EQ(store.getInt(keys::levelsKey(m, 0)), 1);
+    EXPECT_EQ(save.getInt(keys::levelsKey(m, 0)), 1);
     for (int i = 0; i < kLevels[m]; ++i) {
       EXPECT_EQ(button(i).interactable, i == 0) << m << " " << i;
       EXPECT_EQ(locked(i), i != 0) << m << " " << i;
@@ -83,28 +83,28 @@ TEST_F(LevelsTest, AFreshStoreOpensOnlyTheFirstLevelOfEachMode) {
     EXPECT_TRUE(ct::log::contains("levels_____levels_" + mode + "_0"));
     EXPECT_TRUE(ct::log::contains("levels__False___levels_" + mode + "_1"));
   }
-  EXPECT_EQ(store.getInt(keys::levelsKey(1, 1)), 0);
+  EXPECT_EQ(save.getInt(keys::levelsKey(1, 1)), 0);
 }
 
 TEST_F(LevelsTest, UnlocksArePerMode) {
-  store.setInt(keys::levelsKey(0, 3), 1);  // level index 2 of the shelter was completed
+  save.setInt(keys::levelsKey(0, 3), 1);  // level index 2 of the shelter was completed
   open();
   EXPECT_TRUE(button(3).interactable);
   EXPECT_FALSE(locked(3));
   EXPECT_FALSE(button(4).interactable);
 
-  store.setInt(keys::SceneNumber, 1);
+  save.setInt(keys::SceneNumber, 1);
   open();
   EXPECT_FALSE(button(3).interactable);
   EXPECT_TRUE(locked(3));
 }
 
 TEST_F(LevelsTest, PressingALevelEnlargesItAndLoadsTheGameplayThreeSecondsLater) {
-  store.setInt(keys::levelsKey(0, 4), 1);
+  save.setInt(keys::levelsKey(0, 4), 1);
   open();
   lm->levelSetting(2);
   lm->levelSetting(5);
-  EXPECT_EQ(store.getInt(keys::Level_Number), 5);
+  EXPECT_EQ(save.getInt(keys::Level_Number), 5);
   for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(button(i).transform().localScale().x, i == 4 ? 1.1f : 1.f) << i;
   EXPECT_TRUE(on(lm->Loading));
   engine.tickFrames(170, kFrame);
@@ -115,25 +115,25 @@ TEST_F(LevelsTest, PressingALevelEnlargesItAndLoadsTheGameplayThreeSecondsLater)
 
 TEST_F(LevelsTest, SingleUsesContainerZeroButTheStoredModesKeys) {
   mode = GamePlayScenes::Single;
-  store.setInt(keys::SceneNumber, 1);
-  store.setInt(keys::levelsKey(1, 2), 1);
+  save.setInt(keys::SceneNumber, 1);
+  save.setInt(keys::levelsKey(1, 2), 1);
   open();
   EXPECT_TRUE(on(lm->ModeContainer[0]));
   EXPECT_FALSE(on(lm->ModeContainer[1]));
-  EXPECT_EQ(store.getInt(keys::levelsKey(1, 0)), 1);
-  EXPECT_EQ(store.getInt(keys::levelsKey(0, 0)), 0);
+  EXPECT_EQ(save.getInt(keys::levelsKey(1, 0)), 1);
+  EXPECT_EQ(save.getInt(keys::levelsKey(0, 0)), 0);
   EXPECT_TRUE(button(2).interactable);
   EXPECT_FALSE(button(1).interactable);
 }
 
 TEST_F(LevelsTest, AStoredModeOutOfRangeFallsBackToTheNearestMode) {
   for (int stored : {7, -3}) {
-    store.setInt(keys::SceneNumber, stored);
+    save.setInt(keys::SceneNumber, stored);
     ct::log::clearCapture();
     open();
     const int nearest = stored < 0 ? 0 : 1;
     EXPECT_TRUE(on(lm->ModeContainer[static_cast<size_t>(nearest)])) << stored;
-    EXPECT_EQ(store.getInt(keys::levelsKey(nearest, 0)), 1) << stored;
+    EXPECT_EQ(save.getInt(keys::levelsKey(nearest, 0)), 1) << stored;
     EXPECT_TRUE(button(0).interactable);
     EXPECT_TRUE(ct::log::containsSubstring("stored mode " + std::to_string(stored)));
   }
@@ -143,7 +143,7 @@ TEST_F(LevelsTest, SlotsBeyondTheModesButtonsAreSkippedAndTooFewSlotsGrow) {
   open();  // the shelter fills ten of sixteen slots
   EXPECT_FALSE(lm->levelButton[10]);
   slots = 4;
-  store.setInt(keys::SceneNumber, 1);
+  save.setInt(keys::SceneNumber, 1);
   open();
   ASSERT_EQ(lm->levelButton.size(), 16u);
   EXPECT_TRUE(button(15).gameObject().child(0)->activeSelf());

@@ -18,7 +18,7 @@ class CoinsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
     game::Experience::IsOnce = false;
   }
   void TearDown() override { ct::usePrefs(nullptr); }
@@ -27,7 +27,7 @@ class CoinsTest : public ::testing::Test {
     engine.loadSceneNow(0);
     engine.tick(0.02);
   }
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   ct::Engine engine;
 };
 
@@ -43,18 +43,18 @@ game::CoinSystem& coinScene(ct::Scene& s) {
 }
 
 TEST_F(CoinsTest, RewardsKeepLabelAndStoreTogether) {
-  store.setInt(keys::Coins, 5);
+  save.setInt(keys::Coins, 5);
   load([](ct::Scene& s) { coinScene(s); });
   auto& c = *game::CoinSystem::instance;
   EXPECT_EQ(c.count, 5);
   for (int i = 1; i <= 10; ++i) {
     c.RewardCoins();
     engine.tick(0.02);
-    EXPECT_EQ(store.getInt(keys::Coins), 5 + 10 * i);
+    EXPECT_EQ(save.getInt(keys::Coins), 5 + 10 * i);
     EXPECT_EQ(c.text->text, " " + std::to_string(5 + 10 * i));
   }
   c.RewardCoinsOnDog();
-  EXPECT_EQ(store.getInt(keys::Coins), 125);
+  EXPECT_EQ(save.getInt(keys::Coins), 125);
 }
 
 TEST_F(CoinsTest, PurchaseNeedsFifteenStoredCoins) {
@@ -64,12 +64,12 @@ TEST_F(CoinsTest, PurchaseNeedsFifteenStoredCoins) {
   } cases[] = {{14, 14, true}, {15, 0, false}, {40, 25, false}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    store.setInt(keys::Coins, c.stored);
+    save.setInt(keys::Coins, c.stored);
     if (engine.sceneCount() == 0) load([](ct::Scene& s) { coinScene(s); });
     else engine.loadSceneNow(0), engine.tick(0.02);
     auto& coins = *game::CoinSystem::instance;
     coins.UpdateCoinsOnPurchase();
-    EXPECT_EQ(store.getInt(keys::Coins), c.after);
+    EXPECT_EQ(save.getInt(keys::Coins), c.after);
     EXPECT_EQ(coins.count, c.after);
     EXPECT_EQ(coins.NotEnoughCoins->activeSelf(), c.refused);
     EXPECT_EQ(coins.PopUpBG->activeSelf(), c.refused);
@@ -86,11 +86,11 @@ TEST_F(CoinsTest, DataUseNoticeOncePerInstallAndAgainAfterConsentFailure) {
   load(build);
   auto panel = [&] { return engine.findComponent<game::Experience>()->panel->activeSelf(); };
   EXPECT_TRUE(panel());
-  EXPECT_EQ(store.getInt(keys::Consent), 1);
+  EXPECT_EQ(save.getInt(keys::Consent), 1);
   engine.findComponent<game::Experience>()->I_Agree();
   EXPECT_FALSE(panel());
 
-  store.setInt(keys::Consent, 0);  // consent gathering failed in this run
+  save.setInt(keys::Consent, 0);  // consent gathering failed in this run
   engine.loadSceneNow(0);
   engine.tick(0.02);
   EXPECT_FALSE(panel());  // not twice in one run
@@ -117,8 +117,8 @@ TEST_F(CoinsTest, ReviveCountdownFailsAtZero) {
   } cases[] = {{0.4f, "0", true}, {0.5f, "0", true}, {0.6f, "1", false}, {1.5f, "2", false}, {-0.3f, "0", true}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.time);
-    store.setInt(keys::FirstPlay, 1);
-    store.setInt(keys::Level_Number, 1);
+    save.setInt(keys::FirstPlay, 1);
+    save.setInt(keys::Level_Number, 1);
     ct::Ref<game::ReviveTimer> timer;
     auto build = [&timer](ct::Scene& s) {
       auto& g = s.create("GameManager").addComponent<game::gameManager>();

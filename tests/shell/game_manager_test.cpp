@@ -29,9 +29,9 @@ void progress(ct::MemoryPrefs& p, int mode, int levelNumber) {
 TEST_F(ShellTest, FirstPlayInitialisesProgressOnce) {
   loadGameplay();
   engine.tick(0.02);
-  EXPECT_EQ(store.getInt(keys::Level_Number), 1);
-  EXPECT_EQ(store.getInt(keys::FirstPlay), 1);
-  EXPECT_EQ(store.getFloat(keys::Money), 650.0f);
+  EXPECT_EQ(save.getInt(keys::Level_Number), 1);
+  EXPECT_EQ(save.getInt(keys::FirstPlay), 1);
+  EXPECT_EQ(save.getFloat(keys::Money), 650.0f);
   EXPECT_TRUE(gm->ShowControlsInstruction);
   EXPECT_EQ(gm->LevelNumber, 0);
   EXPECT_EQ(gm->gameStatus, GameStatus::GamePlaying);
@@ -43,20 +43,20 @@ TEST_F(ShellTest, FirstPlayInitialisesProgressOnce) {
   EXPECT_FALSE(gm->TimeUi->activeSelf());
 
   // A later scene load finds the mark and leaves progress alone.
-  store.setInt(keys::Level_Number, 3);
-  store.setFloat(keys::Money, 12.5f);
+  save.setInt(keys::Level_Number, 3);
+  save.setFloat(keys::Money, 12.5f);
   engine.loadSceneNow(0);
   engine.tick(0.02);
   gm = gameManager::instance;
   ASSERT_TRUE(gm);
   EXPECT_FALSE(gm->ShowControlsInstruction);
   EXPECT_EQ(gm->LevelNumber, 2);
-  EXPECT_EQ(store.getInt(keys::Level_Number), 3);
+  EXPECT_EQ(save.getInt(keys::Level_Number), 3);
   EXPECT_EQ(gm->UserBalanceText->text, "12.50");
 }
 
 TEST_F(ShellTest, StartSelectsTheStoredModeAndPlacesThePlayer) {
-  progress(store, 1, 4);
+  progress(save, 1, 4);
   loadGameplay();
   engine.tick(0.02);
   EXPECT_FALSE(gm->ModeContainer[0]->activeSelf());
@@ -93,7 +93,7 @@ TEST_F(ShellTest, StoreDisplayFollowsTheLevelIndex) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.levelNumber);
-    progress(store, 0, c.levelNumber);
+    progress(save, 0, c.levelNumber);
     if (engine.sceneCount() == 0) loadGameplay();
     else engine.loadSceneNow(0);
     gm = gameManager::instance;
@@ -113,7 +113,7 @@ TEST_F(ShellTest, OutOfRangeStoredValuesFallBackToTheNearestLevel) {
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << "/" << c.levelNumber);
     ct::log::clearCapture();
-    progress(store, c.mode, c.levelNumber);
+    progress(save, c.mode, c.levelNumber);
     if (engine.sceneCount() == 0) loadGameplay();
     else engine.loadSceneNow(0);
     gm = gameManager::instance;
@@ -122,8 +122,8 @@ TEST_F(ShellTest, OutOfRangeStoredValuesFallBackToTheNearestLevel) {
     EXPECT_TRUE(gm->ModeContainer[static_cast<size_t>(c.usedMode)]->activeSelf());
     EXPECT_TRUE(gm->AllLevelsData[static_cast<size_t>(c.usedIndex)].Levels->activeSelf());
     // Written back, so completion and retry keep counting from a real level.
-    EXPECT_EQ(store.getInt(keys::SceneNumber), c.usedMode);
-    EXPECT_EQ(store.getInt(keys::Level_Number), c.usedIndex + 1);
+    EXPECT_EQ(save.getInt(keys::SceneNumber), c.usedMode);
+    EXPECT_EQ(save.getInt(keys::Level_Number), c.usedIndex + 1);
     const bool modeBad = c.mode != c.usedMode, levelBad = c.levelNumber != c.usedIndex + 1;
     auto lines = [](const char* key) {
       return std::count_if(ct::log::captured().begin(), ct::log::captured().end(),
@@ -136,7 +136,7 @@ TEST_F(ShellTest, OutOfRangeStoredValuesFallBackToTheNearestLevel) {
 }
 
 TEST_F(ShellTest, LevelNineShowsTheControlsInstructionAndGrowsItsButton) {
-  progress(store, 0, 9);
+  progress(save, 0, 9);
   loadGameplay();
   engine.tick(0.02);
   EXPECT_TRUE(gm->ControlsInstructionPanel->activeSelf());
@@ -157,7 +157,7 @@ TEST_F(ShellTest, LevelNineShowsTheControlsInstructionAndGrowsItsButton) {
 // ---------------------------------------------------------------- clock
 
 TEST_F(ShellTest, TimedLevelClockWarnsOnceAndFailsOnce) {
-  progress(store, 0, 1);
+  progress(save, 0, 1);
   loadGameplay({.soundManager = true, .timedLevel = 0, .levelTime = 75});
   engine.tick(0.02);
   EXPECT_EQ(gm->gamePlayTime->text, "01:14:02");
@@ -189,7 +189,7 @@ TEST_F(ShellTest, ClockLabelKeepsTwoDigitsPerPart) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.levelTime);
-    progress(store, 0, 1);
+    progress(save, 0, 1);
     if (engine.sceneCount() == 0) loadGameplay({.timedLevel = 0, .levelTime = c.levelTime});
     else opts.levelTime = c.levelTime, engine.loadSceneNow(0);
     gm = gameManager::instance;
@@ -200,7 +200,7 @@ TEST_F(ShellTest, ClockLabelKeepsTwoDigitsPerPart) {
 }
 
 TEST_F(ShellTest, UntimedLevelNeverShowsTheClock) {
-  progress(store, 0, 1);
+  progress(save, 0, 1);
   loadGameplay({.timedLevel = 5, .levelTime = 1});
   engine.tickFrames(200, 0.02);
   EXPECT_FALSE(gm->TimeUi->activeSelf());
@@ -211,7 +211,7 @@ TEST_F(ShellTest, UntimedLevelNeverShowsTheClock) {
 // ---------------------------------------------------------------- completion
 
 TEST_F(ShellTest, CompletionTimeline) {
-  progress(store, 1, 4);
+  progress(save, 1, 4);
   loadGameplay({.soundManager = true, .adManager = true});
   engine.tick(0.01);
   gm->OnLevelComplete();
@@ -238,7 +238,7 @@ TEST_F(ShellTest, CompletionTimeline) {
 
 TEST_F(ShellTest, OfflineCompletionSkipsTheAdPanelButKeepsTheTimes) {
   ct::Device::setReachability(ct::Reachability::NotReachable);
-  progress(store, 0, 2);
+  progress(save, 0, 2);
   loadGameplay();
   engine.tick(0.01);
   gm->OnLevelComplete();
@@ -249,7 +249,7 @@ TEST_F(ShellTest, OfflineCompletionSkipsTheAdPanelButKeepsTheTimes) {
   }, 5);
   EXPECT_NEAR(t, 3.15, 0.015);
   EXPECT_FALSE(panelSeen);
-  EXPECT_EQ(store.getInt(keys::Level_Number), 3);
+  EXPECT_EQ(save.getInt(keys::Level_Number), 3);
 }
 
 TEST_F(ShellTest, CompletionAndRetryBookkeeping) {
@@ -297,12 +297,12 @@ TEST_F(ShellTest, CompletionAndRetryBookkeeping) {
     engine.tick(0.02);
     ASSERT_TRUE(gameManager::instance);
     EXPECT_EQ(gameManager::instance->LevelNumber, c.levelNumberAfterRetry - 1);
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
   }
 }
 
 TEST_F(ShellTest, NextAndMenuLeaveThroughTheLoadingScreen) {
-  progress(store, 0, 3);
+  progress(save, 0, 3);
   loadGameplay();
   engine.tick(0.02);
   gm->OnLevelComplete();
@@ -326,7 +326,7 @@ TEST_F(ShellTest, NextAndMenuLeaveThroughTheLoadingScreen) {
 // ---------------------------------------------------------------- failure, pause, revive
 
 TEST_F(ShellTest, FailureShowsItsDialogAfterTheAdAndOnlyOnce) {
-  progress(store, 0, 1);
+  progress(save, 0, 1);
   loadGameplay({.soundManager = true});
   engine.tick(0.01);
   gm->OnLevelFail();
@@ -339,11 +339,11 @@ TEST_F(ShellTest, FailureShowsItsDialogAfterTheAdAndOnlyOnce) {
   gm->OnLevelComplete();  // a failed level ignores completion
   engine.tickFrames(400, 0.01);
   EXPECT_FALSE(dialog(gameManager::kLevelCompleteDialog));
-  EXPECT_EQ(store.getInt(keys::Level_Number), 1);
+  EXPECT_EQ(save.getInt(keys::Level_Number), 1);
 }
 
 TEST_F(ShellTest, PauseAndResumeGuards) {
-  progress(store, 0, 1);
+  progress(save, 0, 1);
   loadGameplay();
   engine.tick(0.02);
   auto& input = ct::InputSystem::get();
@@ -382,7 +382,7 @@ TEST_F(ShellTest, PauseAndResumeGuards) {
 }
 
 TEST_F(ShellTest, RevivePopupShowsAfterASecond) {
-  progress(store, 0, 1);
+  progress(save, 0, 1);
   loadGameplay();
   engine.tick(0.02);
   engine.setTimeScale(0);
@@ -395,7 +395,7 @@ TEST_F(ShellTest, RevivePopupShowsAfterASecond) {
 // ---------------------------------------------------------------- warnings and popups
 
 TEST_F(ShellTest, WarningsClearTogetherOneSecondAfterEach) {
-  progress(store, 0, 1);
+  progress(save, 0, 1);
   loadGameplay();
   engine.tick(0.01);
   gm->ShowBasketWarning();
@@ -414,8 +414,8 @@ TEST_F(ShellTest, WarningsClearTogetherOneSecondAfterEach) {
 }
 
 TEST_F(ShellTest, InstructionLineAndBalanceLabels) {
-  progress(store, 0, 3);
-  store.setFloat(keys::Money, game::money::add(650.f, -649.0));
+  progress(save, 0, 3);
+  save.setFloat(keys::Money, game::money::add(650.f, -649.0));
   loadGameplay();
   engine.tick(0.02);
   EXPECT_EQ(gm->UserBalanceText->text, "1.00");
@@ -441,8 +441,8 @@ TEST_F(ShellTest, InstructionLineAndBalanceLabels) {
 
 TEST_F(ShellTest, RewardedOfferOffline) {
   ct::Device::setReachability(ct::Reachability::NotReachable);
-  progress(store, 0, 3);
-  store.setFloat(keys::Money, 650.f);
+  progress(save, 0, 3);
+  save.setFloat(keys::Money, 650.f);
   loadGameplay({.adManager = true});
   engine.tick(0.02);
   gm->WatchVideo();
@@ -454,15 +454,15 @@ TEST_F(ShellTest, RewardedOfferOffline) {
   EXPECT_FALSE(gm->PermissionForAd->activeSelf());
   engine.tickFrames(100, 0.02);
   EXPECT_EQ(engine.timeScale(), 0.0);  // frozen until its OK
-  EXPECT_EQ(store.getFloat(keys::Money), 650.f);
+  EXPECT_EQ(save.getFloat(keys::Money), 650.f);
   gm->Ok_CheckInternet();
   EXPECT_FALSE(gm->CheckInternet->activeSelf());
   EXPECT_EQ(engine.timeScale(), 1.0);
 }
 
 TEST_F(ShellTest, RewardedOfferOnlinePaysOrReportsTheFailure) {
-  progress(store, 0, 3);
-  store.setFloat(keys::Money, 650.f);
+  progress(save, 0, 3);
+  save.setFloat(keys::Money, 650.f);
   loadGameplay({.adManager = true});
   auto& laptop = engine.activeScene().create("Laptop").addComponent<LaptopProbe>();
   engine.tick(0.02);
@@ -482,7 +482,7 @@ TEST_F(ShellTest, RewardedOfferOnlinePaysOrReportsTheFailure) {
   gm->RewardSuccessfull();
   EXPECT_FALSE(gm->PermissionForAd->activeSelf());
   EXPECT_TRUE(gm->youAreRewarded->activeSelf());
-  EXPECT_EQ(store.getFloat(keys::Money), 750.f);
+  EXPECT_EQ(save.getFloat(keys::Money), 750.f);
   EXPECT_EQ(gm->UserBalanceText->text, "750.00");
   EXPECT_EQ(laptop.refreshed, 1);
   EXPECT_EQ(engine.timeScale(), 1.0);
@@ -498,15 +498,15 @@ TEST_F(ShellTest, RewardedOfferOnlinePaysOrReportsTheFailure) {
 // ---------------------------------------------------------------- without managers
 
 TEST_F(ShellTest, RunsWithoutSoundAndAdManagers) {
-  store.setInt(keys::ShowAdonStart, 1);
-  progress(store, 0, 2);
+  save.setInt(keys::ShowAdonStart, 1);
+  progress(save, 0, 2);
   loadGameplay();
   ASSERT_FALSE(game::SoundsManager::instance);
   ASSERT_FALSE(game::MobAdsNetwork::instance);
   engine.tick(0.01);
   EXPECT_TRUE(dialog(gameManager::kAdLoadingPanel));  // start ad: panel, listener muted
   EXPECT_EQ(ct::AudioListener::volume(), 0.f);
-  engine.tickUntil([&] { return store.getInt(keys::ShowAdonStart) == 0; }, 3, 0.01);
+  engine.tickUntil([&] { return save.getInt(keys::ShowAdonStart) == 0; }, 3, 0.01);
   EXPECT_FALSE(dialog(gameManager::kAdLoadingPanel));
   EXPECT_EQ(ct::AudioListener::volume(), 1.f);
 

@@ -31,7 +31,7 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
   }
   void TearDown() override { ct::usePrefs(nullptr); }
 
@@ -54,7 +54,7 @@ class ShellTest : public ::testing::Test {
   bool dialog(int slot) const { return active(gm->Dialogs[static_cast<size_t>(slot)]); }
   size_t played(std::string_view clip) { return engine.system<ct::AudioSystem>().playCount(clip); }
 
-  ct::MemoryPrefs store;  // outlives the engine
+  ct::MemoryPrefs save;  // outlives the engine
   ct::Engine engine;
   SceneOptions opts;
   ct::Ref<game::gameManager> gm;

@@ -22,7 +22,7 @@ class SoundsTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
   }
   void TearDown() override { ct::usePrefs(nullptr); }
 
@@ -52,7 +52,7 @@ class SoundsTest : public ::testing::Test {
   bool musicPlaying() const { return sm->MusicSource && sm->MusicSource->isPlaying(); }
   size_t played(std::string_view clip) { return engine.system<ct::AudioSystem>().playCount(clip); }
 
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   ct::Engine engine;
   ct::Ref<SoundsManager> first, second;
   SoundsManager* sm = nullptr;
@@ -60,10 +60,10 @@ class SoundsTest : public ::testing::Test {
 
 TEST_F(SoundsTest, FirstRunWritesTheAudioSettingsOnce) {
   load("02_MainMenu");
-  EXPECT_EQ(store.getInt(keys::Music), 1);
-  EXPECT_EQ(store.getInt(keys::Sound), 1);
-  EXPECT_EQ(store.getInt(keys::Vibration), 1);
-  EXPECT_EQ(store.getInt(keys::FirstTime), 1);
+  EXPECT_EQ(save.getInt(keys::Music), 1);
+  EXPECT_EQ(save.getInt(keys::Sound), 1);
+  EXPECT_EQ(save.getInt(keys::Vibration), 1);
+  EXPECT_EQ(save.getInt(keys::FirstTime), 1);
   EXPECT_TRUE(ct::log::contains("Start Function   02_MainMenu"));
   EXPECT_EQ(sm->MusicSource.get(), sm->MainMenuMusic.get());
   EXPECT_TRUE(sm->MusicSource->ignoreListenerPause);
@@ -73,10 +73,10 @@ TEST_F(SoundsTest, FirstRunWritesTheAudioSettingsOnce) {
 }
 
 TEST_F(SoundsTest, SoundOffMusicOn) {
-  store.setInt(keys::FirstTime, 1);
-  store.setInt(keys::Music, 1);
-  store.setInt(keys::Sound, 0);
-  store.setInt(keys::Vibration, 0);
+  save.setInt(keys::FirstTime, 1);
+  save.setInt(keys::Music, 1);
+  save.setInt(keys::Sound, 0);
+  save.setInt(keys::Vibration, 0);
   load("06_GamePlay");
   EXPECT_EQ(ct::AudioListener::volume(), 0.f);
   EXPECT_FALSE(sm->SoundToggle->isOn());
@@ -87,13 +87,13 @@ TEST_F(SoundsTest, SoundOffMusicOn) {
   ASSERT_TRUE(musicPlaying());
   EXPECT_EQ(sm->MusicSource.get(), sm->GamePlayMusic.get());
   EXPECT_GT(sm->MusicSource->effectiveGain(), 0.f);  // the music ignores the listener volume
-  EXPECT_EQ(store.getInt(keys::Sound), 0);
+  EXPECT_EQ(save.getInt(keys::Sound), 0);
 }
 
 TEST_F(SoundsTest, SlotsPlayTheirSourcesAndSteerTheMusic) {
-  store.setInt(keys::FirstTime, 1);
-  store.setInt(keys::Music, 1);
-  store.setInt(keys::Sound, 1);
+  save.setInt(keys::FirstTime, 1);
+  save.setInt(keys::Music, 1);
+  save.setInt(keys::Sound, 1);
   load("06_GamePlay");
   struct Case {
     SoundsLocation slot;
@@ -130,33 +130,33 @@ TEST_F(SoundsTest, MusicToggleOffPausesAndKeepsItPaused) {
   ASSERT_TRUE(musicPlaying());
   sm->MusicToggle->setIsOn(false);
   sm->MusicController();
-  EXPECT_EQ(store.getInt(keys::Music), 0);
+  EXPECT_EQ(save.getInt(keys::Music), 0);
   EXPECT_FALSE(musicPlaying());
   sm->Play_Sound(SoundsLocation::GamePlayMusic);
   sm->Play_Sound(SoundsLocation::Resume);
   EXPECT_FALSE(musicPlaying());
   sm->MusicToggle->setIsOn(true);
   sm->MusicController();
-  EXPECT_EQ(store.getInt(keys::Music), 1);
+  EXPECT_EQ(save.getInt(keys::Music), 1);
   EXPECT_TRUE(musicPlaying());
 
   sm->SoundToggle->setIsOn(false);
   sm->SoundController();
   EXPECT_EQ(ct::AudioListener::volume(), 0.f);
-  EXPECT_EQ(store.getInt(keys::Sound), 0);
+  EXPECT_EQ(save.getInt(keys::Sound), 0);
 }
 
 TEST_F(SoundsTest, VibrationToggleAndPlayVibration) {
   load();
   sm->VibrationToggle->setIsOn(false);
   sm->VibrationController();
-  EXPECT_EQ(store.getInt(keys::Vibration), 0);
+  EXPECT_EQ(save.getInt(keys::Vibration), 0);
   sm->PlayVibration();
   EXPECT_EQ(ct::Device::record().vibrations, 0);
   sm->VibrationToggle->setIsOn(true);
   sm->VibrationController();
   EXPECT_EQ(ct::Device::record().vibrations, 1);
-  EXPECT_EQ(store.getInt(keys::Vibration), 1);
+  EXPECT_EQ(save.getInt(keys::Vibration), 1);
   sm->PlayVibration();
   EXPECT_EQ(ct::Device::record().vibrations, 2);
 }
@@ -168,12 +168,12 @@ TEST_F(SoundsTest, SlidersWriteTheMixerAndTheStore) {
   float db = 0;
   ASSERT_TRUE(sm->Audio_Mixer->getFloat("BG_Sound", db));
   EXPECT_FLOAT_EQ(db, -12.f);
-  EXPECT_FLOAT_EQ(store.getFloat(keys::G_Sound), 0.25f);
+  EXPECT_FLOAT_EQ(save.getFloat(keys::G_Sound), 0.25f);
   sm->MusicSlider->setValueWithoutNotify(0.75f);
   sm->SetMusicLevel(-3.f);
   ASSERT_TRUE(sm->Audio_Mixer->getFloat("Music", db));
   EXPECT_FLOAT_EQ(db, -3.f);
-  EXPECT_FLOAT_EQ(store.getFloat(keys::G_Music), 0.75f);
+  EXPECT_FLOAT_EQ(save.getFloat(keys::G_Music), 0.75f);
 }
 
 TEST_F(SoundsTest, SurvivesSceneLoadsAndSwitchesTheTrack) {

@@ -20,7 +20,7 @@ class ShelterTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
   }
   void TearDown() override { ct::usePrefs(nullptr); }
 
@@ -93,7 +93,7 @@ class ShelterTest : public ::testing::Test {
     bg->setActive(false);
   }
 
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   ct::Engine engine;
   bool directorPresent = true;
   game::gameManager* gm = nullptr;

@@ -32,7 +32,7 @@ class VehicleTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
     engine.onSceneLoaded([this](ct::Scene& s) { loads.push_back(s.name()); });
     engine.addScene("Before", [](ct::Scene&) {});
     engine.addScene("Vehicles", [this](ct::Scene& s) { build(s); });
@@ -111,7 +111,7 @@ class VehicleTest : public ::testing::Test {
   size_t played(std::string_view clip) { return engine.system<ct::AudioSystem>().playCount(clip); }
 
   static constexpr double kFrame = 1.0 / 60;
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   ct::Engine engine;
   std::vector<std::string> loads;
   ct::Ref<VehicleSelection> vs;
@@ -124,7 +124,7 @@ TEST_F(VehicleTest, AFreshInstallOwnsModelZeroAndCannotAffordTheRest) {
   engine.setTimeScale(0);
   open();
   EXPECT_EQ(engine.timeScale(), 1);
-  EXPECT_EQ(store.getInt(keys::buyItemKey(0)), 1);
+  EXPECT_EQ(save.getInt(keys::buyItemKey(0)), 1);
   EXPECT_EQ(text(vs->totalCashText), "0");
   EXPECT_FALSE(on(vs->Play));
   EXPECT_TRUE(on(vs->selectButton));
@@ -144,7 +144,7 @@ TEST_F(VehicleTest, AFreshInstallOwnsModelZeroAndCannotAffordTheRest) {
 }
 
 TEST_F(VehicleTest, BuyingFiveHundredWithEightHundredLeavesThreeHundred) {
-  store.setInt(keys::Cash, 800);
+  save.setInt(keys::Cash, 800);
   open();
   EXPECT_EQ(text(vs->totalCashText), "800");
   vs->Next();
@@ -152,10 +152,10 @@ TEST_F(VehicleTest, BuyingFiveHundredWithEightHundredLeavesThreeHundred) {
   EXPECT_TRUE(on(vs->ConfirmBuy));
   EXPECT_FALSE(on(vs->hud));
   vs->Yes();
-  EXPECT_EQ(store.getInt(keys::Cash), 300);
+  EXPECT_EQ(save.getInt(keys::Cash), 300);
   EXPECT_EQ(text(vs->totalCashText), "$ 300");
-  EXPECT_EQ(store.getInt(keys::buyItemKey(1)), 1);
-  EXPECT_EQ(store.getInt(keys::vehicleMarkKey(1)), 1);
+  EXPECT_EQ(save.getInt(keys::buyItemKey(1)), 1);
+  EXPECT_EQ(save.getInt(keys::vehicleMarkKey(1)), 1);
   EXPECT_FALSE(on(vs->buyButton));
   EXPECT_TRUE(on(vs->selectButton));
   EXPECT_FALSE(on(vs->ConfirmBuy));
@@ -168,30 +168,30 @@ TEST_F(VehicleTest, BuyingFiveHundredWithEightHundredLeavesThreeHundred) {
   EXPECT_TRUE(on(vs->selectButton));
 
   vs->Select();
-  EXPECT_EQ(store.getInt(keys::EquipedItem), 1);
-  EXPECT_FLOAT_EQ(store.getFloat(keys::Speed), 40.f);
+  EXPECT_EQ(save.getInt(keys::EquipedItem), 1);
+  EXPECT_FLOAT_EQ(save.getFloat(keys::Speed), 40.f);
 }
 
 TEST_F(VehicleTest, ConfirmNoKeepsTheCash) {
-  store.setInt(keys::Cash, 800);
+  save.setInt(keys::Cash, 800);
   open();
   vs->Next();
   vs->Buy();
   vs->No();
-  EXPECT_EQ(store.getInt(keys::Cash), 800);
+  EXPECT_EQ(save.getInt(keys::Cash), 800);
   EXPECT_FALSE(on(vs->ConfirmBuy));
   EXPECT_TRUE(on(vs->hud));
-  EXPECT_EQ(store.getInt(keys::buyItemKey(1)), 0);
+  EXPECT_EQ(save.getInt(keys::buyItemKey(1)), 0);
 }
 
 TEST_F(VehicleTest, SelectingAModelNotOwnedWritesTheSpeedOnlyAndMovesOn) {
-  store.setInt(keys::EquipedItem, 0);
+  save.setInt(keys::EquipedItem, 0);
   open();
   vs->Next();
   vs->Next();
   vs->Select();
-  EXPECT_EQ(store.getInt(keys::EquipedItem), 0);
-  EXPECT_FLOAT_EQ(store.getFloat(keys::Speed), 60.f);
+  EXPECT_EQ(save.getInt(keys::EquipedItem), 0);
+  EXPECT_FLOAT_EQ(save.getFloat(keys::Speed), 60.f);
   engine.tick(kFrame);
   EXPECT_EQ(loads, std::vector<std::string>{"After"});
 }
@@ -251,7 +251,7 @@ TEST_F(VehicleTest, BackKeyGoesBack) {
 }
 
 TEST_F(VehicleTest, RewardedOfferOfflineAndPaid) {
-  store.setInt(keys::Cash, 100);
+  save.setInt(keys::Cash, 100);
   open();
   vs->WatchVideo();
   EXPECT_TRUE(on(vs->PermissionForAd));
@@ -266,7 +266,7 @@ TEST_F(VehicleTest, RewardedOfferOfflineAndPaid) {
   vs->RewardSuccessfull();
   EXPECT_FALSE(on(vs->PermissionForAd));
   EXPECT_TRUE(on(vs->youAreRewarded));
-  EXPECT_EQ(store.getInt(keys::Cash), 350);
+  EXPECT_EQ(save.getInt(keys::Cash), 350);
   EXPECT_EQ(text(vs->totalCashText), "$ 350");
   vs->RewardFailed();
   EXPECT_TRUE(on(vs->CheckInternet));
@@ -295,7 +295,7 @@ class DresserTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
     engine.addScene("Level", [this](ct::Scene& s) {
       auto& u = s.create("Rider").addComponent<UpgradePlayerStat>();
       u.SkinMaterial = ct::Material::create("skin");
@@ -307,7 +307,7 @@ class DresserTest : public ::testing::Test {
     });
   }
   void TearDown() override { ct::usePrefs(nullptr); }
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   ct::Engine engine;
   ct::Ref<UpgradePlayerStat> up;
 };
@@ -317,7 +317,7 @@ TEST_F(DresserTest, DressesTheRiderInTheEquippedSkinAndFallsBackWhenOutOfRange) 
     int stored, used;
   };
   for (Case c : {Case{1, 1}, Case{0, 0}, Case{9, 2}, Case{-4, 0}}) {
-    store.setInt(keys::EquipedItem, c.stored);
+    save.setInt(keys::EquipedItem, c.stored);
     ct::log::clearCapture();
     engine.loadSceneNow(0);
     engine.tick(1.0 / 60);

@@ -8,7 +8,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/ui.h"
-#include "tests/render/gfx_env.h"
+#include "tests/platform/render/gfx_env.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The character mover: sliding, steps, ground, no tunnelling, and its triggers and hits.
-#include "tests/physics/fixture.h"
+#include "tests/platform/physics/fixture.h"
 
 using namespace ct;
 

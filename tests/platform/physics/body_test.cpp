@@ -1,5 +1,5 @@
 // Rigid bodies, collision events and hinges.
-#include "tests/physics/fixture.h"
+#include "tests/platform/physics/fixture.h"
 
 using namespace ct;
 

@@ -1,5 +1,5 @@
 // Second network and the consent module.
-#include "tests/adsdk/fixture.h"
+#include "tests/platform/adsdk/fixture.h"
 
 using namespace ct;
 

@@ -4,7 +4,7 @@
 #include "platform/render/painter.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
-#include "tests/render/gfx_env.h"
+#include "tests/platform/render/gfx_env.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Trigger pairs: enter, stay and exit pair up exactly, whatever ends the overlap.
-#include "tests/physics/fixture.h"
+#include "tests/platform/physics/fixture.h"
 
 #include <functional>
 

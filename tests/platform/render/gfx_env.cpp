@@ -1,4 +1,4 @@
-#include "tests/render/gfx_env.h"
+#include "tests/platform/render/gfx_env.h"
 
 #include "platform/core/log.h"
 

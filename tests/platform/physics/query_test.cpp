@@ -1,5 +1,5 @@
 // Ray casts and overlap queries.
-#include "tests/physics/fixture.h"
+#include "tests/platform/physics/fixture.h"
 
 using namespace ct;
 

@@ -1,5 +1,5 @@
 // First network: full-screen paths, app-open expiry, banners and initialisation.
-#include "tests/adsdk/fixture.h"
+#include "tests/platform/adsdk/fixture.h"
 
 #include <memory>
 #include <type_traits>

@@ -1,5 +1,5 @@
 // The shared simulation: delivery on the frame loop, real time, the overlay, focus and guards.
-#include "tests/adsdk/fixture.h"
+#include "tests/platform/adsdk/fixture.h"
 
 #include <stdexcept>
 

@@ -42,17 +42,6 @@ std::string routedLevels() {
   return out + "screens";
 }
 
-// A save in which every level before this one is finished, as a player reaching it has.
-Step earlierLevelsDone(const game::levels::Level& level) {
-  const int career = game::careerNumber(level.career);
-  const int upTo = level.index;
-  return check(fmt::format("levels 1 to {} of the {} are finished", upTo, game::careerName(level.career)),
-               [career, upTo](ct::Engine&, std::string&) {
-                 for (int i = 0; i <= upTo; ++i) game::progress::setUnlocked(career, i);
-                 return true;
-               });
-}
-
 Step storedInt(const std::string& key, int want) {
   return check(fmt::format("\"{}\" is {}", key, want), [key, want](ct::Engine&, std::string& why) {
     int got = ct::prefs().getInt(key);
@@ -77,27 +66,16 @@ Plan screensPlan() {
   return p;
 }
 
-std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
+namespace {
+
+// One level from its level-screen button to its unlock check.
+void playLevel(Plan& p, const game::levels::Level& level, const game::levels::LevelContent& content) {
   using game::levels::RouteStep;
-  const game::levels::Level* level = game::levels::parse(spec);
-  if (!level) {
-    error = fmt::format("no level '{}': the shelter has levels 1 to {}, the store 1 to {}", spec,
-                        game::levels::count(game::Career::Shelter), game::levels::count(game::Career::Store));
-    return std::nullopt;
-  }
-  const game::levels::LevelContent content = level->content ? level->content() : game::levels::LevelContent{};
-  if (content.route.empty()) {
-    error = fmt::format("no bot route for {} yet; the bot plays {}", game::levels::specOf(*level), routedLevels());
-    return std::nullopt;
-  }
-  const game::Career career = level->career;
-  const std::string prefix = fmt::format("{}{}", game::careerName(career), level->number());  // "shelter1"
+  const game::Career career = level.career;
+  const std::string prefix = fmt::format("{}{}", game::careerName(career), level.number());  // "shelter1"
   const std::string button = fmt::format("{}Level{}", career == game::Career::Shelter ? "Shelter" : "Store",
-                                         level->number());
-  Plan p{spec, {}};
-  if (level->index > 0) p.steps.push_back(earlierLevelsDone(*level));
-  menusTo(p, career == game::Career::Shelter ? "ShelterModeButton" : "StoreModeButton", false);
-  p.steps.push_back(click(button, fmt::format("choose level {}", level->number())));
+                                         level.number());
+  p.steps.push_back(click(button, fmt::format("choose level {}", level.number())));
   p.steps.push_back(waitScene(std::string(game::scenes::GamePlay), "the loading screen"));
   if (!content.startPopup.empty())
     p.steps.push_back(waitVisible(std::string(content.startPopup), "the level's start popup"));
@@ -120,8 +98,58 @@ std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
   p.steps.push_back(waitVisible("LevelCompleteDialog", "the level-complete dialog"));
   p.steps.push_back(wait(4.0, "the stars"));
   p.steps.push_back(screenshot(prefix + "_complete.png"));
-  p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), level->index + 1), 1));
-  p.steps.push_back(storedInt(std::string(game::keys::Level_Number), level->number() + 1));
+  p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), level.index + 1), 1));
+  p.steps.push_back(storedInt(std::string(game::keys::Level_Number), level.number() + 1));
+}
+
+}  // namespace
+
+std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
+  const game::levels::Level* last = game::levels::parse(spec);
+  if (!last) {
+    error = fmt::format("no level '{}': the shelter has levels 1 to {}, the store 1 to {}", spec,
+                        game::levels::count(game::Career::Shelter), game::levels::count(game::Career::Store));
+    return std::nullopt;
+  }
+  const game::Career career = last->career;
+  const int careerNo = game::careerNumber(career);
+  // Start at the first level the save has not finished (finishing level i unlocks level i + 1).
+  int from = 0;
+  while (from <= last->index && game::progress::unlocked(careerNo, from + 1)) ++from;
+  if (from > last->index) {
+    error = fmt::format("this save has finished {} levels 1 to {} already; nothing to play",
+                        game::careerName(career), last->number());
+    return std::nullopt;
+  }
+  std::vector<std::pair<const game::levels::Level*, game::levels::LevelContent>> levels;
+  for (int i = from; i <= last->index; ++i) {
+    const game::levels::Level* level = game::levels::find(career, i);
+    const game::levels::LevelContent content = level && level->content ? level->content() : game::levels::LevelContent{};
+    if (!level || content.route.empty()) {
+      error = fmt::format("no bot route for {}:{} yet; the bot plays {}", game::careerName(career), i + 1,
+                          routedLevels());
+      return std::nullopt;
+    }
+    levels.emplace_back(level, content);
+  }
+  Plan p{spec, {}};
+  const char* mode = career == game::Career::Shelter ? "ShelterModeButton" : "StoreModeButton";
+  for (size_t k = 0; k < levels.size(); ++k) {
+    if (k == 0) {
+      menusTo(p, mode, false);
+    } else {
+      // Back through the menus to the level screen, where the level just unlocked is chosen.
+      p.steps.push_back(click("LevelCompleteDialog_Menu", "back to the menus"));
+      p.steps.push_back(waitScene("02_MainMenu"));
+      p.steps.push_back(click("PlayButton", "main menu"));
+      p.steps.push_back(waitScene("03_ModeSelection"));
+      p.steps.push_back(click(mode, "choose the career"));
+      p.steps.push_back(waitScene("04_VehicleSelection"));
+      p.steps.push_back(click("SelectButton", "keep the vehicle"));
+      p.steps.push_back(waitScene("05_LevelSelection"));
+    }
+    playLevel(p, *levels[k].first, levels[k].second);
+  }
   return p;
 }
 

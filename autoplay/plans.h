@@ -10,7 +10,8 @@ namespace autoplay {
 
 // "screens": splash → main menu → mode → vehicle → level selection, with a screenshot of each.
 Plan screensPlan();
-// "shelter:N" / "store:N", from the level table: the menus, the level's route, its unlock. Empty when
+// "shelter:N" / "store:N", from the level table: the career from the first level the save has not
+// finished up to level N, each through the menus, its route and its unlock check. Empty when
 // the level has no bot route yet (the message says so).
 std::optional<Plan> levelPlan(const std::string& spec, std::string& error);
 // The shared entry: "screens" or a level spec.

@@ -188,13 +188,14 @@ void buildGameplayScene(ct::Scene& s) {
   dh.objectivesCanvas = objectives.canvas;
   dh.pointer = hud.pointer;
   dh.instruction = hud.instruction;
+  const Computer computer = buildComputer(s, hud, dh, grounds);
   ct::GameObject* containers[kCareerCount] = {&shelterLevels, &storeLevels};
   for (const auto& level : levels::table()) {
     if (!level.content) continue;
     const levels::LevelContent content = level.content();
     ct::GameObject* root = containers[careerNumber(level.career)]->child(static_cast<size_t>(level.index));
     if (!root || !content.build) continue;
-    content.build({s, *root, gm, oh, dh, grounds, storeStart});
+    content.build({s, *root, gm, oh, dh, grounds, computer, storeStart});
   }
 }
 

@@ -75,6 +75,7 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   arrow.raycastTarget = false;
   arrow.gameObject().addComponent<PointerArrowOff>();
   arrow.gameObject().addComponent<PointerArrowPulse>();
+  arrow.gameObject().addComponent<PointerArrowAim>();
   arrow.gameObject().setActive(false);
   ui::bind(ui::button(hud, std::string(names::PauseButton), "II", at(1.f, 1.f).by(-20.f, -20.f), {}, ui::Style::Icon),
            gm, &gameManager::Pause);
@@ -216,22 +217,9 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   gm.youAreRewarded = rewarded.root;
   gm.WatchVideoBtn = hud.watchVideo;
 
-  // The coin counter and its refusal notice (the computer asks for it below 15 coins).
-  auto& coinBg = ui::background(dialogs, "CoinsPopUpBG", ui::palette::backdrop, true).gameObject();
-  coinBg.setActive(false);
-  auto notEnough = ui::popup(dialogs, "NotEnoughCoins", "Not Enough Coins",
-                             "You need at least 15 coins. Care for the animals to earn more.");
+  // The coin counter; its refusal popup is the computer's (gameplay_computer.cpp).
   auto& coinSystem = hud.coinCounter->addComponent<CoinSystem>();
   coinSystem.text = hud.coinText;
-  coinSystem.NotEnoughCoins = notEnough.root;
-  coinSystem.PopUpBG = &coinBg;
-  ct::Ref<gameManager> gmRef(&gm);
-  ct::Ref<ct::GameObject> notEnoughRef(notEnough.root), coinBgRef(&coinBg);
-  ui::bind(*notEnough.ok, coinSystem, [gmRef, notEnoughRef, coinBgRef] {
-    setShown(notEnoughRef, false);
-    setShown(coinBgRef, false);
-    if (gmRef) gmRef->buttonClick();
-  });
 }
 
 void buildLoadingScreen(ct::Scene& s, gameManager& gm) {

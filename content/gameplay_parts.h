@@ -16,8 +16,11 @@ class TouchControls;
 namespace game {
 
 class gameManager;
+class InteractWithPC;
 class ObjectivesHandling;
 class Objectivesviewing;
+class PcCanvas;
+class PcScreenControl;
 
 namespace gameplay {
 
@@ -83,6 +86,19 @@ struct DirectorHud {
   ct::GameObject* pointer = nullptr;              // the pointer arrow
   ct::TextLabel* instruction = nullptr;           // the instruction line
 };
+
+// ---- the office computer (gameplay_computer.cpp) ----
+
+struct Computer {
+  PcCanvas* pc = nullptr;
+  PcScreenControl* control = nullptr;  // on the screen root, which the desk's button shows
+  ct::GameObject* desk = nullptr;      // the volume in front of the desk
+  ct::Button *catTakeIn = nullptr, *dogTakeIn = nullptr, *horseTakeIn = nullptr;
+  // The in-shelter entries of the animals levels 4 and 6 open with.
+  ct::GameObject *inShelterCat = nullptr, *inShelterDog = nullptr, *inShelterHorse = nullptr;
+};
+// Built after the dialogs: the refusal popup it makes becomes the coin counter's.
+Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& dh, const Grounds& g);
 
 }  // namespace gameplay
 }  // namespace game

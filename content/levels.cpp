@@ -1,11 +1,20 @@
 #include "content/levels.h"
 
+#include "content/animal_bodies.h"
+#include "shelter/pointer_arrow.h"
+#include "shelter/tour.h"
+
 #include <charconv>
 
 namespace game::levels {
 
 // Each level's content file defines its function.
 LevelContent shelterLevel1();
+LevelContent shelterLevel2();
+LevelContent shelterLevel3();
+LevelContent shelterLevel4();
+LevelContent shelterLevel5();
+LevelContent shelterLevel6();
 
 namespace {
 
@@ -13,11 +22,11 @@ using C = Career;
 
 constexpr Level kLevels[] = {
     {C::Shelter, 0, shelterLevel1},
-    {C::Shelter, 1, nullptr},
-    {C::Shelter, 2, nullptr},
-    {C::Shelter, 3, nullptr},
-    {C::Shelter, 4, nullptr},
-    {C::Shelter, 5, nullptr},
+    {C::Shelter, 1, shelterLevel2},
+    {C::Shelter, 2, shelterLevel3},
+    {C::Shelter, 3, shelterLevel4},
+    {C::Shelter, 4, shelterLevel5},
+    {C::Shelter, 5, shelterLevel6},
     {C::Shelter, 6, nullptr},
     {C::Shelter, 7, nullptr},
     {C::Shelter, 8, nullptr},
@@ -57,6 +66,52 @@ static_assert(countIn(Career::Shelter) == kShelterLevelCount);
 static_assert(countIn(Career::Store) == kStoreLevelCount);
 
 }  // namespace
+
+void aimArrowAt(const LevelSite& site, std::initializer_list<ct::GameObject*> stations) {
+  auto* aim = site.hud.pointer ? site.hud.pointer->getComponent<PointerArrowAim>() : nullptr;
+  if (!aim) return;
+  for (auto* s : stations) aim->targets.emplace_back(s);
+}
+
+ct::GameObject& tourPopups(const LevelSite& site, TourDirector& d, const char* canvasName) {
+  d.Hud = site.hud.hud;
+  d.TouchControlsCanvas = site.hud.touchControlsCanvas;
+  d.ObjectivesCanvas = site.hud.objectivesCanvas;
+  d.IndicationText = site.hud.instruction;
+  d.IndicationPointer = site.hud.pointer;
+  auto& canvas = ui::canvasRoot(site.root, canvasName, 40).gameObject();
+  auto& bg = ui::background(canvas, "PopUpBG", ui::palette::backdrop, /*blocking=*/true).gameObject();
+  bg.setActive(false);
+  d.PopUpBG = &bg;
+  return canvas;
+}
+
+ShelterAnimals placeAnimals(const LevelSite& site, ct::GameObject& parent, const char* prefix) {
+  // Luna in the cat's cage, Tobby in the first dog cage, Blaze in the middle stall; all face
+  // their cage doors.
+  auto put = [&](AnimalKind kind, const char* name, ct::Vec3 at) {
+    ct::GameObject* body = makeAnimalBody(site.scene, kind, std::string(prefix) + name);
+    body->setParent(&parent, false);
+    body->transform().setLocalPosition(at);
+    body->transform().setLocalRotation(ct::eulerDeg(0.f, 180.f, 0.f));
+    return body;
+  };
+  ShelterAnimals a;
+  a.cat = put(AnimalKind::Cat, "Cat", {10.8f, 0.02f, 19.6f});
+  a.dog = put(AnimalKind::Dog, "Dog", {-2.5f, 0.02f, 19.4f});
+  a.horse = put(AnimalKind::Horse, "Horse", {28.f, 0.02f, 19.0f});
+  return a;
+}
+
+ui::Popup guidancePopup(ct::GameObject& canvas, const char* name, const char* title, const char* message,
+                        const char* okText) {
+  ui::PopupOptions o;
+  o.okText = okText;
+  o.size = {720.f, 380.f};
+  auto p = ui::popup(canvas, name, title, message, o);
+  if (auto* img = p.root->getComponent<ct::Image>()) img->color = {0, 0, 0, 0};
+  return p;
+}
 
 std::span<const Level> table() { return kLevels; }
 

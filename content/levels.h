@@ -4,10 +4,16 @@
 // level: one content file that defines its LevelContent, and its row in levels.cpp.
 #include "base/careers.h"
 #include "content/gameplay_parts.h"
+#include "content/ui_kit.h"
 
 #include <span>
 #include <string>
+#include <initializer_list>
 #include <string_view>
+
+namespace game {
+class TourDirector;
+}
 
 namespace game::levels {
 
@@ -30,6 +36,7 @@ struct LevelSite {
   ObjectivesHandling& objectives;
   const gameplay::DirectorHud& hud;
   const gameplay::Grounds& grounds;  // the shelter's stations
+  const gameplay::Computer& computer;
   ct::Vec3 storeStart;               // the store's player start, in world space
 };
 
@@ -39,6 +46,21 @@ struct LevelContent {
   std::span<const RouteStep> route;  // empty: the bot has no route for it
   std::string_view startPopup;       // the popup the level opens with; the bot waits for it
 };
+
+// Adds a level's stations to the pointer arrow, in the order it should prefer them when more
+// than one is live.
+void aimArrowAt(const LevelSite& site, std::initializer_list<ct::GameObject*> stations);
+// Sets a tour director's HUD references and gives it a popup canvas with its dimming backdrop;
+// returns the canvas for the level's popups.
+ct::GameObject& tourPopups(const LevelSite& site, TourDirector& d, const char* canvasName);
+// The shelter's animals where the tour levels show them, under `parent` (hidden with it).
+struct ShelterAnimals {
+  ct::GameObject *cat = nullptr, *dog = nullptr, *horse = nullptr;
+};
+ShelterAnimals placeAnimals(const LevelSite& site, ct::GameObject& parent, const char* prefix);
+// A guidance popup over the level's shared backdrop (PopUpBG): its own root only catches clicks.
+ui::Popup guidancePopup(ct::GameObject& canvas, const char* name, const char* title, const char* message,
+                        const char* okText = "OK");
 
 struct Level {
   Career career;

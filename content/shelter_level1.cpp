@@ -8,18 +8,6 @@ namespace game::levels {
 
 namespace {
 
-// A guidance popup over the level's shared backdrop: its own root only catches clicks, so the
-// dimming comes from PopUpBG alone.
-ui::Popup guidancePopup(ct::GameObject& canvas, const char* name, const char* title, const char* message,
-                        const char* okText = "OK") {
-  ui::PopupOptions o;
-  o.okText = okText;
-  o.size = {720.f, 380.f};
-  auto p = ui::popup(canvas, name, title, message, o);
-  if (auto* img = p.root->getComponent<ct::Image>()) img->color = {0, 0, 0, 0};
-  return p;
-}
-
 // The player's way through the tour: each popup's OK, and each station walked into.
 constexpr RouteStep kRoute[] = {
     {RouteStep::Press, "WelcomePopUp_OK"},      {RouteStep::Press, "ExplorePopUp_OK"},
@@ -118,6 +106,8 @@ void build(const LevelSite& site) {
   rack.GoToPorchPopUp = goPorch.root;
   rack.PorchTrigger = &porchT;
   rack.PorchFootSteps = &porchSteps;
+
+  aimArrowAt(site, {&pcT, &rackT, &porchT});
 
   auto& porch = porchT.addComponent<PorchTriggerL1>();
   porch.PorchPopUp = atPorch.root;

@@ -3,6 +3,8 @@
 #include "platform/core/engine.h"
 #include "platform/tween/tween.h"
 
+#include <vector>
+
 namespace game {
 
 // Hides the pointer arrow by deactivating the object that carries it.
@@ -22,6 +24,17 @@ class PointerArrowPulse : public ct::Component {
  private:
   ct::TweenHandle pulse_;
   uint64_t hide_ = 0;
+};
+
+// Turns the arrow toward the next station: the first of `targets` that is live in the scene
+// (each level lists its stations; only the running level's are live). Straight up means ahead.
+class PointerArrowAim : public ct::Component {
+ public:
+  std::vector<ct::Ref<ct::GameObject>> targets;
+  void lateUpdate() override;
+  // Degrees the arrow turns counter-clockwise from pointing right, for a target `bearing`
+  // degrees to the right of where the player looks.
+  static float arrowAngle(float bearing);
 };
 
 }  // namespace game

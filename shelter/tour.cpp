@@ -18,12 +18,19 @@ void TourDirector::click() {
   if (gameManager::instance) gameManager::instance->buttonClick();
 }
 
-void TourDirector::setCanvasShown(const ct::Ref<ct::GameObject>& holder, bool on) {
-  if (!holder) return;
-  // The canvas may sit on the holder or just below it; the object itself always stays active.
+ct::Canvas* canvasOf(const ct::Ref<ct::GameObject>& holder) {
+  if (!holder) return nullptr;
   auto* c = holder->getComponent<ct::Canvas>();
-  if (!c) c = holder->getComponentInChildren<ct::Canvas>(true);
-  if (c) c->setEnabled(on);
+  return c ? c : holder->getComponentInChildren<ct::Canvas>(true);
+}
+
+void setCanvasShown(const ct::Ref<ct::GameObject>& holder, bool on) {
+  if (auto* c = canvasOf(holder)) c->setEnabled(on);
+}
+
+bool canvasShown(const ct::Ref<ct::GameObject>& holder) {
+  auto* c = canvasOf(holder);
+  return c && c->enabled();
 }
 
 void TourDirector::openingState(const ct::Ref<ct::GameObject>& startPopup) {
@@ -72,6 +79,18 @@ void TourDirector::finalStation(const ct::Ref<ct::GameObject>& stationPopup) {
 void StationTrigger::onTriggerEnter(ct::Collider& other) {
   if (!other.gameObject().compareTag("Player")) return;
   if (TourDirector* d = director()) arrive(*d);
+}
+
+void TakeInTobby::start() {
+  setShown(TobbyTakeIn, true);
+  setShown(TakeInPopUp, true);
+  setShown(NextDayBtn, true);
+}
+
+void TakeInTobby::checkRefs(ct::RefCheck& c) const {
+  c.require("TobbyTakeIn", TobbyTakeIn);
+  c.require("TakeInPopUp", TakeInPopUp);
+  c.require("NextDayBtn", NextDayBtn);
 }
 
 }  // namespace game

@@ -35,8 +35,20 @@ class TourDirector : public ct::Component {
   // The final station OK: popup and backdrop down, then the level is complete.
   void finalStation(const ct::Ref<ct::GameObject>& stationPopup);
 
-  void setCanvasShown(const ct::Ref<ct::GameObject>& holder, bool on);
   static void click();
+};
+
+// The canvas on an object or just below it: directors switch only the canvas, never the object.
+ct::Canvas* canvasOf(const ct::Ref<ct::GameObject>& holder);
+void setCanvasShown(const ct::Ref<ct::GameObject>& holder, bool on);
+bool canvasShown(const ct::Ref<ct::GameObject>& holder);
+
+// Not a station: when it first runs it brings out Tobby's take-in notice and the next-day button.
+class TakeInTobby : public ct::Component {
+ public:
+  ct::Ref<ct::GameObject> TobbyTakeIn, TakeInPopUp, NextDayBtn;
+  void start() override;
+  void checkRefs(ct::RefCheck& c) const override;
 };
 
 // Station triggers: react only to a body tagged "Player" entering the volume.

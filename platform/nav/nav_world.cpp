@@ -98,6 +98,28 @@ template <class F> void forColumns(const rcHeightfield& hf, const Box& b, F&& fn
     }
 }
 
+// The same for obstacles, but a cell counts when the box covers any part of it: a wall thinner
+// than a cell that falls between two cell centres must still cut the floor.
+template <class F> void forTouchedColumns(const rcHeightfield& hf, const Box& b, F&& fn) {
+  int x0 = std::max(0, static_cast<int>(std::floor((b.lo.x - hf.bmin[0]) / hf.cs)));
+  int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((b.hi.x - hf.bmin[0]) / hf.cs)));
+  int z0 = std::max(0, static_cast<int>(std::floor((b.lo.z - hf.bmin[2]) / hf.cs)));
+  int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((b.hi.z - hf.bmin[2]) / hf.cs)));
+  const float q = hf.cs * 0.49f;
+  const float offsets[5][2] = {{0, 0}, {-q, -q}, {q, -q}, {-q, q}, {q, q}};
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const float cx = hf.bmin[0] + (x + 0.5f) * hf.cs, cz = hf.bmin[2] + (z + 0.5f) * hf.cs;
+      float lo = 1e30f, hi = -1e30f;
+      for (const auto& o : offsets) {
+        float y0, y1;
+        bool top;
+        if (columnThrough(b, cx + o[0], cz + o[1], y0, y1, top)) lo = std::min(lo, y0), hi = std::max(hi, y1);
+      }
+      if (lo <= hi) fn(x, z, lo, hi, false);
+    }
+}
+
 // Owns the intermediate Recast data of one bake.
 struct BakeScratch {
   rcHeightfield* hf = rcAllocHeightfield();
@@ -188,7 +210,7 @@ bool NavWorld::bake() {
     });
   // Obstacles knock out every floor span they stand on or hang too low above.
   for (auto& o : blocks)
-    forColumns(*b.hf, o, [&](int x, int z, float y0, float y1, bool) {
+    forTouchedColumns(*b.hf, o, [&](int x, int z, float y0, float y1, bool) {
       for (rcSpan* sp = b.hf->spans[x + z * b.hf->width]; sp; sp = sp->next) {
         float top = lo.y + sp->smax * ch;
         if (y1 > top + ch * 0.5f && y0 < top + s.agentHeight) sp->area = RC_NULL_AREA;

@@ -273,3 +273,23 @@ TEST_F(GameplayScene, NavmeshLinksEveryStationThroughTheDoors) {
 }
 
 }  // namespace
+namespace {
+
+// A wall thinner than a navmesh cell still cuts the floor: from beside the office door, out onto
+// the porch, the path goes through the door.
+TEST_F(GameplayScene, NavmeshPathsLeaveTheOfficeThroughItsDoor) {
+  load();
+  auto& nav = engine.system<ct::NavWorld>();
+  ASSERT_TRUE(nav.bake());
+  for (float x : {-3.f, 3.f, 5.4f}) {
+    SCOPED_TRACE(x);
+    bool reaches = false;
+    auto path = nav.findPath({x, 0.05f, 2}, {x, 0, -1}, &reaches);
+    ASSERT_TRUE(reaches);
+    bool viaDoor = false;
+    for (auto& p : path) viaDoor = viaDoor || (std::abs(p.x) < 1.f && std::abs(p.z) < 0.7f);
+    EXPECT_TRUE(viaDoor) << "the path crosses the wall";
+  }
+}
+
+}  // namespace

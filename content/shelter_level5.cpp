@@ -1,0 +1,77 @@
+// Shelter level 5: taking the cat, the dog and the horse in on the office computer, in that order.
+#include "content/levels.h"
+#include "content/ui_kit.h"
+#include "content/world_kit.h"
+#include "shelter/pc_canvas.h"
+#include "shelter/tour_level5.h"
+
+namespace game::levels {
+
+namespace {
+
+constexpr RouteStep kRoute[] = {
+    {RouteStep::Press, "L4StartPopUp_OK"},   {RouteStep::Press, "GoTOPCPopUp_OK"},
+    {RouteStep::Reach, "PCDesk"},            {RouteStep::Press, "UseComputerButton"},
+    {RouteStep::Shot, "shelter5_computer.png"}, {RouteStep::Press, "PcAnimalsButton"},
+    {RouteStep::Press, "ToBeShelteredTab"},  {RouteStep::Shot, "shelter5_take_in.png"},
+    {RouteStep::Press, "CatTakeInBtn"},      {RouteStep::Press, "DogTakeInBtn"},
+    {RouteStep::Press, "HorseTakeInBtn"},    {RouteStep::Shot, "shelter5_turn_off.png"},
+    {RouteStep::Press, "PcTurnOffButton"},
+};
+
+void build(const LevelSite& site) {
+  ct::GameObject& root = site.root;
+  const gameplay::Grounds& g = site.grounds;
+  const gameplay::Computer& pc = site.computer;
+  auto& d = root.addComponent<ObjectHandlingL5>();
+  auto& canvas = tourPopups(site, d, "L5PopUps");
+
+  auto& none = root.createChild("NoAnimalsObj");
+  none.setActive(false);
+  world::label(world::box(none, "EmptyBoard", g.shelters + ct::Vec3(0, 1.2f, 1.2f), {1.6f, 0.8f, 0.05f},
+                          world::Palette::get().sign, world::None),
+               "No animals yet", 0.7f);
+  d.NoAnimalsObj = &none;
+  d.PCCatTakeIn = pc.pc->TakenInCat;
+  d.PCDogTakeIn = pc.pc->TakenInDog;
+  d.PCHorseTakeIn = pc.pc->TakenInHorse;
+  d.AnimalListIndicator = pc.pc->AnimalListIndicator;
+
+  // Each animal moves into its cage or stall as it is taken in.
+  auto& arrivals = root.createChild("L5TakenIn");
+  const ShelterAnimals a = placeAnimals(site, arrivals, "L5");
+  for (auto* o : {a.cat, a.dog, a.horse}) o->setActive(false);
+  ct::Ref<ct::GameObject> board(&none);
+  auto arrive = [board](ct::GameObject* body) {
+    ct::Ref<ct::GameObject> b(body);
+    return [b, board] {
+      setShown(b, true);
+      setShown(board, false);
+    };
+  };
+  ui::bind(*pc.catTakeIn, d, arrive(a.cat));
+  ui::bind(*pc.dogTakeIn, d, arrive(a.dog));
+  ui::bind(*pc.horseTakeIn, d, arrive(a.horse));
+
+  // The computer is this level's only stop.
+  auto& marker = root.createChild("L5ComputerMarker");
+  marker.transform().setPosition(g.computer);
+  aimArrowAt(site, {&marker});
+
+  auto start = guidancePopup(canvas, "L4StartPopUp", "New Arrivals",
+                             "Three animals need a home: a cat, a dog and a horse. Take them in on your "
+                             "computer, the cat first.",
+                             "Let's go");
+  auto goPC = guidancePopup(canvas, "GoTOPCPopUp", "Your Computer",
+                            "Walk to your desk and use the computer. Open Animals, then Take In.");
+  d.L4StartPopUp = start.root;
+  d.GoTOPCPopUp = goPC.root;
+  ui::bind(*start.ok, d, &ObjectHandlingL5::OK_StartPopUp);
+  ui::bind(*goPC.ok, d, &ObjectHandlingL5::OK_GoTOPCPopUp);
+}
+
+}  // namespace
+
+LevelContent shelterLevel5() { return {build, kRoute, "L4StartPopUp"}; }
+
+}  // namespace game::levels

@@ -19,7 +19,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   cli.add_option("--settings", o.settingsFile, "Settings file (default: the shipped data/settings.ini)");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: $XDG_DATA_HOME/caretaker)");
   auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random source");
-  cli.add_option("--autoplay", o.autoplay, "Let the bot play: a level (shelter:1, store:2) or 'screens'");
+  cli.add_option("--autoplay", o.autoplay, "Let the bot play: a career up to a level (shelter:6 plays from the first unfinished level) or 'screens'");
   cli.add_option("--shots", o.shotsDir, "Folder for the bot's screenshots (window runs)");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window and exit");
   cli.add_option("--after-frames", o.afterFrames, "Frames to run before the screenshot")->check(CLI::Range(int64_t{0}, int64_t{1} << 40));

@@ -1,6 +1,8 @@
 // Level plans come from the level table: a level with a route gets the menus, its route and its
 // unlock check; a level without one is refused with a clear message.
 #include "autoplay/plans.h"
+#include "base/progress.h"
+#include "platform/prefs/prefs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,23 @@ std::vector<std::string> targets(const autoplay::Plan& p, autoplay::StepKind kin
   return out;
 }
 
-TEST(LevelPlans, ARoutedLevelIsPlayedFromTheMenusThroughItsRoute) {
+// Plans read the save to know where the career stands.
+class LevelPlans : public ::testing::Test {
+ protected:
+  void SetUp() override { ct::usePrefs(&store); }
+  void TearDown() override { ct::usePrefs(nullptr); }
+  ct::MemoryPrefs store;
+};
+
+// The level buttons a plan presses, in order.
+std::vector<std::string> levelButtons(const autoplay::Plan& p) {
+  std::vector<std::string> out;
+  for (const auto& t : targets(p, autoplay::StepKind::Click))
+    if (t.rfind("ShelterLevel", 0) == 0 || t.rfind("StoreLevel", 0) == 0) out.push_back(t);
+  return out;
+}
+
+TEST_F(LevelPlans, ARoutedLevelIsPlayedFromTheMenusThroughItsRoute) {
   std::string error;
   auto plan = autoplay::planFor("shelter:1", error);
   ASSERT_TRUE(plan) << error;
@@ -40,12 +58,44 @@ TEST(LevelPlans, ARoutedLevelIsPlayedFromTheMenusThroughItsRoute) {
   EXPECT_LT(wait, press);
 }
 
-TEST(LevelPlans, LevelsWithoutARouteAndUnknownLevelsAreRefusedClearly) {
+TEST_F(LevelPlans, ACareerPlanPlaysFromTheFirstUnfinishedLevelThroughTheLevelScreen) {
+  struct Case {
+    int finished;  // shelter levels the save has finished
+    std::vector<std::string> buttons;
+  } cases[] = {
+      {0, {"ShelterLevel1", "ShelterLevel2", "ShelterLevel3"}},
+      {1, {"ShelterLevel2", "ShelterLevel3"}},
+      {2, {"ShelterLevel3"}},
+  };
+  for (const auto& c : cases) {
+    for (int i = 1; i <= 6; ++i) game::progress::setUnlocked(0, i, i <= c.finished);
+    std::string error;
+    auto plan = autoplay::planFor("shelter:3", error);
+    ASSERT_TRUE(plan) << c.finished << ": " << error;
+    EXPECT_EQ(levelButtons(*plan), c.buttons) << c.finished;
+    // Between levels the bot goes back through the menus, never straight to the next level.
+    const auto clicks = targets(*plan, autoplay::StepKind::Click);
+    EXPECT_EQ(std::count(clicks.begin(), clicks.end(), "LevelCompleteDialog_Menu"),
+              static_cast<long>(c.buttons.size()) - 1);
+    EXPECT_EQ(std::count(clicks.begin(), clicks.end(), "LevelCompleteDialog_Next"), 0);
+  }
+  // Building the plan unlocked nothing.
+  EXPECT_FALSE(game::progress::unlocked(0, 3));
+}
+
+TEST_F(LevelPlans, ASaveThatFinishedTheLevelsAlreadyHasNothingToPlay) {
+  for (int i = 1; i <= 6; ++i) game::progress::setUnlocked(0, i);
+  std::string error;
+  EXPECT_FALSE(autoplay::planFor("shelter:6", error));
+  EXPECT_NE(error.find("finished shelter levels 1 to 6 already"), std::string::npos) << error;
+}
+
+TEST_F(LevelPlans, LevelsWithoutARouteAndUnknownLevelsAreRefusedClearly) {
   struct Case {
     const char* spec;
     const char* message;
   } cases[] = {
-      {"shelter:2", "no bot route for shelter:2"}, {"store:1", "no bot route for store:1"},
+      {"shelter:8", "no bot route for shelter:7"}, {"store:1", "no bot route for store:1"},
       {"shelter:11", "no level 'shelter:11'"},     {"store:0", "no level 'store:0'"},
       {"zoo:1", "no level 'zoo:1'"},               {"shelter:1x", "no level 'shelter:1x'"},
   };

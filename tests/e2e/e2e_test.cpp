@@ -74,6 +74,29 @@ TEST(EndToEnd, BotCompletesShelterLevelOneHeadlessFromAFreshStore) {
   fs::remove_all(data);
 }
 
+TEST(EndToEnd, BotPlaysShelterLevelsOneToSixInOrderHeadlessFromAFreshStore) {
+  ct::log::setConsoleEnabled(false);
+  fs::path data = freshDir("shelter6");
+  BotRun r = play("shelter:6", data, false);
+  ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 6)), 1);
+  EXPECT_EQ(storedInt(data, std::string(game::keys::Level_Number)), 7);
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 7)), 0) << "level 7 stays locked";
+  // Three take-ins in level 5 (+60) and one dog-food order in level 6 (-15).
+  EXPECT_EQ(storedInt(data, std::string(game::keys::Coins)), 45);
+  // Played again on the same save, the plan has nothing left to do.
+  std::string error;
+  app::Options o;
+  o.headless = true;
+  o.dataDir = data.string();
+  o.settingsFile = CT_SETTINGS_FILE;
+  app::GameApp game(o);
+  ASSERT_TRUE(game.init(error)) << error;
+  EXPECT_FALSE(autoplay::planFor("shelter:6", error));
+  EXPECT_NE(error.find("already"), std::string::npos) << error;
+  fs::remove_all(data);
+}
+
 // Each screenshot must show a drawn screen: not one flat colour, and not a copy of the one before.
 TEST(EndToEnd, WindowWalksTheScreensAndEveryScreenshotShowsAScreen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs this under Xvfb)";

@@ -1,0 +1,391 @@
+// Shelter tour levels 2 to 6 and the office computer in the gameplay scene as built for the game,
+// played through their buttons and trigger volumes.
+#include "base/keys.h"
+#include "base/progress.h"
+#include "content/gameplay.h"
+#include "content/levels.h"
+#include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/fpkit/fpkit.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/ui.h"
+#include "shell/coin_system.h"
+#include "shell/game_manager.h"
+#include "shelter/pc_canvas.h"
+#include "shelter/pointer_arrow.h"
+#include "shelter/tour.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+// Levels reuse names ("PopUpBG", "ShelterTrigger"): only the running level's objects are live, so
+// look among those first, then anywhere.
+ct::GameObject* findLive(ct::GameObject& o, std::string_view name) {
+  if (!o.activeInHierarchy()) return nullptr;
+  if (o.name() == name) return &o;
+  for (auto& c : o.children())
+    if (auto* f = findLive(*c, name)) return f;
+  return nullptr;
+}
+ct::GameObject* findObject(std::string_view name) {
+  ct::GameObject* found = nullptr;
+  ct::Engine::current().forEachRoot([&](ct::GameObject& r) {
+    if (!found) found = findLive(r, name);
+  });
+  return found ? found : game::gameplay::findObject(name);
+}
+ct::Button* findButton(std::string_view name) {
+  auto* o = findObject(name);
+  return o ? o->getComponent<ct::Button>() : nullptr;
+}
+
+class ShelterTours : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ct::log::setConsoleEnabled(false);
+    ct::log::clearCapture();
+    ct::usePrefs(&store);
+    ct::Screen::setSize(1280, 720);
+    engine.addScene("06_GamePlay", game::buildGameplayScene);
+    engine.addScene("02_MainMenu", [](ct::Scene& s) { s.create("Menu"); });
+  }
+  void TearDown() override {
+    ct::Device::setReachability(ct::Reachability::ReachableViaLocalAreaNetwork);
+    ct::usePrefs(nullptr);
+  }
+
+  // Shelter level `number` (1-based), as the level screen leaves the store for it.
+  void load(int number, int coins = 0) {
+    store.setInt(game::keys::FirstPlay, 1);
+    store.setInt(game::keys::SceneNumber, 0);
+    store.setInt(game::keys::Level_Number, number);
+    store.setInt(game::keys::Coins, coins);
+    engine.loadSceneNow(0);
+    gm = game::gameManager::instance.get();
+    ASSERT_TRUE(gm);
+    player = findObject("Player");
+    pc = game::PcCanvas::instance.get();
+    ASSERT_TRUE(pc);
+    frames(3);
+  }
+  void frames(int n) { engine.tickFrames(n, 1.0 / 60); }
+  bool shown(std::string_view name) {
+    auto* o = findObject(name);
+    return o && o->activeInHierarchy();
+  }
+  bool canvasShown(std::string_view name) {
+    auto* o = findObject(name);
+    return o && o->getComponent<ct::Canvas>()->shown();
+  }
+  bool clickable(std::string_view name) {
+    auto* b = findButton(name);
+    return b && ct::UISystem::get().isClickable(*b);
+  }
+  // Pressed as the bot presses it: only when it is on screen and pressable.
+  void press(std::string_view name) {
+    ASSERT_TRUE(findButton(name)) << name;
+    ASSERT_TRUE(clickable(name)) << name << " is not clickable";
+    findButton(name)->click();
+    frames(2);
+  }
+  void walkInto(std::string_view trigger) {
+    auto* t = findObject(trigger);
+    ASSERT_TRUE(t) << trigger;
+    player->getComponent<ct::FirstPersonController>()->teleport(t->transform().position() - ct::Vec3(0, 1, 0));
+    frames(6);
+  }
+  void step(const game::levels::RouteStep& r) {
+    if (r.kind == game::levels::RouteStep::Press) press(r.name);
+    else if (r.kind == game::levels::RouteStep::Reach) walkInto(r.name);
+  }
+  // The route of a level up to (not including) the step that presses or reaches `until`.
+  void playUntil(int number, std::string_view until) {
+    for (const auto& r : game::levels::find(game::Career::Shelter, number - 1)->content().route) {
+      if (r.name == until) return;
+      step(r);
+      if (HasFatalFailure()) return;
+    }
+    FAIL() << until << " is not on the route";
+  }
+  int coins() const { return game::CoinSystem::instance->count; }
+  std::string instruction() const { return gm->InstructionText->text; }
+
+  ct::MemoryPrefs store;
+  ct::Engine engine;
+  game::gameManager* gm = nullptr;
+  game::PcCanvas* pc = nullptr;
+  ct::GameObject* player = nullptr;
+};
+
+// Each go-to OK hands the controls back with its instruction line; the level ends complete.
+TEST_F(ShelterTours, EveryTourLevelPlaysThroughItsRouteAndUnlocksTheNext) {
+  const std::map<std::string, std::string> texts = {
+      {"GoToPlayAreaPopUp_OK", "Go To The Play Area"},   {"GoToSheltersPopUp_OK", "Go To Shelters"},
+      {"GoToTrackPopUp_OK", "Go To The Walking Track"},  {"GoToStablesPopUp_OK", "Go To Stables"},
+      {"GoToDoctorRoomPopUp_OK", "Go To The Doctor's Room"}, {"GoBathRoomPopUp_OK", "Go To The BathRoom"},
+      {"GoToCatPopUp_OK", "Go To The Cat's Cage"},        {"GoToDogPopUp_OK", "Go To Dog's Cage"},
+      {"GoToHorsePopUp_OK", "Go To Stables"},             {"GoTOPCPopUp_OK", "Go To Your Computer"},
+      {"GoToPCPopUp_OK", "Go To Your Computer"},          {"GoToDogFoodRackPopUp_OK", "Go To Food Rack"},
+      {"GoToPorchPopUp_OK", "Go To The Front Porch"},
+  };
+  for (int number = 2; number <= 6; ++number) {
+    SCOPED_TRACE("level " + std::to_string(number));
+    load(number, number == 6 ? 60 : 0);
+    EXPECT_FALSE(canvasShown("ControllerCanvas"));  // the opening state
+    EXPECT_TRUE(shown("PopUpBG"));
+    bool sawObjectives = false;
+    for (const auto& r : game::levels::find(game::Career::Shelter, number - 1)->content().route) {
+      SCOPED_TRACE(std::string(r.name));
+      step(r);
+      if (HasFatalFailure()) return;
+      const std::string name(r.name);
+      if (name == "GoToSheltersPopUp_OK" && number == 3) {
+        EXPECT_EQ(instruction(), "Go To The ShelterRoom");
+      } else if (auto t = texts.find(name); t != texts.end()) {
+        EXPECT_EQ(instruction(), t->second);
+      }
+      // Level 2 never brings the objectives button back; level 6 only until the food rack.
+      const bool objectives = canvasShown("ObjectivesCanvas");
+      sawObjectives = sawObjectives || objectives;
+      if (number == 2) {
+        EXPECT_FALSE(objectives);
+      }
+      if (number == 6 && (name == "GoToDogFoodRackPopUp_OK" || name == "FoodTrigger")) {
+        EXPECT_EQ(objectives, name != "FoodTrigger");
+      }
+      if (number == 6 && name == "GoToPorchPopUp_OK") {
+        EXPECT_FALSE(objectives);
+      }
+    }
+    EXPECT_EQ(sawObjectives, number != 2);
+    EXPECT_EQ(gm->gameStatus, game::GameStatus::LevelComplete);
+    ASSERT_TRUE(engine.tickUntil([&] { return shown("LevelCompleteDialog"); }, 5.0));
+    EXPECT_EQ(store.getInt(game::keys::levelsKey(0, number)), 1);
+    EXPECT_EQ(store.getInt(game::keys::Level_Number), number + 1);
+  }
+  // Level 5's three take-ins paid 60 coins; level 6 bought dog food for 15 of its 60.
+  EXPECT_EQ(store.getInt(game::keys::Coins), 45);
+}
+
+TEST_F(ShelterTours, LaterStationsStayDeafUntilTheirTurn) {
+  load(2);
+  press("L2StartPopUp_OK");
+  press("GoToPlayAreaPopUp_OK");
+  for (const char* t : {"ShelterTrigger", "TrackTrigger", "StablesTrigger"}) walkInto(t);
+  EXPECT_FALSE(shown("SheltersPopUp"));
+  EXPECT_FALSE(shown("TrackPopUp"));
+  EXPECT_FALSE(shown("StablesPopUp"));
+  EXPECT_FALSE(shown("PopUpBG"));
+  EXPECT_TRUE(canvasShown("ControllerCanvas"));
+  // The track shows its markers only while its popup is up.
+  load(2);
+  playUntil(2, "TrackTrigger");
+  walkInto("TrackTrigger");
+  EXPECT_TRUE(shown("TrackPath"));
+  press("TrackPopUp_OK");
+  EXPECT_FALSE(shown("TrackPath"));
+}
+
+TEST_F(ShelterTours, LevelFourSwitchesTrailsInItsGoToOksAndHidesNoneOnArrival) {
+  load(4);
+  for (const char* a : {"L4Cat", "L4Dog", "L4Horse"}) EXPECT_TRUE(shown(a)) << a;
+  // Their entries on the computer's in-shelter page (the screen itself is off).
+  for (const char* a : {"InShelterCat", "InShelterDog", "InShelterHorse"}) EXPECT_TRUE(findObject(a)->activeSelf()) << a;
+  playUntil(4, "CatCageTrigger");
+  walkInto("CatCageTrigger");
+  EXPECT_TRUE(shown("CatPopUp"));
+  EXPECT_TRUE(shown("CatFootSteps"));  // arrival hides no trail
+  press("CatPopUp_OK");
+  press("GoToDogPopUp_OK");
+  EXPECT_FALSE(shown("CatFootSteps"));
+  EXPECT_TRUE(shown("DogFootSteps"));
+  walkInto("DogCageTrigger");
+  press("DogPopUp_OK");
+  press("GoToHorsePopUp_OK");
+  EXPECT_FALSE(shown("DogFootSteps"));
+  EXPECT_TRUE(shown("HorseFootSteps"));
+  EXPECT_FALSE(shown("CatCageTrigger"));
+  EXPECT_FALSE(shown("DogCageTrigger"));
+  EXPECT_TRUE(shown("HorseStableTrigger"));
+}
+
+// Level 5: the cat, then the dog, then the horse; each take-in pays 20 and moves the animal in.
+TEST_F(ShelterTours, LevelFiveTakesTheAnimalsInOnlyInOrder) {
+  load(5);
+  playUntil(5, "CatTakeInBtn");
+  EXPECT_TRUE(shown("CatTakeInIndicator"));
+  EXPECT_TRUE(clickable("CatTakeInBtn"));
+  EXPECT_FALSE(clickable("DogTakeInBtn"));
+  EXPECT_FALSE(clickable("HorseTakeInBtn"));
+  EXPECT_FALSE(shown("L5Cat"));
+  press("CatTakeInBtn");
+  EXPECT_EQ(coins(), 20);
+  EXPECT_TRUE(shown("L5Cat"));
+  EXPECT_FALSE(shown("TakenInCat"));
+  EXPECT_TRUE(clickable("DogTakeInBtn"));
+  EXPECT_FALSE(clickable("HorseTakeInBtn"));
+  press("DogTakeInBtn");
+  EXPECT_TRUE(clickable("HorseTakeInBtn"));
+  // Turning the computer off before the horse is in does not end the level.
+  press("PcTurnOffButton");
+  EXPECT_NE(gm->gameStatus, game::GameStatus::LevelComplete);
+  press("UseComputerButton");
+  press("HorseTakeInBtn");
+  EXPECT_EQ(coins(), 60);
+  EXPECT_TRUE(shown("TurnOffIndicator"));
+  press("PcTurnOffButton");
+  EXPECT_EQ(gm->gameStatus, game::GameStatus::LevelComplete);
+}
+
+TEST_F(ShelterTours, OutsideLevelFiveNothingOrdersTheTakeIns) {
+  load(4);
+  EXPECT_TRUE(pc->DogTakeInBtn->interactable);
+  EXPECT_TRUE(pc->HorseTakeInBtn->interactable);
+  pc->HorseTookIn();
+  pc->DogTookIn();
+  EXPECT_EQ(coins(), 40);
+  EXPECT_FALSE(pc->DogTakeInIndicator->activeSelf());
+  EXPECT_FALSE(pc->TurnOffIndicator->activeSelf());
+}
+
+TEST_F(ShelterTours, APurchaseNeedsFifteenStoredCoins) {
+  struct Case {
+    int coins;
+    bool bought;
+    int left;
+  } cases[] = {{15, true, 0}, {14, false, 14}, {40, true, 25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.coins);
+    load(1, c.coins);
+    pc->DogFoodPurchaseConfirmationPopUp();
+    EXPECT_TRUE(pc->PopUpBG->activeSelf());
+    pc->DogFoodPurchaseConfirmed();
+    EXPECT_EQ(pc->DogFoodPurchase, 0);
+    EXPECT_EQ(pc->DogFood[0]->activeSelf(), c.bought);
+    EXPECT_EQ(coins(), c.left);
+    EXPECT_EQ(store.getInt(game::keys::Coins), c.left);
+    EXPECT_EQ(pc->NotEnoughCoinsPopUp->activeSelf(), !c.bought);
+    EXPECT_EQ(pc->PopUpBG->activeSelf(), !c.bought);  // the refusal keeps a backdrop up
+    EXPECT_EQ(game::CoinSystem::instance->NotEnoughCoins.get(), pc->NotEnoughCoinsPopUp.get());
+  }
+}
+
+TEST_F(ShelterTours, ARefusedPurchaseStillMovesTheCounterAndTheRackNeverOverflows) {
+  load(1, 14);
+  pc->CatWaterPurchaseConfirmed();  // refused
+  pc->NoEnoughCoinsClose();
+  game::CoinSystem::instance->count = 100;
+  game::CoinSystem::instance->SaveCount();
+  pc->CatWaterPurchaseConfirmed();
+  EXPECT_FALSE(pc->CatWater[0]->activeSelf());
+  EXPECT_TRUE(pc->CatWater[1]->activeSelf());
+  // Buying twice shows the first and the second item.
+  pc->HorseFoodPurchaseConfirmed();
+  pc->HorseFoodPurchaseConfirmed();
+  EXPECT_TRUE(pc->HorseFood[0]->activeSelf());
+  EXPECT_TRUE(pc->HorseFood[1]->activeSelf());
+  EXPECT_EQ(coins(), 55);
+  // With the horse's rack full a confirmation puts nothing out and charges nothing.
+  pc->HorseFoodPurchaseConfirmed();
+  pc->HorseFoodPurchaseConfirmed();
+  EXPECT_EQ(coins(), 55);
+  EXPECT_EQ(pc->HorseFoodPurchase, static_cast<int>(pc->HorseFood.size()));
+}
+
+TEST_F(ShelterTours, TheRewardedVideoPaysTwentyOnceAndKeepsTheBackdropUntilDismissed) {
+  load(1, 0);
+  pc->DogFoodPurchaseConfirmed();  // refused: the offer opens
+  ASSERT_TRUE(pc->NotEnoughCoinsPopUp->activeSelf());
+  pc->WatchVideo();
+  EXPECT_TRUE(pc->PermissionForAd->activeSelf());
+  EXPECT_FALSE(pc->NotEnoughCoinsPopUp->activeSelf());
+  // Offline: no ad is asked for.
+  ct::Device::setReachability(ct::Reachability::NotReachable);
+  pc->WatchVideo_yes();
+  EXPECT_TRUE(pc->CheckInternet->activeSelf());
+  EXPECT_FALSE(pc->PermissionForAd->activeSelf());
+  EXPECT_EQ(coins(), 0);
+  pc->Ok_CheckInternet();
+  EXPECT_FALSE(pc->PopUpBG->activeSelf());
+  // The ad manager reports a finished video.
+  pc->DogFoodPurchaseConfirmed();
+  pc->WatchVideo();
+  pc->RewardSuccessfull();
+  EXPECT_EQ(coins(), 20);
+  EXPECT_EQ(store.getInt(game::keys::Coins), 20);
+  EXPECT_TRUE(pc->YouAreRewardedPopUp->activeSelf());
+  EXPECT_TRUE(pc->PopUpBG->activeSelf());
+  frames(10);
+  EXPECT_EQ(coins(), 20);
+  pc->ok_RewardedPannel();
+  EXPECT_FALSE(pc->YouAreRewardedPopUp->activeSelf());
+  EXPECT_FALSE(pc->PopUpBG->activeSelf());
+  EXPECT_EQ(coins(), 20);
+}
+
+TEST_F(ShelterTours, LevelSixGoesOnToTheFoodRackOnlyAfterTheSuppliesTour) {
+  load(6, 60);
+  playUntil(6, "UseComputerButton");
+  press("UseComputerButton");
+  EXPECT_TRUE(shown("SuppliesToolTip"));
+  EXPECT_FALSE(canvasShown("ControllerCanvas"));  // the screen takes the controls
+  press("PcTurnOffButton");                        // left early: nothing more happens yet
+  EXPECT_FALSE(shown("GoToDogFoodRackPopUp"));
+  EXPECT_FALSE(shown("FoodTrigger"));
+  EXPECT_TRUE(canvasShown("ControllerCanvas"));
+  EXPECT_TRUE(canvasShown("ObjectivesCanvas"));
+  press("UseComputerButton");
+  press("PcSuppliesButton");
+  EXPECT_TRUE(shown("AnimalsSelectionToolTip"));
+  EXPECT_FALSE(shown("SuppliesToolTip"));
+  press("HorseSuppliesTab");
+  EXPECT_TRUE(shown("ExitingCanvasToolTip"));
+  press("PcTurnOffButton");
+  EXPECT_TRUE(shown("GoToDogFoodRackPopUp"));
+  EXPECT_TRUE(shown("FoodTrigger"));
+  EXPECT_TRUE(shown("FoodRackFootSteps"));
+  EXPECT_FALSE(canvasShown("ControllerCanvas"));
+}
+
+// The arrow points straight up for a station ahead and turns with the player.
+TEST_F(ShelterTours, ThePointerArrowTurnsTowardTheNextStation) {
+  using game::PointerArrowAim;
+  EXPECT_FLOAT_EQ(PointerArrowAim::arrowAngle(0.f), 90.f);
+  EXPECT_FLOAT_EQ(PointerArrowAim::arrowAngle(90.f), 0.f);
+  EXPECT_FLOAT_EQ(PointerArrowAim::arrowAngle(-90.f), 180.f);
+  EXPECT_FLOAT_EQ(PointerArrowAim::arrowAngle(270.f), 180.f);
+  load(2);
+  press("L2StartPopUp_OK");
+  press("GoToPlayAreaPopUp_OK");
+  ASSERT_TRUE(shown("PointerArrow"));
+  // Level 2 starts facing out of the office door (south); the play area is east, on the left.
+  auto* fp = player->getComponent<ct::FirstPersonController>();
+  EXPECT_NEAR(std::abs(fp->yaw()), 180.f, 1.f);
+  const float z = findObject("PointerArrow")->transform().localEulerAngles().z;
+  EXPECT_GT(std::abs(z), 150.f) << z;
+}
+
+TEST(TakeInTobby, ShowsItsThreeObjectsWhenItFirstRuns) {
+  ct::Engine engine;
+  game::TakeInTobby* t = nullptr;
+  engine.addScene("S", [&](ct::Scene& s) {
+    auto& o = s.create("TakeIn");
+    t = &o.addComponent<game::TakeInTobby>();
+    for (auto* r : {&t->TobbyTakeIn, &t->TakeInPopUp, &t->NextDayBtn}) {
+      auto& c = o.createChild("Ref");
+      c.setActive(false);
+      *r = &c;
+    }
+  });
+  engine.loadSceneNow(0);
+  engine.tickFrames(1, 1.0 / 60);
+  EXPECT_TRUE(t->TobbyTakeIn->activeSelf());
+  EXPECT_TRUE(t->TakeInPopUp->activeSelf());
+  EXPECT_TRUE(t->NextDayBtn->activeSelf());
+}
+
+}  // namespace

@@ -33,6 +33,7 @@ ui::Popup screenPopup(ct::GameObject& canvas, const char* name, const char* titl
 ct::GameObject& indicator(ct::GameObject& parent, const char* name, const ui::Place& where, float deg) {
   auto& img = ui::image(parent, name, "arrow", where, ui::palette::danger);
   img.raycastTarget = false;
+  img.getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};  // placed by its centre
   img.transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, deg));
   img.gameObject().setActive(false);
   return img.gameObject();
@@ -42,6 +43,7 @@ ct::GameObject& indicator(ct::GameObject& parent, const char* name, const ui::Pl
 ct::GameObject& tooltip(ct::GameObject& parent, const char* name, const char* text, const ui::Place& where) {
   auto& p = ui::panel(parent, name, where, ui::palette::accent);
   p.raycastTarget = false;
+  p.getComponent<ct::UIRect>()->pivot = {where.anchor.x == 0.5f ? 0.5f : 0.f, 0.5f};  // by its left middle
   auto& t = ui::body(p.gameObject(), std::string(name) + "Text", text, ui::fillParent(10.f), ui::fonts::small);
   t.raycastTarget = false;
   p.gameObject().setActive(false);
@@ -202,7 +204,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
     ui::body(pane.gameObject(), a + "SuppliesNote",
              i == 2 ? "Horse supplies go on the table by the horse's rack on the porch."
                     : "Your order goes on the supplies table next to the food rack.",
-             at(0.5f, 0.f).by(0.f, 60.f).sized(720.f, 60.f), ui::fonts::small);
+             at(0.5f, 0.f).by(0.f, 150.f).sized(720.f, 60.f), ui::fonts::small);
     pane.gameObject().setActive(false);
     *panes[i].field = &pane.gameObject();
   }
@@ -263,23 +265,23 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
 
   // ---- guidance on the screen: level 5's indicators and level 6's tooltips ----
   pc.AnimalListIndicator = &indicator(face, "AnimalListIndicator", at(0.f, 1.f).by(300.f, -226.f).sized(64.f, 64.f), 180.f);
-  pc.ToBeShelterIndicator = &indicator(pages, "ToBeShelterIndicator", at(0.5f, 1.f).by(0.f, 50.f).sized(56.f, 56.f), -90.f);
+  pc.ToBeShelterIndicator = &indicator(pages, "ToBeShelterIndicator", at(0.5f, 1.f).by(0.f, -10.f).sized(56.f, 56.f), -90.f);
   for (int i = 0; i < 3; ++i) {
     static const char* names[] = {"CatTakeInIndicator", "DogTakeInIndicator", "HorseTakeInIndicator"};
-    auto& ind = indicator(pages, names[i], at(1.f, 1.f).by(-236.f, -134.f - 66.f * static_cast<float>(i)).sized(52.f, 52.f), 0.f);
+    auto& ind = indicator(pages, names[i], at(1.f, 1.f).by(-242.f, -169.f - 66.f * static_cast<float>(i)).sized(52.f, 52.f), 0.f);
     (i == 0 ? pc.CatTakeInIndicator : i == 1 ? pc.DogTakeInIndicator : pc.HorseTakeInIndicator) = &ind;
   }
   pc.TurnOffIndicator = &indicator(face, "TurnOffIndicator", at(0.f, 0.f).by(300.f, 60.f).sized(64.f, 64.f), 180.f);
   pc.SuppliesIndicator = &indicator(face, "SuppliesIndicator", at(0.f, 1.f).by(300.f, -136.f).sized(64.f, 64.f), 180.f);
   pc.SuppliesToolTip = &tooltip(face, "SuppliesToolTip", "Order food and water for the animals here.",
-                                at(0.f, 1.f).by(560.f, -136.f).sized(420.f, 64.f));
+                                at(0.f, 1.f).by(346.f, -136.f).sized(440.f, 64.f));
   pc.AnimalsListToolTip = &tooltip(face, "AnimalsListToolTip", "Take-ins and adoptions are on the Animals page.",
-                                   at(0.f, 1.f).by(560.f, -226.f).sized(420.f, 64.f));
+                                   at(0.f, 1.f).by(346.f, -226.f).sized(440.f, 64.f));
   pc.AnimalsSelectionToolTip = &tooltip(pages, "AnimalsSelectionToolTip", "Pick an animal to see its food and water.",
                                         center().by(0.f, 40.f).sized(460.f, 64.f));
   pc.ExitingCanvasToolTip = &tooltip(face, "ExitingCanvasToolTip",
                                      "Bought what you need? Turn the computer off and fetch it from the table.",
-                                     at(0.f, 0.f).by(620.f, 60.f).sized(560.f, 76.f));
+                                     at(0.f, 0.f).by(346.f, 60.f).sized(600.f, 76.f));
   pc.ExitingCanvasIndicator = &indicator(face, "ExitingCanvasIndicator", at(0.f, 0.f).by(300.f, 60.f).sized(64.f, 64.f), 180.f);
   screen.setActive(false);
 

@@ -10,7 +10,7 @@ namespace game::levels {
 namespace {
 
 constexpr RouteStep kRoute[] = {
-    {RouteStep::Press, "L2StartPopUp_OK"},     {RouteStep::Press, "GoToPlayAreaPopUp_OK"},
+    {RouteStep::Press, "L2StartPopUp_OK"},     {RouteStep::Press, "GoToPlayAreaPopUp_OK"}, {RouteStep::Shot, "shelter2_guidance.png"},
     {RouteStep::Reach, "PGTrigger"},           {RouteStep::Press, "PlaygroundPopUp_OK"},
     {RouteStep::Press, "GoToSheltersPopUp_OK"}, {RouteStep::Reach, "ShelterTrigger"},
     {RouteStep::Press, "SheltersPopUp_OK"},    {RouteStep::Press, "GoToTrackPopUp_OK"},

@@ -9,7 +9,7 @@ namespace game::levels {
 namespace {
 
 constexpr RouteStep kRoute[] = {
-    {RouteStep::Press, "L3StartPopUp_OK"},         {RouteStep::Press, "GoToDoctorRoomPopUp_OK"},
+    {RouteStep::Press, "L3StartPopUp_OK"},         {RouteStep::Press, "GoToDoctorRoomPopUp_OK"}, {RouteStep::Shot, "shelter3_guidance.png"},
     {RouteStep::Reach, "DoctorTrigger"},           {RouteStep::Press, "DoctorRoomPopUp_OK"},
     {RouteStep::Press, "GoBathRoomPopUp_OK"},      {RouteStep::Reach, "BathTrigger"},
     {RouteStep::Press, "BathRoomPopUp_OK"},        {RouteStep::Press, "GoToSheltersPopUp_OK"},

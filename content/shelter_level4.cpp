@@ -9,7 +9,7 @@ namespace game::levels {
 namespace {
 
 constexpr RouteStep kRoute[] = {
-    {RouteStep::Press, "L4StartPopUp_OK"}, {RouteStep::Press, "GoToCatPopUp_OK"},
+    {RouteStep::Press, "L4StartPopUp_OK"}, {RouteStep::Press, "GoToCatPopUp_OK"}, {RouteStep::Shot, "shelter4_guidance.png"},
     {RouteStep::Reach, "CatCageTrigger"},  {RouteStep::Shot, "shelter4_cat.png"},
     {RouteStep::Press, "CatPopUp_OK"},     {RouteStep::Press, "GoToDogPopUp_OK"},
     {RouteStep::Reach, "DogCageTrigger"},  {RouteStep::Press, "DogPopUp_OK"},

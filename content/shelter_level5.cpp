@@ -10,7 +10,7 @@ namespace game::levels {
 namespace {
 
 constexpr RouteStep kRoute[] = {
-    {RouteStep::Press, "L4StartPopUp_OK"},   {RouteStep::Press, "GoTOPCPopUp_OK"},
+    {RouteStep::Press, "L4StartPopUp_OK"},   {RouteStep::Press, "GoTOPCPopUp_OK"}, {RouteStep::Shot, "shelter5_guidance.png"},
     {RouteStep::Reach, "PCDesk"},            {RouteStep::Press, "UseComputerButton"},
     {RouteStep::Shot, "shelter5_computer.png"}, {RouteStep::Press, "PcAnimalsButton"},
     {RouteStep::Press, "ToBeShelteredTab"},  {RouteStep::Shot, "shelter5_take_in.png"},

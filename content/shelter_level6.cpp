@@ -17,7 +17,7 @@ constexpr RouteStep kRoute[] = {
     {RouteStep::Press, "DogSuppliesTab"},         {RouteStep::Press, "DogFoodBuyButton"},
     {RouteStep::Shot, "shelter6_confirm.png"},    {RouteStep::Press, "DogFoodConfirmationPopUp_Yes"},
     {RouteStep::Shot, "shelter6_bought.png"},     {RouteStep::Press, "PcTurnOffButton"},
-    {RouteStep::Press, "GoToDogFoodRackPopUp_OK"}, {RouteStep::Reach, "FoodTrigger"},
+    {RouteStep::Press, "GoToDogFoodRackPopUp_OK"}, {RouteStep::Shot, "shelter6_guidance.png"}, {RouteStep::Reach, "FoodTrigger"},
     {RouteStep::Shot, "shelter6_food_rack.png"},  {RouteStep::Press, "L6FoodRackPopUp_OK"},
     {RouteStep::Press, "GoToPorchPopUp_OK"},      {RouteStep::Reach, "HorseFoodRackTrigger"},
     {RouteStep::Press, "HorseFoodPopUp_OK"},      {RouteStep::Press, "CompletedLevelPopUp_OK"},

@@ -40,7 +40,7 @@ void PcCanvas::update() {
   if (CoinsText && CoinSystem::instance) CoinsText->text = std::to_string(CoinSystem::instance->count);
 }
 
-void PcCanvas::checkRefs(ct::RefCheck& c) const {
+void PcCanvas::refs(ct::SceneRefs& c) {
   c.require("Logo", Logo);
   c.require("BuySupplies", BuySupplies);
   c.require("DogSupplies", DogSupplies);
@@ -61,6 +61,21 @@ void PcCanvas::checkRefs(ct::RefCheck& c) const {
   c.require("CheckInternet", CheckInternet);
   c.require("VideoNotAvailable", VideoNotAvailable);
   c.require("YouAreRewardedPopUp", YouAreRewardedPopUp);
+  c.requireAll("DogFood", DogFood);
+  c.requireAll("DogWater", DogWater);
+  c.requireAll("CatFood", CatFood);
+  c.requireAll("CatWater", CatWater);
+  c.requireAll("HorseFood", HorseFood);
+  c.requireAll("HorseWater", HorseWater);
+  for (auto* r : {&TobbyToAdopted, &CeasarToAdopted, &DaisyToAdopted, &InShelterTobby, &InShelterCeasar,
+                  &InShelterDaisy, &InShelterAkiro, &Tobby, &Ceasar, &AnimalListIndicator, &ToBeShelterIndicator,
+                  &CatTakeInIndicator, &DogTakeInIndicator, &HorseTakeInIndicator, &TurnOffIndicator,
+                  &SuppliesIndicator, &SuppliesToolTip, &AnimalsListToolTip, &AnimalsSelectionToolTip,
+                  &ExitingCanvasToolTip, &ExitingCanvasIndicator, &DogFoodConfirmationPopUp, &CatFoodConfirmationPopUp,
+                  &HorseFoodConfirmationPopUp, &DogWaterConfirmationPopUp, &CatWaterConfirmationPopUp,
+                  &HorseWaterConfirmationPopUp, &WaterConfirmationPopUp})
+    c.optional(*r);
+  c.optional(CoinsText);
 }
 
 // ---- pages ----
@@ -325,10 +340,11 @@ void PcCanvas::NoEnoughCoinsClose() {
 
 // ---- the computer's power ----
 
-void PcScreenControl::checkRefs(ct::RefCheck& c) const {
+void PcScreenControl::refs(ct::SceneRefs& c) {
   c.require("TouchControlsCanvas", TouchControlsCanvas);
   c.require("ObjectivesCanvas", ObjectivesCanvas);
   c.require("Hud", Hud);
+  for (auto& r : L6OnLeaving) c.optional(r);
 }
 
 void PcScreenControl::onEnable() {
@@ -379,7 +395,7 @@ void PcScreenControl::TurnOff() {
 
 // ---- the desk volume ----
 
-void InteractWithPC::checkRefs(ct::RefCheck& c) const {
+void InteractWithPC::refs(ct::SceneRefs& c) {
   c.require("InteractButton", InteractButton);
   c.require("InteractionMenu", InteractionMenu);
 }

@@ -105,7 +105,7 @@ class PcCanvas : public ct::Component {
   void onCreate() override;
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   enum class Supply { DogFood, DogWater, CatFood, CatWater, HorseFood, HorseWater };
@@ -130,7 +130,7 @@ class PcScreenControl : public ct::Component {
 
   void TurnOff();
   void onEnable() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   bool touchWas_ = false, objectivesWas_ = false, hudWas_ = false, captured_ = false;
@@ -144,7 +144,7 @@ class InteractWithPC : public ct::Component {
 
   void InteractionWithPC();
   void onTriggerEnter(ct::Collider& other) override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 }  // namespace game

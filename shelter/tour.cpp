@@ -87,7 +87,7 @@ void TakeInTobby::start() {
   setShown(NextDayBtn, true);
 }
 
-void TakeInTobby::checkRefs(ct::RefCheck& c) const {
+void TakeInTobby::refs(ct::SceneRefs& c) {
   c.require("TobbyTakeIn", TobbyTakeIn);
   c.require("TakeInPopUp", TakeInPopUp);
   c.require("NextDayBtn", NextDayBtn);

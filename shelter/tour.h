@@ -48,7 +48,7 @@ class TakeInTobby : public ct::Component {
  public:
   ct::Ref<ct::GameObject> TobbyTakeIn, TakeInPopUp, NextDayBtn;
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // Station triggers: react only to a body tagged "Player" entering the volume.

@@ -22,8 +22,8 @@ void ObjectHandlingL2::start() {
   }
 }
 
-void ObjectHandlingL2::checkRefs(ct::RefCheck& c) const {
-  TourDirector::checkRefs(c);
+void ObjectHandlingL2::refs(ct::SceneRefs& c) {
+  TourDirector::refs(c);
   c.require("L2StartPopUp", L2StartPopUp);
   c.require("GoToPlayAreaPopUp", GoToPlayAreaPopUp);
   c.require("GoToSheltersPopUp", GoToSheltersPopUp);
@@ -50,7 +50,7 @@ void PlayGroundDemo::OK_PlayAreaPopUp() {
   setShown(ShelterTrigger, true);
 }
 
-void PlayGroundDemo::checkRefs(ct::RefCheck& c) const {
+void PlayGroundDemo::refs(ct::SceneRefs& c) {
   c.require("PlaygroundPopUp", PlaygroundPopUp);
   c.require("PGFootsteps", PGFootsteps);
   c.require("PGTrigger", PGTrigger);
@@ -68,7 +68,7 @@ void SheltersTriggerDemo::ClosePopUp() {
   setShown(ShelterTrigger, false);
 }
 
-void SheltersTriggerDemo::checkRefs(ct::RefCheck& c) const {
+void SheltersTriggerDemo::refs(ct::SceneRefs& c) {
   c.require("SheltersPopUp", SheltersPopUp);
   c.require("ShelterFootsteps", ShelterFootsteps);
   c.require("TrackFootsteps", TrackFootsteps);
@@ -92,7 +92,7 @@ void WalkingTrackDemo::OK_TrackPopUp() {
   setShown(TrackPath, false);
 }
 
-void WalkingTrackDemo::checkRefs(ct::RefCheck& c) const {
+void WalkingTrackDemo::refs(ct::SceneRefs& c) {
   c.require("TrackPopUp", TrackPopUp);
   c.require("TrackFootsteps", TrackFootsteps);
   c.require("TrackPath", TrackPath);
@@ -108,7 +108,7 @@ void L2StablesTrigger::OK_StablePopUp() {
   ct::log::line("Leve 2 completed");
 }
 
-void L2StablesTrigger::checkRefs(ct::RefCheck& c) const {
+void L2StablesTrigger::refs(ct::SceneRefs& c) {
   c.require("StablesPopUp", StablesPopUp);
   c.require("StablesFootsteps", StablesFootsteps);
   c.require("StablesTrigger", StablesTrigger);

@@ -13,7 +13,7 @@ class ObjectHandlingL2 : public TourDirector {
   ct::Ref<ct::GameObject> Player, StartingPosition;
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
   void OK_StartPopUp();
   void OK_GoToPlayAreaPopUp();
@@ -26,7 +26,7 @@ class PlayGroundDemo : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> PlaygroundPopUp, PGFootsteps, PGTrigger, GoToShelterPopUp, ShelterFootsteps, ShelterTrigger;
   void OK_PlayAreaPopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL2::instance.get(); }
@@ -37,7 +37,7 @@ class SheltersTriggerDemo : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> SheltersPopUp, ShelterFootsteps, TrackFootsteps, GoToTrackPopUp, TrackTrigger, ShelterTrigger;
   void ClosePopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL2::instance.get(); }
@@ -49,7 +49,7 @@ class WalkingTrackDemo : public StationTrigger {
   ct::Ref<ct::GameObject> TrackPopUp, TrackFootsteps, TrackPath, GoTOStablesPopUp, StablesFootsteps, TrackTrigger,
       StablesTrigger;
   void OK_TrackPopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL2::instance.get(); }
@@ -60,7 +60,7 @@ class L2StablesTrigger : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> StablesPopUp, StablesFootsteps, StablesTrigger;
   void OK_StablePopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL2::instance.get(); }

@@ -10,8 +10,8 @@ void ObjectHandlingL3::start() {
   openingState(L3StartPopUp);
 }
 
-void ObjectHandlingL3::checkRefs(ct::RefCheck& c) const {
-  TourDirector::checkRefs(c);
+void ObjectHandlingL3::refs(ct::SceneRefs& c) {
+  TourDirector::refs(c);
   c.require("L3StartPopUp", L3StartPopUp);
   c.require("GoToDoctorRoomPopUp", GoToDoctorRoomPopUp);
   c.require("GoBathRoomPopUp", GoBathRoomPopUp);
@@ -33,7 +33,7 @@ void DoctorRoomTrigger::OK_DoctorRoomPopUp() {
   setShown(BathRoomTrigger, true);
 }
 
-void DoctorRoomTrigger::checkRefs(ct::RefCheck& c) const {
+void DoctorRoomTrigger::refs(ct::SceneRefs& c) {
   c.require("DoctorRoomPopUp", DoctorRoomPopUp);
   c.require("DoctorRoomFootSteps", DoctorRoomFootSteps);
   c.require("GoToBathRoomPopUp", GoToBathRoomPopUp);
@@ -51,7 +51,7 @@ void BathRoomTrigger::OK_BathRoomPopUp() {
   setShown(ShelterTrigger, true);
 }
 
-void BathRoomTrigger::checkRefs(ct::RefCheck& c) const {
+void BathRoomTrigger::refs(ct::SceneRefs& c) {
   c.require("BathRoomPopUp", BathRoomPopUp);
   c.require("BathRoomFootSteps", BathRoomFootSteps);
   c.require("GoToShelterRoomPopUp", GoToShelterRoomPopUp);
@@ -65,7 +65,7 @@ void ShelterRoomTrigger::OK_ShelterRoomPopUp() {
   ct::log::line("LevelCompleted");
 }
 
-void ShelterRoomTrigger::checkRefs(ct::RefCheck& c) const {
+void ShelterRoomTrigger::refs(ct::SceneRefs& c) {
   c.require("ShelterRoomPopUp", ShelterRoomPopUp);
   c.require("ShelterRoomFootSteps", ShelterRoomFootSteps);
 }

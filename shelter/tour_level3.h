@@ -12,7 +12,7 @@ class ObjectHandlingL3 : public TourDirector {
   ct::Ref<ct::GameObject> NoAnimalsObj;
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
   void OK_StartPopUp();
   void OK_GoToDoctorRoomPopUp();
@@ -25,7 +25,7 @@ class DoctorRoomTrigger : public StationTrigger {
   ct::Ref<ct::GameObject> DoctorRoomPopUp, DoctorRoomFootSteps, GoToBathRoomPopUp, DoctorTrigger, BathRoomFootSteps,
       BathRoomTrigger;
   void OK_DoctorRoomPopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL3::instance.get(); }
@@ -37,7 +37,7 @@ class BathRoomTrigger : public StationTrigger {
   ct::Ref<ct::GameObject> BathRoomPopUp, BathRoomFootSteps, GoToShelterRoomPopUp, BathTrigger, ShelterFootSteps,
       ShelterTrigger;
   void OK_BathRoomPopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL3::instance.get(); }
@@ -48,7 +48,7 @@ class ShelterRoomTrigger : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> ShelterRoomPopUp, ShelterRoomFootSteps;
   void OK_ShelterRoomPopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL3::instance.get(); }

@@ -2,8 +2,8 @@
 
 namespace game {
 
-void AnimalTourDirector::checkRefs(ct::RefCheck& c) const {
-  TourDirector::checkRefs(c);
+void AnimalTourDirector::refs(ct::SceneRefs& c) {
+  TourDirector::refs(c);
   c.require("Cat", Cat);
   c.require("Dog", Dog);
   c.require("Horse", Horse);
@@ -24,8 +24,8 @@ void ObjectHandlingL4::start() {
   showAnimals();
 }
 
-void ObjectHandlingL4::checkRefs(ct::RefCheck& c) const {
-  AnimalTourDirector::checkRefs(c);
+void ObjectHandlingL4::refs(ct::SceneRefs& c) {
+  AnimalTourDirector::refs(c);
   c.require("L4StartPopUp", L4StartPopUp);
   c.require("GoToCatPopUp", GoToCatPopUp);
   c.require("GoToDogPopUp", GoToDogPopUp);
@@ -58,7 +58,7 @@ void L4CatCageTrigger::OK_CatPopUp() {
   setShown(DogCageTrigger, true);
 }
 
-void L4CatCageTrigger::checkRefs(ct::RefCheck& c) const {
+void L4CatCageTrigger::refs(ct::SceneRefs& c) {
   c.require("CatPopUp", CatPopUp);
   c.require("GoToDogPopUp", GoToDogPopUp);
   c.require("CatCageTrigger", CatCageTrigger);
@@ -73,7 +73,7 @@ void L4DogCageTrigger::OK_DogPopUp() {
   setShown(HorseStableTrigger, true);
 }
 
-void L4DogCageTrigger::checkRefs(ct::RefCheck& c) const {
+void L4DogCageTrigger::refs(ct::SceneRefs& c) {
   c.require("DogPopUp", DogPopUp);
   c.require("GoToHorsePopUp", GoToHorsePopUp);
   c.require("DogCageTrigger", DogCageTrigger);
@@ -85,7 +85,7 @@ void L4HorseStableTrigger::OK_HorsePopUp() {
   if (auto* d = director()) d->finalStation(HorsePopUp);
 }
 
-void L4HorseStableTrigger::checkRefs(ct::RefCheck& c) const {
+void L4HorseStableTrigger::refs(ct::SceneRefs& c) {
   c.require("HorsePopUp", HorsePopUp);
   c.require("HorseStableTrigger", HorseStableTrigger);
 }

@@ -9,7 +9,7 @@ class AnimalTourDirector : public TourDirector {
  public:
   ct::Ref<ct::GameObject> Cat, Dog, Horse, InShelterCat, InShelterDog, InShelterHorse, ObjectiveAnimals;
 
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
   void showAnimals();
 };
 
@@ -21,7 +21,7 @@ class ObjectHandlingL4 : public AnimalTourDirector {
   ct::Ref<ct::GameObject> CatFootSteps, DogFootSteps, HorseFootSteps;
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
   void OK_StartPopUp();
   void OK_GoToCatPopUp();
@@ -34,7 +34,7 @@ class L4CatCageTrigger : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> CatPopUp, GoToDogPopUp, CatCageTrigger, DogCageTrigger;
   void OK_CatPopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL4::instance.get(); }
@@ -45,7 +45,7 @@ class L4DogCageTrigger : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> DogPopUp, GoToHorsePopUp, DogCageTrigger, HorseStableTrigger;
   void OK_DogPopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL4::instance.get(); }
@@ -56,7 +56,7 @@ class L4HorseStableTrigger : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> HorsePopUp, HorseStableTrigger;
   void OK_HorsePopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL4::instance.get(); }

@@ -15,8 +15,8 @@ void ObjectHandlingL5::start() {
   openingState(L4StartPopUp);
 }
 
-void ObjectHandlingL5::checkRefs(ct::RefCheck& c) const {
-  TourDirector::checkRefs(c);
+void ObjectHandlingL5::refs(ct::SceneRefs& c) {
+  TourDirector::refs(c);
   c.require("L4StartPopUp", L4StartPopUp);
   c.require("GoTOPCPopUp", GoTOPCPopUp);
   c.require("NoAnimalsObj", NoAnimalsObj);

@@ -13,7 +13,7 @@ class ObjectHandlingL5 : public TourDirector {
   ct::Ref<ct::GameObject> NoAnimalsObj, PCCatTakeIn, PCDogTakeIn, PCHorseTakeIn, AnimalListIndicator;
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
   void OK_StartPopUp();
   void OK_GoTOPCPopUp();

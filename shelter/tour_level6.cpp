@@ -11,8 +11,8 @@ void ObjectHandlingL6::start() {
   showAnimals();
 }
 
-void ObjectHandlingL6::checkRefs(ct::RefCheck& c) const {
-  AnimalTourDirector::checkRefs(c);
+void ObjectHandlingL6::refs(ct::SceneRefs& c) {
+  AnimalTourDirector::refs(c);
   c.require("StartPopUp", StartPopUp);
   c.require("GoToPCPopUp", GoToPCPopUp);
   c.require("GoToDogFoodRackPopUp", GoToDogFoodRackPopUp);
@@ -58,7 +58,7 @@ void L6FoodRackTrigger::ClosePopUp() {
   setShown(HorseFoodRackTrigger, true);
 }
 
-void L6FoodRackTrigger::checkRefs(ct::RefCheck& c) const {
+void L6FoodRackTrigger::refs(ct::SceneRefs& c) {
   c.require("L6FoodRackPopUp", L6FoodRackPopUp);
   c.require("FoodTrigger", FoodTrigger);
   c.require("GoToPorchPopUp", GoToPorchPopUp);
@@ -72,7 +72,7 @@ void L6HorseFoodRack::ClosePopUp() {
   TourDirector::click();
 }
 
-void L6HorseFoodRack::checkRefs(ct::RefCheck& c) const {
+void L6HorseFoodRack::refs(ct::SceneRefs& c) {
   c.require("HorseFoodPopUp", HorseFoodPopUp);
   c.require("HorseFoodRackTrigger", HorseFoodRackTrigger);
   c.require("CompletedLevelPopUp", CompletedLevelPopUp);

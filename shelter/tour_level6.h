@@ -14,7 +14,7 @@ class ObjectHandlingL6 : public AnimalTourDirector {
   int Opened = 0;  // 1: the computer walks the player through its supplies pages
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
   void OK_StartPopUp();
   void OK_GoToPC();
@@ -29,7 +29,7 @@ class L6FoodRackTrigger : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> L6FoodRackPopUp, FoodTrigger, GoToPorchPopUp, HorseFoodRackTrigger;
   void ClosePopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL6::instance.get(); }
@@ -40,7 +40,7 @@ class L6HorseFoodRack : public StationTrigger {
  public:
   ct::Ref<ct::GameObject> HorseFoodPopUp, HorseFoodRackTrigger, CompletedLevelPopUp;
   void ClosePopUp();
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   TourDirector* director() const override { return ObjectHandlingL6::instance.get(); }

@@ -41,10 +41,13 @@ void gameManager::onCreate() {
   LevelNumber = progress::levelIndex(static_cast<int>(AllLevelsData.size()));
   if (!instance) instance = this;
 
-  if (LevelNumber >= 2 && LevelNumber <= 7) {
+  // The store's money panel and its customer floor belong to the store's levels only; the shelter
+  // levels of the same numbers keep their objectives button and show no store money.
+  const bool storeCareer = progress::storedCareer() == careerNumber(Career::Store);
+  if (storeCareer && LevelNumber >= 2 && LevelNumber <= 7) {
     setShown(UserBalance, true);
     setShown(ObjectivesButton, false);
-  } else if (LevelNumber >= 8) {
+  } else if (storeCareer && LevelNumber >= 8) {
     setShown(ManagerModeEnvironment, false);
     setShown(CustomerModeEnvironment, true);
     setShown(UserBalance, false);

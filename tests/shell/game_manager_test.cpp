@@ -82,18 +82,20 @@ TEST_F(ShellTest, SceneCheckListsTheMissingReferences) {
   EXPECT_NE(missing[1].find(".Dialogs"), std::string::npos);
 }
 
-TEST_F(ShellTest, StoreDisplayFollowsTheLevelIndex) {
+TEST_F(ShellTest, StoreDisplayFollowsTheLevelIndexInTheStoreOnly) {
   struct Case {
-    int levelNumber;
+    int mode, levelNumber;
     bool balance, objectives, customerEnv, managerEnv;
   } cases[] = {
-      {1, false, true, false, true},   // index 0: scene as set
-      {4, true, false, false, true},   // index 3: money display
-      {10, false, true, true, false},  // index 9: customer store
+      {1, 1, false, true, false, true},   // index 0: scene as set
+      {1, 4, true, false, false, true},   // index 3: money display
+      {1, 10, false, true, true, false},  // index 9: customer store
+      {0, 4, false, true, false, true},   // the shelter's level 4: no store money
+      {0, 10, false, true, false, true},
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(c.levelNumber);
-    progress(save, 0, c.levelNumber);
+    SCOPED_TRACE(std::to_string(c.mode) + ":" + std::to_string(c.levelNumber));
+    progress(save, c.mode, c.levelNumber);
     if (engine.sceneCount() == 0) loadGameplay();
     else engine.loadSceneNow(0);
     gm = gameManager::instance;

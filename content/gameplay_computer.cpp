@@ -57,14 +57,14 @@ struct Row {
 };
 Row row(ct::GameObject& list, const char* name, int slot, const std::string& text, const char* buttonName = nullptr,
         const char* buttonText = nullptr, bool shown = false) {
-  auto& r = ui::panel(list, name, at(0.5f, 1.f).by(0.f, -40.f - 66.f * static_cast<float>(slot)).sized(740.f, 58.f),
+  auto& r = ui::panel(list, name, at(0.5f, 1.f).by(0.f, -36.f - 56.f * static_cast<float>(slot)).sized(700.f, 50.f),
                       ui::palette::background);
   r.raycastTarget = false;
-  ui::label(r.gameObject(), std::string(name) + "Name", text, at(0.f, 0.5f).by(18.f, 0.f).sized(500.f, 48.f),
+  ui::label(r.gameObject(), std::string(name) + "Name", text, at(0.f, 0.5f).by(18.f, 0.f).sized(480.f, 44.f),
             ui::fonts::body, ui::palette::ink, ct::TextAlign::MiddleLeft);
   Row out{&r.gameObject(), nullptr};
   if (buttonName)
-    out.button = &ui::button(r.gameObject(), buttonName, buttonText, at(1.f, 0.5f).by(-8.f, 0.f).sized(190.f, 50.f), {},
+    out.button = &ui::button(r.gameObject(), buttonName, buttonText, at(1.f, 0.5f).by(-6.f, 0.f).sized(190.f, 42.f), {},
                              ui::Style::Secondary);
   r.gameObject().setActive(shown);
   return out;
@@ -137,8 +137,9 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   control.Hud = dh.hud;
   out.control = &control;
   interact.InteractionMenu = &screen;
-  auto& frame = ui::panel(screen, "Monitor", center().sized(1160.f, 680.f), ct::Color::hex(0x3B3F46));
-  auto& face = ui::panel(frame.gameObject(), "MonitorFace", ui::fillParent(14.f), ui::palette::panel).gameObject();
+  // The monitor takes the whole screen but a margin, so it fits every window shape.
+  auto& frame = ui::panel(screen, "PcMonitor", ui::fillParent(20.f), ct::Color::hex(0x3B3F46));
+  auto& face = ui::panel(frame.gameObject(), "PcMonitorFace", ui::fillParent(14.f), ui::palette::panel).gameObject();
 
   // Title bar with the coin balance.
   auto& title = ui::label(face, "PcTitle", "Shelter Computer", at(0.f, 1.f).by(24.f, -16.f).sized(460.f, 56.f),
@@ -151,9 +152,9 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
                             ui::fonts::body, ui::palette::ink, ct::TextAlign::MiddleLeft);
 
   // Left column: the two pages and the power switch.
-  auto& supplies = ui::button(face, "PcSuppliesButton", "Supplies", at(0.f, 1.f).by(24.f, -100.f).sized(240.f, 72.f));
-  auto& animals = ui::button(face, "PcAnimalsButton", "Animals", at(0.f, 1.f).by(24.f, -190.f).sized(240.f, 72.f));
-  auto& turnOff = ui::button(face, "PcTurnOffButton", "Turn Off", at(0.f, 0.f).by(24.f, 24.f).sized(240.f, 72.f), {},
+  auto& supplies = ui::button(face, "PcSuppliesButton", "Supplies", at(0.f, 1.f).by(24.f, -100.f).sized(220.f, 72.f));
+  auto& animals = ui::button(face, "PcAnimalsButton", "Animals", at(0.f, 1.f).by(24.f, -190.f).sized(220.f, 72.f));
+  auto& turnOff = ui::button(face, "PcTurnOffButton", "Turn Off", at(0.f, 0.f).by(24.f, 24.f).sized(220.f, 72.f), {},
                              ui::Style::Danger);
   for (auto* b : {&supplies, &animals, &turnOff}) b->getComponent<ct::UIRect>()->pivot = {0.f, b == &turnOff ? 0.f : 1.f};
   ui::bind(supplies, pc, &PcCanvas::OpenSupplies);
@@ -161,8 +162,8 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   ui::bind(turnOff, control, &PcScreenControl::TurnOff);
 
   // The page area right of the column.
-  auto& pages = ui::group(face, "PcPages", at(0.f, 0.f).by(292.f, 24.f).sized(816.f, 540.f));
-  pages.getComponent<ct::UIRect>()->pivot = {0.f, 0.f};
+  auto& pages = ui::group(face, "PcPages");
+  pages.getComponent<ct::UIRect>()->stretch(268.f, 24.f, 24.f, 96.f);
 
   auto& logo = ui::group(pages, "Logo");
   ui::image(logo, "LogoPaw", "paw", center().by(0.f, 90.f).sized(170.f, 170.f), ui::palette::primary);
@@ -175,7 +176,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   auto& buy = ui::group(pages, "BuySupplies");
   buy.setActive(false);
   pc.BuySupplies = &buy;
-  const ui::Place tabs = at(0.5f, 1.f).by(0.f, -40.f).sized(0.f, 64.f);
+  const ui::Place tabs = at(0.5f, 1.f).by(0.f, -4.f).sized(0.f, 64.f);
   auto tab = [&](ct::GameObject& parent, const char* name, const char* text, int i, int n, float w) -> ct::Button& {
     ui::Place p = ui::rowSlot(tabs, i, n, w, 16.f);
     return ui::button(parent, name, text, p, {}, ui::Style::Neutral);
@@ -194,8 +195,8 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
                         {"HorseSupplies", "Horse", &pc.HorseSupplies}};
   ct::Button* buyButtons[6] = {};
   for (int i = 0; i < 3; ++i) {
-    auto& pane = ui::panel(buy, panes[i].name, at(0.5f, 0.f).by(0.f, 0.f).sized(800.f, 420.f), ui::palette::panel);
-    pane.getComponent<ct::UIRect>()->pivot = {0.5f, 0.f};
+    auto& pane = ui::panel(buy, panes[i].name, ui::fillParent(), ui::palette::panel);
+    pane.getComponent<ct::UIRect>()->stretch(0.f, 0.f, 0.f, 80.f);  // below the tabs
     const std::string a = panes[i].animal;
     buyButtons[i * 2] = row(pane.gameObject(), (a + "FoodRow").c_str(), 0, a + " Food - 15 coins",
                             (a + "FoodBuyButton").c_str(), "Buy", true).button;
@@ -204,7 +205,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
     ui::body(pane.gameObject(), a + "SuppliesNote",
              i == 2 ? "Horse supplies go on the table by the horse's rack on the porch."
                     : "Your order goes on the supplies table next to the food rack.",
-             at(0.5f, 0.f).by(0.f, 150.f).sized(720.f, 60.f), ui::fonts::small);
+             at(0.5f, 0.f).by(0.f, 12.f).sized(680.f, 56.f), ui::fonts::small);
     pane.gameObject().setActive(false);
     *panes[i].field = &pane.gameObject();
   }
@@ -213,13 +214,13 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   auto& adopt = ui::group(pages, "AdoptList");
   adopt.setActive(false);
   pc.AdoptList = &adopt;
-  ui::bind(tab(adopt, "InShelterTab", "In Shelter", 0, 3, 250.f), pc, &PcCanvas::OpenInShelter);
-  ui::bind(tab(adopt, "ToBeShelteredTab", "Take In", 1, 3, 250.f), pc, &PcCanvas::OpentoBeShelter);
-  ui::bind(tab(adopt, "ToBeAdoptedTab", "Adoption", 2, 3, 250.f), pc, &PcCanvas::OpenToBeAdopted);
+  ui::bind(tab(adopt, "InShelterTab", "In Shelter", 0, 3, 236.f), pc, &PcCanvas::OpenInShelter);
+  ui::bind(tab(adopt, "ToBeShelteredTab", "Take In", 1, 3, 236.f), pc, &PcCanvas::OpentoBeShelter);
+  ui::bind(tab(adopt, "ToBeAdoptedTab", "Adoption", 2, 3, 236.f), pc, &PcCanvas::OpenToBeAdopted);
   auto list = [&](const char* name, const char* empty, bool shown) -> ct::GameObject& {
-    auto& l = ui::panel(adopt, name, at(0.5f, 0.f).sized(800.f, 440.f), ui::palette::panel);
-    l.getComponent<ct::UIRect>()->pivot = {0.5f, 0.f};
-    ui::label(l.gameObject(), std::string(name) + "Empty", empty, at(0.5f, 0.f).by(0.f, 30.f).sized(720.f, 40.f),
+    auto& l = ui::panel(adopt, name, ui::fillParent(), ui::palette::panel);
+    l.getComponent<ct::UIRect>()->stretch(0.f, 0.f, 0.f, 80.f);  // below the tabs
+    ui::label(l.gameObject(), std::string(name) + "Empty", empty, at(0.5f, 0.f).by(0.f, 8.f).sized(680.f, 30.f),
               ui::fonts::small, ui::palette::inkSoft);
     l.gameObject().setActive(shown);
     return l.gameObject();
@@ -264,25 +265,25 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   pc.Ceasar = row(toAdopt, "Ceasar", 4, "Inky's card: fed, walked and played with").root;
 
   // ---- guidance on the screen: level 5's indicators and level 6's tooltips ----
-  pc.AnimalListIndicator = &indicator(face, "AnimalListIndicator", at(0.f, 1.f).by(300.f, -226.f).sized(64.f, 64.f), 180.f);
-  pc.ToBeShelterIndicator = &indicator(pages, "ToBeShelterIndicator", at(0.5f, 1.f).by(0.f, -10.f).sized(56.f, 56.f), -90.f);
+  pc.AnimalListIndicator = &indicator(face, "AnimalListIndicator", at(0.f, 1.f).by(282.f, -226.f).sized(64.f, 64.f), 180.f);
+  pc.ToBeShelterIndicator = &indicator(pages, "ToBeShelterIndicator", at(0.5f, 1.f).by(0.f, 26.f).sized(52.f, 52.f), -90.f);
   for (int i = 0; i < 3; ++i) {
     static const char* names[] = {"CatTakeInIndicator", "DogTakeInIndicator", "HorseTakeInIndicator"};
-    auto& ind = indicator(pages, names[i], at(1.f, 1.f).by(-242.f, -169.f - 66.f * static_cast<float>(i)).sized(52.f, 52.f), 0.f);
+    auto& ind = indicator(pages, names[i], at(0.5f, 1.f).by(120.f, -141.f - 56.f * static_cast<float>(i)).sized(48.f, 48.f), 0.f);
     (i == 0 ? pc.CatTakeInIndicator : i == 1 ? pc.DogTakeInIndicator : pc.HorseTakeInIndicator) = &ind;
   }
-  pc.TurnOffIndicator = &indicator(face, "TurnOffIndicator", at(0.f, 0.f).by(300.f, 60.f).sized(64.f, 64.f), 180.f);
-  pc.SuppliesIndicator = &indicator(face, "SuppliesIndicator", at(0.f, 1.f).by(300.f, -136.f).sized(64.f, 64.f), 180.f);
+  pc.TurnOffIndicator = &indicator(face, "TurnOffIndicator", at(0.f, 0.f).by(282.f, 60.f).sized(64.f, 64.f), 180.f);
+  pc.SuppliesIndicator = &indicator(face, "SuppliesIndicator", at(0.f, 1.f).by(282.f, -136.f).sized(64.f, 64.f), 180.f);
   pc.SuppliesToolTip = &tooltip(face, "SuppliesToolTip", "Order food and water for the animals here.",
-                                at(0.f, 1.f).by(346.f, -136.f).sized(440.f, 64.f));
+                                at(0.f, 1.f).by(324.f, -136.f).sized(440.f, 64.f));
   pc.AnimalsListToolTip = &tooltip(face, "AnimalsListToolTip", "Take-ins and adoptions are on the Animals page.",
-                                   at(0.f, 1.f).by(346.f, -226.f).sized(440.f, 64.f));
+                                   at(0.f, 1.f).by(324.f, -226.f).sized(440.f, 64.f));
   pc.AnimalsSelectionToolTip = &tooltip(pages, "AnimalsSelectionToolTip", "Pick an animal to see its food and water.",
                                         center().by(0.f, 40.f).sized(460.f, 64.f));
   pc.ExitingCanvasToolTip = &tooltip(face, "ExitingCanvasToolTip",
                                      "Bought what you need? Turn the computer off and fetch it from the table.",
-                                     at(0.f, 0.f).by(346.f, 60.f).sized(600.f, 76.f));
-  pc.ExitingCanvasIndicator = &indicator(face, "ExitingCanvasIndicator", at(0.f, 0.f).by(300.f, 60.f).sized(64.f, 64.f), 180.f);
+                                     at(0.f, 0.f).by(324.f, 60.f).sized(600.f, 76.f));
+  pc.ExitingCanvasIndicator = &indicator(face, "ExitingCanvasIndicator", at(0.f, 0.f).by(282.f, 60.f).sized(64.f, 64.f), 180.f);
   screen.setActive(false);
 
   // ---- the screen's popups, over everything on it ----

@@ -41,17 +41,19 @@ void build(const LevelSite& site) {
   auto& arrivals = root.createChild("L5TakenIn");
   const ShelterAnimals a = placeAnimals(site, arrivals, "L5");
   for (auto* o : {a.cat, a.dog, a.horse}) o->setActive(false);
+  // and is listed on the computer's in-shelter page.
   ct::Ref<ct::GameObject> board(&none);
-  auto arrive = [board](ct::GameObject* body) {
-    ct::Ref<ct::GameObject> b(body);
-    return [b, board] {
+  auto arrive = [board](ct::GameObject* body, ct::GameObject* entry) {
+    ct::Ref<ct::GameObject> b(body), e(entry);
+    return [b, e, board] {
       setShown(b, true);
+      setShown(e, true);
       setShown(board, false);
     };
   };
-  ui::bind(*pc.catTakeIn, d, arrive(a.cat));
-  ui::bind(*pc.dogTakeIn, d, arrive(a.dog));
-  ui::bind(*pc.horseTakeIn, d, arrive(a.horse));
+  ui::bind(*pc.catTakeIn, d, arrive(a.cat, pc.inShelterCat));
+  ui::bind(*pc.dogTakeIn, d, arrive(a.dog, pc.inShelterDog));
+  ui::bind(*pc.horseTakeIn, d, arrive(a.horse, pc.inShelterHorse));
 
   // The computer is this level's only stop.
   auto& marker = root.createChild("L5ComputerMarker");

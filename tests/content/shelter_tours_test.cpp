@@ -226,6 +226,7 @@ TEST_F(ShelterTours, LevelFiveTakesTheAnimalsInOnlyInOrder) {
   EXPECT_EQ(coins(), 20);
   EXPECT_TRUE(shown("L5Cat"));
   EXPECT_FALSE(shown("TakenInCat"));
+  EXPECT_TRUE(findObject("InShelterCat")->activeSelf());
   EXPECT_TRUE(clickable("DogTakeInBtn"));
   EXPECT_FALSE(clickable("HorseTakeInBtn"));
   press("DogTakeInBtn");
@@ -386,6 +387,30 @@ TEST(TakeInTobby, ShowsItsThreeObjectsWhenItFirstRuns) {
   EXPECT_TRUE(t->TobbyTakeIn->activeSelf());
   EXPECT_TRUE(t->TakeInPopUp->activeSelf());
   EXPECT_TRUE(t->NextDayBtn->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The computer's screen keeps every control on screen from 4:3 to phone shapes.
+TEST_F(ShelterTours, TheComputerScreenFitsDesktopAndPhoneShapes) {
+  const char* names[] = {"PcMonitor", "PcSuppliesButton", "PcAnimalsButton", "PcTurnOffButton", "PcCoins",
+                         "DogSuppliesTab", "HorseSuppliesTab", "HorseWaterBuyButton", "ToBeAdoptedTab", "HorseTakeInBtn"};
+  for (auto size : {ct::Vec2{1280, 720}, ct::Vec2{2400, 1080}, ct::Vec2{1024, 768}, ct::Vec2{640, 480}}) {
+    ct::Screen::setSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    load(5);
+    findObject("ComputerScreen")->setActive(true);
+    for (auto* page : {"BuySupplies", "HorseSupplies", "AdoptList", "ToBeShelterPanel"}) findObject(page)->setActive(true);
+    frames(1);
+    const ct::Rect screen{0, 0, size.x, size.y};
+    for (const char* n : names) {
+      auto* o = findObject(n);
+      ASSERT_TRUE(o) << n;
+      EXPECT_TRUE(screen.encloses(o->getComponent<ct::UIRect>()->screenRect())) << n << " at " << size.x << "x" << size.y;
+    }
+  }
+  ct::Screen::setSize(1280, 720);
 }
 
 }  // namespace

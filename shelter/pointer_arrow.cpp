@@ -1,6 +1,7 @@
 #include "shelter/pointer_arrow.h"
 
 #include "platform/fpkit/fpkit.h"
+#include "platform/nav/nav.h"
 
 #include <cmath>
 
@@ -32,17 +33,38 @@ float PointerArrowAim::arrowAngle(float bearing) {
   return a;
 }
 
+void PointerArrowAim::onEnable() { pathTime_ = -1; }
+
 void PointerArrowAim::lateUpdate() {
   auto* fp = ct::FirstPersonController::instance.get();
   if (!fp) return;
-  for (const auto& t : targets) {
-    if (!t || !t->activeInHierarchy()) continue;
-    const ct::Vec3 d = t->transform().position() - fp->transform().position();
-    if (std::abs(d.x) + std::abs(d.z) < 1e-3f) return;
-    const float bearing = glm::degrees(std::atan2(d.x, d.z)) - fp->yaw();
-    gameObject().transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, arrowAngle(bearing)));
-    return;
+  const ct::GameObject* target = nullptr;
+  for (const auto& t : targets)
+    if (t && t->activeInHierarchy()) {
+      target = t.get();
+      break;
+    }
+  if (!target) return;
+  const ct::Vec3 feet = fp->transform().position();
+  const ct::Vec3 goal = target->transform().position();
+  // The way there, looked up again a few times a second as the player moves.
+  const double now = ct::Time::realtimeSinceStartup();
+  if (target != pathTarget_ || pathTime_ < 0 || now - pathTime_ > 0.3) {
+    auto* nav = ct::Engine::current().findSystem<ct::NavWorld>();
+    path_ = nav ? nav->findPath(feet, goal) : std::vector<ct::Vec3>{};
+    pathTarget_ = target;
+    pathTime_ = now;
   }
+  ct::Vec3 aim = goal;
+  for (const auto& corner : path_)
+    if (glm::length(ct::Vec2(corner.x - feet.x, corner.z - feet.z)) > 1.0f) {
+      aim = corner;
+      break;
+    }
+  const ct::Vec3 d = aim - feet;
+  if (std::abs(d.x) + std::abs(d.z) < 1e-3f) return;
+  const float bearing = glm::degrees(std::atan2(d.x, d.z)) - fp->yaw();
+  gameObject().transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, arrowAngle(bearing)));
 }
 
 }  // namespace game

@@ -27,14 +27,21 @@ class PointerArrowPulse : public ct::Component {
 };
 
 // Turns the arrow toward the next station: the first of `targets` that is live in the scene
-// (each level lists its stations; only the running level's are live). Straight up means ahead.
+// (each level lists its stations; only the running level's are live). It follows the walkable way
+// there, so a station behind a wall is shown through the door. Straight up means ahead.
 class PointerArrowAim : public ct::Component {
  public:
   std::vector<ct::Ref<ct::GameObject>> targets;
+  void onEnable() override;
   void lateUpdate() override;
   // Degrees the arrow turns counter-clockwise from pointing right, for a target `bearing`
   // degrees to the right of where the player looks.
   static float arrowAngle(float bearing);
+
+ private:
+  std::vector<ct::Vec3> path_;
+  const ct::GameObject* pathTarget_ = nullptr;
+  double pathTime_ = -1;
 };
 
 }  // namespace game

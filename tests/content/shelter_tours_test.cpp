@@ -359,15 +359,23 @@ TEST_F(ShelterTours, ThePointerArrowTurnsTowardTheNextStation) {
   EXPECT_FLOAT_EQ(PointerArrowAim::arrowAngle(90.f), 0.f);
   EXPECT_FLOAT_EQ(PointerArrowAim::arrowAngle(-90.f), 180.f);
   EXPECT_FLOAT_EQ(PointerArrowAim::arrowAngle(270.f), 180.f);
-  load(2);
-  press("L2StartPopUp_OK");
-  press("GoToPlayAreaPopUp_OK");
+  auto arrowDeg = [&] {
+    float z = findObject("PointerArrow")->transform().localEulerAngles().z;
+    while (z > 180.f) z -= 360.f;
+    while (z <= -180.f) z += 360.f;
+    return z;
+  };
+  // Level 4 starts facing into the office; the cat's cage lies north beyond its back wall, so the
+  // way there starts at the door behind the player: the arrow points down.
+  load(4);
+  press("L4StartPopUp_OK");
+  press("GoToCatPopUp_OK");
   ASSERT_TRUE(shown("PointerArrow"));
-  // Level 2 starts facing out of the office door (south); the play area is east, on the left.
-  auto* fp = player->getComponent<ct::FirstPersonController>();
-  EXPECT_NEAR(std::abs(fp->yaw()), 180.f, 1.f);
-  const float z = findObject("PointerArrow")->transform().localEulerAngles().z;
-  EXPECT_GT(std::abs(z), 150.f) << z;
+  EXPECT_NEAR(arrowDeg(), -90.f, 30.f);
+  // Turned round to face the door, the arrow points ahead.
+  player->getComponent<ct::FirstPersonController>()->setYawPitch(180.f, 0.f);
+  frames(30);
+  EXPECT_NEAR(arrowDeg(), 90.f, 30.f);
 }
 
 TEST(TakeInTobby, ShowsItsThreeObjectsWhenItFirstRuns) {

@@ -166,10 +166,10 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   pages.getComponent<ct::UIRect>()->stretch(268.f, 24.f, 24.f, 96.f);
 
   auto& logo = ui::group(pages, "Logo");
-  ui::image(logo, "LogoPaw", "paw", center().by(0.f, 90.f).sized(170.f, 170.f), ui::palette::primary);
-  ui::title(logo, "LogoTitle", "Happy Tails Shelter", center().by(0.f, -40.f).sized(700.f, 70.f));
+  ui::image(logo, "LogoPaw", "paw", center().by(0.f, 20.f).sized(130.f, 130.f), ui::palette::primary);
+  ui::title(logo, "LogoTitle", "Happy Tails Shelter", center().by(0.f, -80.f).sized(700.f, 70.f));
   ui::body(logo, "LogoText", "Supplies: order food and water. Animals: take-ins and adoptions.",
-           center().by(0.f, -120.f).sized(700.f, 80.f), ui::fonts::body);
+           center().by(0.f, -150.f).sized(700.f, 70.f), ui::fonts::body);
   pc.Logo = &logo;
 
   // Supplies: a tab per animal, a pane per animal with its food and water.

@@ -378,25 +378,6 @@ TEST_F(ShelterTours, ThePointerArrowTurnsTowardTheNextStation) {
   EXPECT_NEAR(arrowDeg(), 90.f, 30.f);
 }
 
-TEST(TakeInTobby, ShowsItsThreeObjectsWhenItFirstRuns) {
-  ct::Engine engine;
-  game::TakeInTobby* t = nullptr;
-  engine.addScene("S", [&](ct::Scene& s) {
-    auto& o = s.create("TakeIn");
-    t = &o.addComponent<game::TakeInTobby>();
-    for (auto* r : {&t->TobbyTakeIn, &t->TakeInPopUp, &t->NextDayBtn}) {
-      auto& c = o.createChild("Ref");
-      c.setActive(false);
-      *r = &c;
-    }
-  });
-  engine.loadSceneNow(0);
-  engine.tickFrames(1, 1.0 / 60);
-  EXPECT_TRUE(t->TobbyTakeIn->activeSelf());
-  EXPECT_TRUE(t->TakeInPopUp->activeSelf());
-  EXPECT_TRUE(t->NextDayBtn->activeSelf());
-}
-
 }  // namespace
 
 namespace {

@@ -7,6 +7,7 @@
 #include "shell/game_manager.h"
 #include "shelter/objectives.h"
 #include "shelter/pointer_arrow.h"
+#include "shelter/tour.h"
 #include "shelter/tour_level1.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,25 @@ TEST_F(ObjectivesTest, SettingAFlagTwiceKeepsItAndItsTick) {
   EXPECT_TRUE(oh.DogFoodObjL7);
   EXPECT_TRUE(tick.activeSelf());
   EXPECT_FALSE(oh.DogPlayObjL7);
+}
+
+TEST(TakeInTobby, ShowsItsThreeObjectsWhenItFirstRuns) {
+  ct::Engine engine;
+  game::TakeInTobby* t = nullptr;
+  engine.addScene("S", [&](ct::Scene& s) {
+    auto& o = s.create("TakeIn");
+    t = &o.addComponent<game::TakeInTobby>();
+    for (auto* r : {&t->TobbyTakeIn, &t->TakeInPopUp, &t->NextDayBtn}) {
+      auto& c = o.createChild("Ref");
+      c.setActive(false);
+      *r = &c;
+    }
+  });
+  engine.loadSceneNow(0);
+  engine.tickFrames(1, 1.0 / 60);
+  EXPECT_TRUE(t->TobbyTakeIn->activeSelf());
+  EXPECT_TRUE(t->TakeInPopUp->activeSelf());
+  EXPECT_TRUE(t->NextDayBtn->activeSelf());
 }
 
 }  // namespace

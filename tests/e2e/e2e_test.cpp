@@ -156,3 +156,50 @@ TEST(EndToEnd, WindowPlaysShelterLevelOneToTheCompletionDialog) {
   }
   fs::remove_all(data);
 }
+
+// Level 5 in the window, from a save that has finished levels 1 to 4 (played headless first):
+// the computer's pages are drawn screens, each different from the one before.
+TEST(EndToEnd, WindowPlaysShelterLevelFiveOnTheComputer) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs this under Xvfb)";
+  ct::log::setConsoleEnabled(false);
+  fs::path data = freshDir("shelter5-window");
+  fs::path shots = data / "shots";
+  fs::create_directories(shots);
+  BotRun first = play("shelter:4", data, false);
+  ASSERT_EQ(first.state, autoplay::BotState::Done) << first.failure;
+  BotRun r = play("shelter:5", data, true, shots);
+  ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 5)), 1);
+  EXPECT_EQ(storedInt(data, std::string(game::keys::Coins)), 60);
+  std::vector<unsigned char> previous;
+  int pages = 0;
+  for (const auto& file : r.shots) {
+    if (file.find("computer") == std::string::npos && file.find("take_in") == std::string::npos &&
+        file.find("turn_off") == std::string::npos)
+      continue;
+    ++pages;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << file;
+    const size_t count = static_cast<size_t>(w) * h * 3;
+    double sum = 0, sq = 0;
+    for (size_t i = 0; i < count; ++i) sum += px[i], sq += double(px[i]) * px[i];
+    const double mean = sum / count, sd = std::sqrt(sq / count - mean * mean);
+    EXPECT_GT(mean, 30.0) << file << " is nearly black";
+    EXPECT_GT(sd, 20.0) << file << " is one flat colour";
+    std::vector<unsigned char> cur(px, px + count);
+    if (!previous.empty()) {
+      double diff = 0;
+      for (size_t i = 0; i < count; ++i) diff += std::abs(int(cur[i]) - int(previous[i]));
+      EXPECT_GT(diff / count, 0.5) << file << " looks like the page before it";
+    }
+    previous = std::move(cur);
+    stbi_image_free(px);
+  }
+  EXPECT_EQ(pages, 3);
+  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
+    fs::create_directories(keep);
+    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
+  }
+  fs::remove_all(data);
+}

@@ -99,6 +99,9 @@ ShelterAnimals placeAnimals(const LevelSite& site, ct::GameObject& parent, const
   ShelterAnimals a;
   a.cat = put(AnimalKind::Cat, "Cat", {10.8f, 0.02f, 19.6f});
   a.dog = put(AnimalKind::Dog, "Dog", {-2.5f, 0.02f, 19.4f});
+  // The tags the care volumes know them by: Luna and Tobby.
+  a.cat->setTag("BlackCat");
+  a.dog->setTag("Dog");
   a.horse = put(AnimalKind::Horse, "Horse", {28.f, 0.02f, 19.0f});
   return a;
 }

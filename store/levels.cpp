@@ -1,0 +1,233 @@
+#include "store/levels.h"
+
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/tween/tween.h"
+#include "shell/keys.h"
+#include "store/cleaning.h"
+#include "store/common.h"
+#include "store/laptop.h"
+
+namespace game {
+
+using store::gm;
+using store::levelNumber;
+using store::show;
+
+namespace {
+
+void colliderOf(const ct::Ref<ct::GameObject>& o, bool on) {
+  if (!o) return;
+  if (auto* c = o->getComponent<ct::Collider>()) c->setEnabled(on);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- manager-mode levels
+
+void ManagerModeLevelController::start() {
+  instance = this;
+  store::instruction(LevelStartInstruction, false);
+  if (auto* g = gm()) colliderOf(g->OpenClose, false);
+  if (!HaveCutSceneInStart) store::showHud(true);
+  const int l = levelNumber();
+  if (l >= 5 && l <= 7) {
+    LaptopPanelSettingsL6();
+  } else if (l == 3) {
+    LaptopPanelSettingsL3();
+  } else if (l == 2) {
+    LaptopPanelSettings();
+    auto& p = ct::prefs();
+    if (p.getInt(keys::LoanPopUpShown) == 0) {
+      if (auto* g = gm()) show(g->BankLoanPopup, true);
+      store::showHud(false);
+      store::enableControllerCanvas(false);
+      p.setInt(keys::LoanPopUpShown, 1);
+    }
+  }
+  if (HaveCutSceneInStart) {
+    store::showInteractionHud(false);
+    store::showHud(false);
+    store::enableControllerCanvas(false);
+    show(StartCutSceneComponents, true);
+    if (auto* g = gm()) show(g->PlayerData, false);
+    show(LaptopIndication, false);
+  }
+}
+
+void ManagerModeLevelController::LaptopPanelSettings() {
+  ct::log::line("Laptop Settings");
+  auto* lm = LaptopManager::instance.get();
+  if (!lm) return;
+  lm->showCategory(1);
+  LaptopManager::lockEntries(lm->FurnitureItemButtons);
+  LaptopManager::lockEntries(lm->ProductsItemButtons);
+  LaptopManager::setEntry(lm->FurnitureItemButtons, 0, true, true);
+}
+
+void ManagerModeLevelController::LaptopPanelSettingsL3() {
+  auto* lm = LaptopManager::instance.get();
+  if (!lm) return;
+  lm->showCategory(0);
+  LaptopManager::lockEntries(lm->FurnitureItemButtons);
+  LaptopManager::lockEntries(lm->ProductsItemButtons);
+  LaptopManager::setEntry(lm->ProductsItemButtons, 2, true, true);
+}
+
+void ManagerModeLevelController::LaptopPanelSettingsL6() {
+  auto* lm = LaptopManager::instance.get();
+  if (!lm) return;
+  lm->showCategory(1);
+  LaptopManager::lockEntries(lm->FurnitureItemButtons);
+  LaptopManager::lockEntries(lm->ProductsItemButtons);
+  LaptopManager::setEntry(lm->FurnitureItemButtons, FurnitureToPurchase, true, true);
+}
+
+void ManagerModeLevelController::ItemRackPurchased() {
+  store::instruction("Pick The Purchased Item.", false);
+  show(LaptopIndication, false);
+  show(RackToActivate, true);
+  show(RackIndication, true);
+}
+
+void ManagerModeLevelController::RackAndItemPurchased() {
+  store::instruction("Pick The Purchased Items.", false);
+  show(LaptopIndication, false);
+  show(RackToActivate, true);
+  show(PurchasedItem, true);
+}
+
+void ManagerModeLevelController::playCutscene(const ct::Ref<ct::GameObject>& components) {
+  show(LaptopIndication, false);
+  store::showInteractionHud(false);
+  store::showHud(false);
+  store::enableControllerCanvas(false);
+  show(components, true);
+  if (auto* g = gm()) show(g->DepthOnlyCamera, false);
+  store::scaleMovementButtons(0.f);
+}
+
+void ManagerModeLevelController::PlayCutScene() { playCutscene(CutSceneComponents); }
+void ManagerModeLevelController::PlayRackPlacementCutScene() { playCutscene(RacksPlacementCutSceneComponents); }
+
+void ManagerModeLevelController::OKInstructionPopup() {
+  show(InstructionPopup, false);
+  if (auto* g = gm()) g->OnLevelComplete();
+}
+
+// ---------------------------------------------------------------- the guided tour
+
+void ManagerModeDemoLevel::checkRefs(ct::RefCheck& c) const {
+  c.require("InstructionPopup", InstructionPopup);
+  c.require("InstructionPopupText", InstructionPopupText);
+}
+
+void ManagerModeDemoLevel::start() {
+  instance = this;
+  show(LaptopDock, false);
+  if (auto* g = gm()) colliderOf(g->OpenClose, false);
+  store::instruction("Go To The Store Enterance", false);
+  store::showHud(true);
+}
+
+void ManagerModeDemoLevel::CloseInstructionPopup() {
+  show(InstructionPopup, false);
+  if (TriggerCounter > 2) {
+    if (auto* g = gm()) g->OnLevelComplete();
+    store::buttonClick();
+    return;
+  }
+  store::enableControllerCanvas(true);
+  store::showHud(true);
+  store::buttonClick();
+  store::scaleMovementButtons(1.f);
+}
+
+void TriggerManagement::onTriggerEnter(ct::Collider& other) {
+  if (!other.gameObject().compareTag(TagToMatch)) return;
+  auto* demo = ManagerModeDemoLevel::instance.get();
+  if (!demo) return;
+  store::scaleMovementButtons(0.f);
+  store::enableControllerCanvas(false);
+  store::showHud(false);
+  if (demo->InstructionPopupText) demo->InstructionPopupText->text = InstructionString;
+  show(demo->InstructionPopup, true);
+  demo->TriggerCounter += 1;
+  if (demo->TriggerCounter == 2) store::instruction("Go To Your Laptop.");
+  else if (demo->TriggerCounter == 1) store::instruction("Go To The Cash Counter.");
+  gameObject().setActive(false);
+  if (HaveNextTrigger) show(NextTrigger, true);
+}
+
+void TriggerToShowInstruction::onTriggerEnter(ct::Collider& other) {
+  if (!other.gameObject().compareTag("Player")) return;
+  const int l = levelNumber();
+  if (l == 1) {
+    store::enableControllerCanvas(false);
+    store::showHud(false);
+    if (auto* m = ManagerModeLevelController::instance.get()) show(m->InstructionPopup, true);
+    gameObject().setActive(false);
+  } else if (l == 3 || l == 5) {
+    store::instruction("Pick Up The Items Box");
+    gameObject().setActive(false);
+  }
+}
+
+// ---------------------------------------------------------------- entrance, doors and sign
+
+void MarketEnterTrigger::onTriggerEnter(ct::Collider& other) {
+  if (!other.gameObject().compareTag("Player")) return;
+  auto* g = gm();
+  if (!g) return;
+  const int l = g->LevelNumber;
+  if (l > 7) {
+    store::instruction("Pick up The Shopping Basket.");
+    gameObject().setActive(false);
+    show(ArrowIndication, false);
+    store::showAll(g->PickableBaskets, true);
+  } else if (l == 0) {
+    store::instruction("Pick Up The Broom", false);
+    gameObject().setActive(false);
+    show(ArrowIndication, false);
+    if (auto* c = Cleaning::instance.get()) show(c->InstructionPopup, true);
+    store::showHud(false);
+    store::enableControllerCanvas(false);
+    store::scaleMovementButtons(0.f);
+  }
+}
+
+ct::SwingDoor* MarketSwingDoor::swing() const {
+  if (door) return door.get();
+  return getComponent<ct::SwingDoor>();
+}
+
+void MarketSwingDoor::OpenDoorOnMarketSignInteraction() {
+  if (auto* d = swing(); d && d->isClosed()) d->operate();
+}
+
+void MarketSwingDoor::CloseDoorIfOpen() {
+  if (auto* d = swing(); d && d->isFullyOpen()) d->operate();
+}
+
+void MarketOpenClose::OpenCloseMarket() {
+  auto* g = gm();
+  if (!g) return;
+  if (!g->MarketOpened) {
+    ct::tween::rotateTo(gameObject(), ct::Vec3(0.f), 0.5f);
+    g->MarketOpened = true;
+    if (auto* c = getComponent<ct::Collider>()) c->setEnabled(false);
+    store::instruction("Sit At The Cash Counter and Wait For Customers", false);
+    onMarketOpened.invoke();
+    show(g->ManagerModeCounterDock, true);
+    if (MarketDoor) MarketDoor->OpenDoorOnMarketSignInteraction();
+    colliderOf(DoorCollider, false);
+  } else {
+    ct::tween::rotateTo(gameObject(), ct::Vec3(0.f, -180.f, 0.f), 0.5f);
+    if (MarketDoor)
+      if (auto* d = MarketDoor->swing()) d->operate();
+    g->MarketOpened = false;
+  }
+}
+
+}  // namespace game

@@ -3,7 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/fx/fx.h"
 #include "platform/physics/physics.h"
-#include "shell/money.h"
+#include "base/money.h"
 #include "store/common.h"
 #include "store/items.h"
 #include "store/levels.h"

@@ -2,7 +2,7 @@
 
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 
 namespace game::store {
 

@@ -1,7 +1,7 @@
 #include "store/laptop.h"
 
 #include "platform/core/log.h"
-#include "shell/money.h"
+#include "base/money.h"
 #include "store/common.h"
 #include "store/items.h"
 #include "store/levels.h"

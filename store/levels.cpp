@@ -4,7 +4,7 @@
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 #include "store/cleaning.h"
 #include "store/common.h"
 #include "store/laptop.h"

@@ -1,7 +1,7 @@
 #include "store/tutorials.h"
 
 #include "platform/prefs/prefs.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 
 namespace game {
 

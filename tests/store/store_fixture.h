@@ -10,7 +10,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "shell/game_manager.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 #include "store/cart.h"
 #include "store/items.h"
 #include "store/laptop.h"

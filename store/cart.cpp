@@ -13,7 +13,6 @@
 namespace game {
 
 using store::gm;
-using store::show;
 
 // ---------------------------------------------------------------- customer-mode level
 
@@ -24,12 +23,12 @@ void LevelController::start() {
 
 void LevelController::OpenObjectives() {
   store::showAll(UIToDeactivate, false);
-  show(ObjectivesPanel, true);
+  ct::setShown(ObjectivesPanel, true);
 }
 
 void LevelController::CloseObjectives() {
   store::showAll(UIToDeactivate, true);
-  show(ObjectivesPanel, false);
+  ct::setShown(ObjectivesPanel, false);
 }
 
 void LevelController::paintTile(size_t j, const ct::Color& c, int count) {
@@ -74,6 +73,7 @@ void LevelController::CloseMarketDoors() {
 
 void CartManager::start() {
   instance = this;
+  StoreCart::instance.publish(this);
   auto* g = gm();
   if (!g || !g->LevelParent) return;
   if (auto* root = g->LevelParent->child(static_cast<size_t>(std::max(0, g->LevelNumber)))) {
@@ -99,13 +99,13 @@ void CartManager::AddItemToCart(ct::GameObject& item) {
   const bool met = levelcontroller && CheckLevelRequirements(levelcontroller->LevelRequirements());
   if (met) {
     ct::log::line("Req Met");
-    if (g) show(g->CounterDock, true);
+    if (g) ct::setShown(g->CounterDock, true);
     store::instruction("Proceed To The Cash Counter");
     if (CashCounter && !ct::Outline::has(*CashCounter)) ct::Outline::add(*CashCounter);
-    show(CashCounterArrowIndication, true);
+    ct::setShown(CashCounterArrowIndication, true);
   } else {
     ct::log::line("Req Not Met");
-    if (g) show(g->CounterDock, false);
+    if (g) ct::setShown(g->CounterDock, false);
     store::instruction("Add Mentioned Items In The Basket", false);
   }
   item.setLayer(17);
@@ -120,7 +120,7 @@ void CartManager::RemoveItemFromCart(int itemID, float price) {
   else rec->quantity -= 1;
   UpdateCartUI();
   if (auto* g = gm())
-    show(g->CounterDock, levelcontroller && CheckLevelRequirements(levelcontroller->LevelRequirements()));
+    ct::setShown(g->CounterDock, levelcontroller && CheckLevelRequirements(levelcontroller->LevelRequirements()));
   if (levelcontroller) levelcontroller->CheckObjectivesStatus();
 }
 
@@ -145,7 +145,7 @@ void CartManager::UpdateCartUI() {
 }
 
 void CartManager::EmptyBasket() {
-  for (auto& o : Items) show(o, false);
+  for (auto& o : Items) ct::setShown(o, false);
   cartItems.clear();
   Items.clear();
 }

@@ -8,21 +8,20 @@
 namespace game {
 
 using store::gm;
-using store::show;
 
-void Cleaning::checkRefs(ct::RefCheck& c) const {
+void Cleaning::refs(ct::SceneRefs& c) {
   c.require("InstructionPopup", InstructionPopup);
   c.require("ControlsInstructionPanel", ControlsInstructionPanel);
 }
 
 void Cleaning::start() {
   instance = this;
-  show(CutSceneComponents, true);
+  ct::setShown(CutSceneComponents, true);
   store::showHud(false);
   store::enableControllerCanvas(false);
   store::showInteractionHud(false);
   store::instruction("Enter Your Store");
-  if (auto* g = gm()) show(g->LaptopDock, false);
+  if (auto* g = gm()) ct::setShown(g->LaptopDock, false);
 }
 
 void Cleaning::update() {
@@ -40,14 +39,14 @@ void Cleaning::ActivateParticles() {
 }
 
 void Cleaning::CloseInstructionPopup() {
-  show(InstructionPopup, false);
+  ct::setShown(InstructionPopup, false);
   store::showHud(true);
   store::enableControllerCanvas(true);
   store::scaleMovementButtons(1.f);
 }
 
 void Cleaning::OK_ControlInstructionPanel() {
-  show(ControlsInstructionPanel, false);
+  ct::setShown(ControlsInstructionPanel, false);
   store::enableControllerCanvas(true);
   store::showHud(true);
   store::showInteractionHud(true);
@@ -69,7 +68,7 @@ void Garbage::onTriggerEnter(ct::Collider& other) {
 void CatDunkRemoval::removal(const ct::Ref<ct::GameObject>& dropping, const ct::Ref<ct::ParticleEffect>& fx) {
   if (fx) fx->play();
   RemovalCounter += 1;
-  show(dropping, false);
+  ct::setShown(dropping, false);
 }
 
 void CatDunkRemoval::Removal1() { removal(CatShit1, CleanParticle1); }

@@ -29,7 +29,7 @@ class Cleaning : public ct::Component {
 
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   bool iscompleted = false;

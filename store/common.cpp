@@ -6,12 +6,8 @@
 
 namespace game::store {
 
-void show(const ct::Ref<ct::GameObject>& o, bool on) {
-  if (o) o->setActive(on);
-}
-
 void showAll(const std::vector<ct::Ref<ct::GameObject>>& objs, bool on) {
-  for (auto& o : objs) show(o, on);
+  for (auto& o : objs) ct::setShown(o, on);
 }
 
 void instruction(const std::string& text, bool animate) {
@@ -26,11 +22,11 @@ void animateInstruction() {
 }
 
 void showHud(bool on) {
-  if (auto* g = gm()) show(g->hud, on);
+  if (auto* g = gm()) ct::setShown(g->hud, on);
 }
 
 void showInteractionHud(bool on) {
-  if (auto* g = gm()) show(g->InteractionHud, on);
+  if (auto* g = gm()) ct::setShown(g->InteractionHud, on);
 }
 
 void enableControllerCanvas(bool on) {

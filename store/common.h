@@ -15,7 +15,6 @@ inline gameManager* gm() { return gameManager::instance.get(); }
 // The running level index, or -1 without a gameplay manager.
 inline int levelNumber() { return gm() ? gm()->LevelNumber : -1; }
 
-void show(const ct::Ref<ct::GameObject>& o, bool on);
 void showAll(const std::vector<ct::Ref<ct::GameObject>>& objs, bool on);
 // The instruction line; `animate` replays its appearance.
 void instruction(const std::string& text, bool animate = true);

@@ -9,13 +9,12 @@
 namespace game {
 
 using store::gm;
-using store::show;
 
 void CutSceneManager::EndstartcutSceneL1() {
   auto* c = Cleaning::instance.get();
   if (c) {
-    show(c->CutSceneComponents, false);
-    if (gm() && gm()->ShowControlsInstruction) show(c->ControlsInstructionPanel, true);
+    ct::setShown(c->CutSceneComponents, false);
+    if (gm() && gm()->ShowControlsInstruction) ct::setShown(c->ControlsInstructionPanel, true);
     else c->OK_ControlInstructionPanel();
   }
   store::scaleMovementButtons(1.f);
@@ -29,8 +28,8 @@ void CutSceneManager::EndChipsPlacementScene() {
   store::showHud(true);
   store::showInteractionHud(true);
   store::enableControllerCanvas(true);
-  if (auto* m = ManagerModeLevelController::instance.get()) show(m->CutSceneComponents, false);
-  if (auto* g = gm()) show(g->DepthOnlyCamera, true);
+  if (auto* m = ManagerModeLevelController::instance.get()) ct::setShown(m->CutSceneComponents, false);
+  if (auto* g = gm()) ct::setShown(g->DepthOnlyCamera, true);
   store::scaleMovementButtons(1.f);
 }
 
@@ -39,21 +38,21 @@ void CutSceneManager::EndApplesPlacementScene() { EndChipsPlacementScene(); }
 void CutSceneManager::EndArguingSceneL6() {
   auto* m = ManagerModeLevelController::instance.get();
   if (m) {
-    show(m->StartCutSceneComponents, false);
-    show(m->LaptopIndication, true);
+    ct::setShown(m->StartCutSceneComponents, false);
+    ct::setShown(m->LaptopIndication, true);
   }
   store::showHud(true);
   store::showInteractionHud(true);
   store::enableControllerCanvas(true);
-  if (auto* g = gm()) show(g->PlayerData, true);
+  if (auto* g = gm()) ct::setShown(g->PlayerData, true);
   store::scaleMovementButtons(1.f);
 }
 
 void CutSceneManager::EndRacksPlacementSceneL6() {
   auto* m = ManagerModeLevelController::instance.get();
   if (m) {
-    show(m->LaptopIndication, true);
-    show(m->RacksPlacementCutSceneComponents, false);
+    ct::setShown(m->LaptopIndication, true);
+    ct::setShown(m->RacksPlacementCutSceneComponents, false);
   }
   auto* g = gm();
   const int l = store::levelNumber();
@@ -66,17 +65,17 @@ void CutSceneManager::EndRacksPlacementSceneL6() {
   store::showHud(true);
   store::showInteractionHud(true);
   store::enableControllerCanvas(true);
-  if (g) show(g->PlayerData, true);
+  if (g) ct::setShown(g->PlayerData, true);
   if (auto* lm = LaptopManager::instance.get()) {
-    if (lm->ItemsPanels.size() > 1) show(lm->ItemsPanels[1], false);
+    if (lm->ItemsPanels.size() > 1) ct::setShown(lm->ItemsPanels[1], false);
     if (lm->CategoryButtons.size() > 1 && lm->CategoryButtons[1])
       if (auto* mark = lm->CategoryButtons[1]->gameObject().child(0)) mark->setActive(false);
-    if (!lm->ItemsPanels.empty()) show(lm->ItemsPanels[0], true);
+    if (!lm->ItemsPanels.empty()) ct::setShown(lm->ItemsPanels[0], true);
     if (!lm->CategoryButtons.empty() && lm->CategoryButtons[0])
       if (auto* mark = lm->CategoryButtons[0]->gameObject().child(0)) mark->setActive(true);
     if (m) LaptopManager::setEntry(lm->ProductsItemButtons, m->ItemToPurchase, true, true);
   }
-  if (g) show(g->DepthOnlyCamera, true);
+  if (g) ct::setShown(g->DepthOnlyCamera, true);
   store::scaleMovementButtons(1.f);
 }
 
@@ -95,7 +94,7 @@ void GameEnd::OnNextLevel() {
     g->OnLevelComplete();
     g->buttonClick();
   }
-  show(ThisBtn, false);
+  ct::setShown(ThisBtn, false);
 }
 
 }  // namespace game

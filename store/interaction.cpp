@@ -17,7 +17,6 @@
 namespace game {
 
 using store::gm;
-using store::show;
 
 namespace {
 
@@ -46,6 +45,14 @@ void StoreInteraction::onCreate() {
       if (self) self->pickedUp(go);
     });
   }
+}
+
+void StoreInteraction::update() {
+  auto* g = gm();
+  auto* m = im();
+  if (!g || !g->InteractionButton || !m) return;
+  const bool on = m->currentHit() != nullptr;
+  if (g->InteractionButton->activeSelf() != on) g->InteractionButton->setActive(on);
 }
 
 ct::InteractionManager* StoreInteraction::im() const {
@@ -78,7 +85,7 @@ void StoreInteraction::BasketPicked(ct::GameObject& obj) {
   auto* g = gm();
   if (!g) return;
   obj.setActive(false);
-  show(g->PlayerBasket, true);
+  ct::setShown(g->PlayerBasket, true);
   g->basketPicked = true;
   store::showAll(g->PickableBaskets, false);
   store::instruction(g->LevelNumber > 0 ? "Add Mentioned Items In The Basket" : "Add Any Item Into The Basket");
@@ -93,7 +100,7 @@ void StoreInteraction::BroomPicked(ct::GameObject& obj) {
   auto* g = gm();
   if (!g) return;
   obj.setActive(false);
-  show(g->Broom, true);
+  ct::setShown(g->Broom, true);
   store::instruction("Clean The Garbage Using Broom");
   if (auto* c = Cleaning::instance.get()) c->ActivateParticles();
 }
@@ -143,19 +150,19 @@ void StoreSeat::SwitchToCashier() {
   auto* lc = LevelController::instance.get();
   auto* cart = CartManager::instance.get();
   if (!g || !lc || !cart) return;
-  show(lc->CounterCube, true);
+  ct::setShown(lc->CounterCube, true);
   if (!CustomerCharacters.empty()) {
     const size_t pick = static_cast<size_t>(ct::Random::range(0, static_cast<int>(CustomerCharacters.size())));
-    show(CustomerCharacters[pick], true);
+    ct::setShown(CustomerCharacters[pick], true);
   }
   if (g->PlayerBasket && BasketPosition) {
     g->PlayerBasket->setParent(nullptr, true);
     g->PlayerBasket->transform().setPosition(BasketPosition->transform().position());
     g->PlayerBasket->transform().setRotation(BasketPosition->transform().rotation());
   }
-  show(Cashier, false);
+  ct::setShown(Cashier, false);
   if (cart->CashCounter) ct::Outline::remove(*cart->CashCounter);
-  show(cart->CashCounterArrowIndication, false);
+  ct::setShown(cart->CashCounterArrowIndication, false);
   store::showAll(UIToDisable, false);
   for (auto& o : cart->Items)
     if (o) {
@@ -163,7 +170,7 @@ void StoreSeat::SwitchToCashier() {
       setBody(*o, ct::CollisionDetection::Continuous, false);
     }
   ItemOutOfTheBasket();
-  show(lc->TopGridPanel, false);
+  ct::setShown(lc->TopGridPanel, false);
   for (auto& r : lc->Racks)
     if (r) ct::Outline::remove(*r);
   store::instruction("Tap Items One By One To Calculate The Bill");
@@ -187,20 +194,20 @@ void StoreSeat::ItemOutOfTheBasket() {
       ct::Outline::add(*first);
       const ct::Vec3 to = ItemPosition ? ItemPosition->transform().position() : first->transform().position();
       ct::Ref<ct::GameObject> tap = g->TapItemIndication;
-      ct::tween::moveTo(*first, to, 0.5f).onComplete([tap] { show(tap, true); });
+      ct::tween::moveTo(*first, to, 0.5f).onComplete([tap] { ct::setShown(tap, true); });
     }
     return;
   }
   ct::log::line("All Items Scanned");
   if (auto* cc = CashCounterManager::instance.get()) cc->CardMachinePickup();
   store::instruction("Enters The Correct Total Amount And Press OK.");
-  show(g->TapItemIndication, false);
+  ct::setShown(g->TapItemIndication, false);
 }
 
 void StoreSeat::SitOnLaptop() {
   auto* g = gm();
   if (!g) return;
-  show(g->LaptopPanel, true);
+  ct::setShown(g->LaptopPanel, true);
   store::enableControllerCanvas(false);
   store::showHud(false);
 }
@@ -208,7 +215,7 @@ void StoreSeat::SitOnLaptop() {
 void StoreSeat::Undocked() {
   auto* g = gm();
   if (!g) return;
-  show(g->LaptopPanel, false);
+  ct::setShown(g->LaptopPanel, false);
   store::enableControllerCanvas(true);
   store::showHud(true);
   auto* m = ManagerModeLevelController::instance.get();
@@ -217,21 +224,21 @@ void StoreSeat::Undocked() {
   if (l == 2 && m) {
     if (m->RackPurchased) {
       m->PlayCutScene();
-      show(g->LaptopDock, false);
+      ct::setShown(g->LaptopDock, false);
     } else if (!m->ItemPurchased) {
       g->AnimateInstructionText();
     }
   } else if (l == 3 && m) {
     if (m->ItemPurchased) {
       m->ItemRackPurchased();
-      show(g->LaptopDock, false);
+      ct::setShown(g->LaptopDock, false);
     } else {
       g->AnimateInstructionText();
     }
   } else if (l >= 5 && l <= 7 && m) {
     if (m->RackPurchased && m->ItemPurchased) {
       m->RackAndItemPurchased();
-      show(g->LaptopDock, false);
+      ct::setShown(g->LaptopDock, false);
     } else if (m->RackPurchased) {
       m->PlayRackPlacementCutScene();
     } else {
@@ -241,7 +248,7 @@ void StoreSeat::Undocked() {
     const int n = r->boughtPrefix();
     if (n >= 1) {
       if (auto* c = r->carton(n - 1)) c->setActive(true);
-      show(r->LaptopIndication, false);
+      ct::setShown(r->LaptopIndication, false);
       store::instruction("Pick Up The Delivered Items");
     }
   }
@@ -252,9 +259,9 @@ void StoreSeat::ManagerSitOnCounter() {
   if (!g) return;
   if (auto* mc = ManagerModeCounterManager::instance.get()) mc->ManagerAtCounter = true;
   store::instruction("Calculate Customer Bill");
-  if (auto* t = CashCounterTrigger::instance.get(); t && t->customer) show(g->TapItemIndication, true);
+  if (auto* t = CashCounterTrigger::instance.get(); t && t->customer) ct::setShown(g->TapItemIndication, true);
   if (g->LevelNumber == 4) {
-    show(g->LeaveCheckoutButton, true);
+    ct::setShown(g->LeaveCheckoutButton, true);
     if (auto* d = DealingCustomers::instance.get()) store::showAll(d->ControlsToDeactivate, false);
   }
 }
@@ -262,9 +269,9 @@ void StoreSeat::ManagerSitOnCounter() {
 void StoreSeat::UndockedFromManagerCounter() {
   auto* g = gm();
   if (!g) return;
-  show(g->LeaveCheckoutButton, false);
+  ct::setShown(g->LeaveCheckoutButton, false);
   store::instruction("Calculate Customer's Bill");
-  show(g->TapItemIndication, false);
+  ct::setShown(g->TapItemIndication, false);
   if (auto* mc = ManagerModeCounterManager::instance.get()) mc->ManagerAtCounter = false;
   if (auto* d = DealingCustomers::instance.get()) store::showAll(d->ControlsToDeactivate, true);
 }

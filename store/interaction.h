@@ -28,6 +28,8 @@ class StoreInteraction : public ct::Component {
   void moveObjectToPlayersHand(ct::GameObject& go);
 
   void onCreate() override;
+  // The gameplay manager's interaction button follows what the ray rests on.
+  void update() override;
 
  private:
   ct::InteractionManager* im() const;

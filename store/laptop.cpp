@@ -27,7 +27,7 @@ bool restockLevel(int l) { return l >= 5 && l <= 7; }
 
 }  // namespace
 
-void LaptopManager::checkRefs(ct::RefCheck& c) const {
+void LaptopManager::refs(ct::SceneRefs& c) {
   c.require("BuyButon", BuyButon);
   c.require("CartAmountText", CartAmountText);
   c.require("UserBalanceText", UserBalanceText);
@@ -41,6 +41,7 @@ void LaptopManager::checkRefs(ct::RefCheck& c) const {
 void LaptopManager::start() {
   buyPressable(false);
   instance = this;
+  StoreBalanceView::instance.publish(this);
   if (UserBalanceText) UserBalanceText->text = money::dollars(store::money());
   const int l = levelNumber();
   if (l == 2 || l == 3 || restockLevel(l) || l == 15) startRoutine(levelSetup());
@@ -73,7 +74,7 @@ ct::Routine LaptopManager::levelSetup() {
       for (int p : {2, 0, 7}) showBadge(ProductsItemButtons, p);
       break;
     case 15:
-      if (!ItemsPanels.empty()) store::show(ItemsPanels[0], true);
+      if (!ItemsPanels.empty()) ct::setShown(ItemsPanels[0], true);
       if (auto* r = RefillingRacks::instance.get()) r->EnableCoffeeButton();
       break;
     default: break;
@@ -86,7 +87,7 @@ void LaptopManager::buyPressable(bool on) {
 }
 
 void LaptopManager::showCategory(int category) {
-  for (size_t i = 0; i < ItemsPanels.size(); ++i) store::show(ItemsPanels[i], static_cast<int>(i) == category);
+  for (size_t i = 0; i < ItemsPanels.size(); ++i) ct::setShown(ItemsPanels[i], static_cast<int>(i) == category);
   for (size_t i = 0; i < CategoryButtons.size(); ++i)
     if (auto* b = CategoryButtons[i].get())
       if (auto* marker = b->gameObject().child(0)) marker->setActive(static_cast<int>(i) == category);
@@ -118,14 +119,14 @@ void LaptopManager::showBadge(const std::vector<ct::Ref<ct::Button>>& entries, i
 }
 
 void LaptopManager::ItemCategoryButtonPressed(int category) {
-  for (auto& p : ItemsPanels) store::show(p, false);
+  for (auto& p : ItemsPanels) ct::setShown(p, false);
   for (auto& r : CategoryButtons)
     if (auto* b = r.get()) {
       b->interactable = true;
       if (auto* marker = b->gameObject().child(0)) marker->setActive(false);
     }
   if (category >= 0 && category < static_cast<int>(ItemsPanels.size()))
-    store::show(ItemsPanels[static_cast<size_t>(category)], true);
+    ct::setShown(ItemsPanels[static_cast<size_t>(category)], true);
   if (auto* b = entry(CategoryButtons, category)) {
     b->interactable = false;
     if (auto* marker = b->gameObject().child(0)) marker->setActive(true);
@@ -224,21 +225,23 @@ void LaptopManager::BuyButtonPressed() {
       showBadge(ProductsItemButtons, productBadge[l - 5]);
     }
   } else if (l == 15 && r) {
-    store::show(r->LaptopIndication, false);
+    ct::setShown(r->LaptopIndication, false);
     buyPressable(false);
     r->markNextBought();
   }
 }
 
 void LaptopManager::CloseLaptop() {
-  if (LaptopDock) LaptopDock->undock(false);
-  else if (auto* seat = ct::DockSeat::occupied()) seat->undock(true);
-  store::show(LaptopPanel, false);
+  ct::setShown(LaptopPanel, false);
   if (auto* g = store::gm()) {
     if (g->ControllerCanvas) g->ControllerCanvas->setEnabled(true);
-    store::show(g->hud, true);
+    ct::setShown(g->hud, true);
   }
   ButtonClickSound();
+  // Last: the kit reports the stand-up at once, and what the purchase shows (a cutscene that
+  // hides the HUD) must come after the panel's own steps.
+  if (LaptopDock) LaptopDock->undock(false);
+  else if (auto* seat = ct::DockSeat::occupied()) seat->undock(true);
 }
 
 void LaptopManager::ButtonClickSound() { store::playSound(&SoundsManager::ButtonSound); }

@@ -49,7 +49,7 @@ class LaptopManager : public ct::Component, public StoreBalanceView {
   static ct::GameObject* badgeOf(const std::vector<ct::Ref<ct::Button>>& entries, int index);
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   ct::Routine levelSetup();

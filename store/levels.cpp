@@ -13,7 +13,6 @@ namespace game {
 
 using store::gm;
 using store::levelNumber;
-using store::show;
 
 namespace {
 
@@ -40,7 +39,7 @@ void ManagerModeLevelController::start() {
     LaptopPanelSettings();
     auto& p = ct::prefs();
     if (p.getInt(keys::LoanPopUpShown) == 0) {
-      if (auto* g = gm()) show(g->BankLoanPopup, true);
+      if (auto* g = gm()) ct::setShown(g->BankLoanPopup, true);
       store::showHud(false);
       store::enableControllerCanvas(false);
       p.setInt(keys::LoanPopUpShown, 1);
@@ -50,9 +49,9 @@ void ManagerModeLevelController::start() {
     store::showInteractionHud(false);
     store::showHud(false);
     store::enableControllerCanvas(false);
-    show(StartCutSceneComponents, true);
-    if (auto* g = gm()) show(g->PlayerData, false);
-    show(LaptopIndication, false);
+    ct::setShown(StartCutSceneComponents, true);
+    if (auto* g = gm()) ct::setShown(g->PlayerData, false);
+    ct::setShown(LaptopIndication, false);
   }
 }
 
@@ -86,25 +85,25 @@ void ManagerModeLevelController::LaptopPanelSettingsL6() {
 
 void ManagerModeLevelController::ItemRackPurchased() {
   store::instruction("Pick The Purchased Item.", false);
-  show(LaptopIndication, false);
-  show(RackToActivate, true);
-  show(RackIndication, true);
+  ct::setShown(LaptopIndication, false);
+  ct::setShown(RackToActivate, true);
+  ct::setShown(RackIndication, true);
 }
 
 void ManagerModeLevelController::RackAndItemPurchased() {
   store::instruction("Pick The Purchased Items.", false);
-  show(LaptopIndication, false);
-  show(RackToActivate, true);
-  show(PurchasedItem, true);
+  ct::setShown(LaptopIndication, false);
+  ct::setShown(RackToActivate, true);
+  ct::setShown(PurchasedItem, true);
 }
 
 void ManagerModeLevelController::playCutscene(const ct::Ref<ct::GameObject>& components) {
-  show(LaptopIndication, false);
+  ct::setShown(LaptopIndication, false);
   store::showInteractionHud(false);
   store::showHud(false);
   store::enableControllerCanvas(false);
-  show(components, true);
-  if (auto* g = gm()) show(g->DepthOnlyCamera, false);
+  ct::setShown(components, true);
+  if (auto* g = gm()) ct::setShown(g->DepthOnlyCamera, false);
   store::scaleMovementButtons(0.f);
 }
 
@@ -112,27 +111,27 @@ void ManagerModeLevelController::PlayCutScene() { playCutscene(CutSceneComponent
 void ManagerModeLevelController::PlayRackPlacementCutScene() { playCutscene(RacksPlacementCutSceneComponents); }
 
 void ManagerModeLevelController::OKInstructionPopup() {
-  show(InstructionPopup, false);
+  ct::setShown(InstructionPopup, false);
   if (auto* g = gm()) g->OnLevelComplete();
 }
 
 // ---------------------------------------------------------------- the guided tour
 
-void ManagerModeDemoLevel::checkRefs(ct::RefCheck& c) const {
+void ManagerModeDemoLevel::refs(ct::SceneRefs& c) {
   c.require("InstructionPopup", InstructionPopup);
   c.require("InstructionPopupText", InstructionPopupText);
 }
 
 void ManagerModeDemoLevel::start() {
   instance = this;
-  show(LaptopDock, false);
+  ct::setShown(LaptopDock, false);
   if (auto* g = gm()) colliderOf(g->OpenClose, false);
   store::instruction("Go To The Store Enterance", false);
   store::showHud(true);
 }
 
 void ManagerModeDemoLevel::CloseInstructionPopup() {
-  show(InstructionPopup, false);
+  ct::setShown(InstructionPopup, false);
   if (TriggerCounter > 2) {
     if (auto* g = gm()) g->OnLevelComplete();
     store::buttonClick();
@@ -152,12 +151,12 @@ void TriggerManagement::onTriggerEnter(ct::Collider& other) {
   store::enableControllerCanvas(false);
   store::showHud(false);
   if (demo->InstructionPopupText) demo->InstructionPopupText->text = InstructionString;
-  show(demo->InstructionPopup, true);
+  ct::setShown(demo->InstructionPopup, true);
   demo->TriggerCounter += 1;
   if (demo->TriggerCounter == 2) store::instruction("Go To Your Laptop.");
   else if (demo->TriggerCounter == 1) store::instruction("Go To The Cash Counter.");
   gameObject().setActive(false);
-  if (HaveNextTrigger) show(NextTrigger, true);
+  if (HaveNextTrigger) ct::setShown(NextTrigger, true);
 }
 
 void TriggerToShowInstruction::onTriggerEnter(ct::Collider& other) {
@@ -166,7 +165,7 @@ void TriggerToShowInstruction::onTriggerEnter(ct::Collider& other) {
   if (l == 1) {
     store::enableControllerCanvas(false);
     store::showHud(false);
-    if (auto* m = ManagerModeLevelController::instance.get()) show(m->InstructionPopup, true);
+    if (auto* m = ManagerModeLevelController::instance.get()) ct::setShown(m->InstructionPopup, true);
     gameObject().setActive(false);
   } else if (l == 3 || l == 5) {
     store::instruction("Pick Up The Items Box");
@@ -184,13 +183,13 @@ void MarketEnterTrigger::onTriggerEnter(ct::Collider& other) {
   if (l > 7) {
     store::instruction("Pick up The Shopping Basket.");
     gameObject().setActive(false);
-    show(ArrowIndication, false);
+    ct::setShown(ArrowIndication, false);
     store::showAll(g->PickableBaskets, true);
   } else if (l == 0) {
     store::instruction("Pick Up The Broom", false);
     gameObject().setActive(false);
-    show(ArrowIndication, false);
-    if (auto* c = Cleaning::instance.get()) show(c->InstructionPopup, true);
+    ct::setShown(ArrowIndication, false);
+    if (auto* c = Cleaning::instance.get()) ct::setShown(c->InstructionPopup, true);
     store::showHud(false);
     store::enableControllerCanvas(false);
     store::scaleMovementButtons(0.f);
@@ -219,7 +218,7 @@ void MarketOpenClose::OpenCloseMarket() {
     if (auto* c = getComponent<ct::Collider>()) c->setEnabled(false);
     store::instruction("Sit At The Cash Counter and Wait For Customers", false);
     onMarketOpened.invoke();
-    show(g->ManagerModeCounterDock, true);
+    ct::setShown(g->ManagerModeCounterDock, true);
     if (MarketDoor) MarketDoor->OpenDoorOnMarketSignInteraction();
     colliderOf(DoorCollider, false);
   } else {

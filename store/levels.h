@@ -59,7 +59,7 @@ class ManagerModeDemoLevel : public ct::Component {
 
   void CloseInstructionPopup();
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // One volume of the tour's chain.

@@ -13,13 +13,12 @@ namespace game {
 
 using store::gm;
 using store::levelNumber;
-using store::show;
 
 // ---------------------------------------------------------------- cartons
 
 void ItemsCarton::onCreate() { instance = this; }
 
-void ItemsCarton::checkRefs(ct::RefCheck& c) const {
+void ItemsCarton::refs(ct::SceneRefs& c) {
   c.require("RackPlacement", RackPlacement);
   c.requireAll("Items", Items);
 }
@@ -32,7 +31,7 @@ bool ItemsCarton::isOpen() const {
 void ItemsCarton::Opened() {
   if (auto* o = gameObject().child(1)) o->setActive(true);
   if (auto* c = gameObject().child(0)) c->setActive(false);
-  show(RackPlacement, true);
+  ct::setShown(RackPlacement, true);
   auto* spot = RackPlacement ? RackPlacement->getComponent<Placement>() : nullptr;
   store::instruction(spot && spot->ItemsPlaced ? "Dispose Empty Box In The Trash Bin" : "Place Items In Rack", false);
 }
@@ -45,7 +44,7 @@ void ItemsCarton::Closed() {
 
 // ---------------------------------------------------------------- the placement spot
 
-void Placement::checkRefs(ct::RefCheck& c) const { c.requireAll("Positions", Positions); }
+void Placement::refs(ct::SceneRefs& c) { c.requireAll("Positions", Positions); }
 
 void Placement::StartPlacingItems() {
   auto* g = gm();
@@ -58,7 +57,7 @@ void Placement::StartPlacingItems() {
   store::scaleMovementButtons(0.f);
   store::enableControllerCanvas(false);
   if (auto* c = getComponent<ct::Collider>()) c->setEnabled(false);
-  show(PlacementIndication, false);
+  ct::setShown(PlacementIndication, false);
   if (Mesh) Mesh->setActive(false);
   else if (auto* r = getComponent<ct::MeshRenderer>()) r->setEnabled(false);
 }
@@ -146,7 +145,7 @@ void TrashBin::afterShrink() {
 
 // ---------------------------------------------------------------- the refill level
 
-void RefillingRacks::checkRefs(ct::RefCheck& c) const {
+void RefillingRacks::refs(ct::SceneRefs& c) {
   c.require("LaptopIndication", LaptopIndication);
   c.require("CoffeeCarton", CoffeeCarton);
   c.require("PotatoesCarton", PotatoesCarton);
@@ -206,8 +205,10 @@ void RefillingRacks::EnableEggsButton() { enableProduct(kProductButtons[3]); }
 void RefillingRacks::ask(int product) {
   static const char* const texts[] = {"", "Go To Your Laptop and Purchase Potatoes",
                                       "Go To Your Laptop and Purchase Chicken", "Go To Your Laptop and Purchase Eggs"};
-  show(LaptopIndication, true);
+  ct::setShown(LaptopIndication, true);
   store::instruction(texts[product]);
+  // The carton went into the bin with the controls hidden; the player must walk back to the laptop.
+  store::restoreControls();
   enableProduct(kProductButtons[static_cast<size_t>(product)]);
 }
 

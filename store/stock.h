@@ -23,7 +23,7 @@ class ItemsCarton : public ct::Component {
   bool isOpen() const;
 
   void onCreate() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 class Placement : public ct::Component {
@@ -39,7 +39,7 @@ class Placement : public ct::Component {
 
   void StartPlacingItems();
   bool placing() const { return placing_.running(); }
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   ct::Routine placeItems(ct::Ref<ItemsCarton> carton);
@@ -50,7 +50,7 @@ class TrashBin : public ct::Component {
  public:
   ct::Ref<ct::GameObject> BinTransform;
   void DisposeCarton();
-  void checkRefs(ct::RefCheck& c) const override { c.require("BinTransform", BinTransform); }
+  void refs(ct::SceneRefs& c) override { c.require("BinTransform", BinTransform); }
 
  private:
   void afterShrink();
@@ -87,7 +87,7 @@ class RefillingRacks : public ct::Component {
   void RefillStep();
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   std::array<bool*, 4> flags();

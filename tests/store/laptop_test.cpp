@@ -52,7 +52,7 @@ TEST_F(LaptopTest, PaysTheCartWhenTheBalanceCoversItAndRefusesItByOneDollarShort
   };
   for (const Case c : {Case{650, true, 0.f}, Case{651, false, 650.f}}) {
     SCOPED_TRACE(c.cart);
-    store.setFloat(game::keys::Money, 650.f);
+    save.setFloat(game::keys::Money, 650.f);
     loadManager(2);
     seconds(2.1);
     laptop->FurnitureAddToCart(c.cart);
@@ -176,11 +176,11 @@ TEST_F(LaptopTest, RefillLevelBuysCoffeePotatoesChickenEggsInOrderOnly) {
 }
 
 TEST_F(LaptopTest, RewardedMoneyRefreshesTheBalanceAndTheCartColour) {
-  store.setFloat(game::keys::Money, 50.f);
+  save.setFloat(game::keys::Money, 50.f);
   loadManager(3, 0, 2);
   laptop->ItemAddToCart(120);
   EXPECT_GT(laptop->CartAmountText->color.r, laptop->CartAmountText->color.g);
-  store.setFloat(game::keys::Money, 150.f);
+  save.setFloat(game::keys::Money, 150.f);
   laptop->OnMoneyRewarded();
   EXPECT_EQ(laptop->UserBalanceText->text, "$ 150.00");
   EXPECT_LT(laptop->CartAmountText->color.r, laptop->CartAmountText->color.g);

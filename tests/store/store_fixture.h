@@ -30,16 +30,16 @@ class StoreTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
-    store.setInt(game::keys::FirstPlay, 1);
-    store.setInt(game::keys::SceneNumber, 1);
-    store.setFloat(game::keys::Money, 650.f);
+    ct::usePrefs(&save);
+    save.setInt(game::keys::FirstPlay, 1);
+    save.setInt(game::keys::SceneNumber, 1);
+    save.setFloat(game::keys::Money, 650.f);
   }
   void TearDown() override { ct::usePrefs(nullptr); }
 
   // Builds and starts the scene at level index `level`; `content` fills the level root.
   void load(int level, std::function<void(ct::Scene&, ct::GameObject& root)> content = {}) {
-    store.setInt(game::keys::Level_Number, level + 1);
+    save.setInt(game::keys::Level_Number, level + 1);
     content_ = std::move(content);
     if (engine.sceneCount() == 0) engine.addScene("06_GamePlay", [this](ct::Scene& s) { build(s); });
     engine.loadSceneNow(0);
@@ -51,7 +51,7 @@ class StoreTest : public ::testing::Test {
   std::string instructionText() const { return gm->InstructionText ? gm->InstructionText->text : ""; }
   bool controllerOn() const { return gm->ControllerCanvas->enabled(); }
   bool completed() const { return gm->gameStatus == game::GameStatus::LevelComplete; }
-  float moneyNow() const { return store.getFloat(game::keys::Money); }
+  float moneyNow() const { return save.getFloat(game::keys::Money); }
 
   ct::GameObject& obj(ct::GameObject& parent, const std::string& name, bool on = true) {
     auto& o = parent.createChild(name);
@@ -75,7 +75,7 @@ class StoreTest : public ::testing::Test {
     return &b;
   }
 
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;  // the save file
   ct::Engine engine;
   ct::Ref<game::gameManager> gm;
   ct::Ref<game::LaptopManager> laptop;
@@ -165,7 +165,7 @@ class StoreTest : public ::testing::Test {
     cart->CashCounter = &obj(co, "CashCounter");
     cart->CashCounterArrowIndication = &obj(co, "CashCounterArrow", false);
 
-    const int level = store.getInt(game::keys::Level_Number) - 1;
+    const int level = save.getInt(game::keys::Level_Number) - 1;
     levelRoot = g.ModeContainer[1]->child(static_cast<size_t>(level));
     if (content_) content_(s, *levelRoot);
   }

@@ -138,11 +138,11 @@ void buildLaptop(ct::Scene& s, gameManager& gm, ct::GameObject& storeEnv, ct::Do
   // Sized to fit the narrowest (4:3) and the flattest (phone) screens the canvas scales to.
   auto& bezel = panel(root, "LaptopBezel", center().sized(1080.f, 620.f), ct::Color::hex(0x2E3440)).gameObject();
   auto& screen = panel(bezel, "LaptopScreen", center().sized(1044.f, 588.f), ct::Color::hex(0xF4F7FA)).gameObject();
-  auto& bar = panel(screen, "LaptopTopBar", at(0.5f, 1.f).by(0.f, -32.f).sized(1044.f, 64.f), ct::Color::hex(0x2F5D8A))
+  auto& bar = panel(screen, "LaptopTopBar", at(0.5f, 1.f).sized(1044.f, 64.f), ct::Color::hex(0x2F5D8A))
                   .gameObject();
   label(bar, "LaptopTitle", "Store Supplies", at(0.f, 0.5f).by(140.f, 0.f).sized(280.f, 50.f), fonts::heading,
         palette::onButton);
-  label(bar, "LaptopBalanceCaption", "Balance", at(1.f, 0.5f).by(-310.f, 0.f).sized(140.f, 40.f), fonts::body,
+  label(bar, "LaptopBalanceCaption", "Balance", at(1.f, 0.5f).by(-372.f, 0.f).sized(120.f, 40.f), fonts::body,
         ct::Color::hex(0xDCE6F0));
   auto& balance = label(bar, "LaptopBalance", "$ 0.00", at(1.f, 0.5f).by(-130.f, 0.f).sized(230.f, 50.f),
                         fonts::heading, palette::onButton);

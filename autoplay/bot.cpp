@@ -19,6 +19,11 @@ Step waitVisible(std::string o, std::string note) { return {StepKind::WaitVisibl
 Step waitClickable(std::string b, std::string note) { return {StepKind::WaitClickable, std::move(b), 0, std::move(note), {}}; }
 Step waitScene(std::string s, std::string note) { return {StepKind::WaitScene, std::move(s), 0, std::move(note), {}}; }
 Step walkTo(std::string o, std::string note) { return {StepKind::WalkTo, std::move(o), 0, std::move(note), {}}; }
+Step walkNear(std::string o, float metres, std::string note) {
+  Step s{StepKind::WalkTo, std::move(o), 0, std::move(note), {}};
+  s.within = metres;
+  return s;
+}
 Step interact(std::string o, std::string note) { return {StepKind::Interact, std::move(o), 0, std::move(note), {}}; }
 Step wait(double s, std::string note) { return {StepKind::Wait, {}, s, std::move(note), {}}; }
 Step screenshot(std::string f, std::string note) { return {StepKind::Screenshot, std::move(f), 0, std::move(note), {}}; }
@@ -109,6 +114,7 @@ void Bot::finishStep(ct::Engine& e, const std::string& outcome) {
   bestDistance_ = 1e9f;
   lastProgressTime_ = e.realtime();
   interactFrames_ = 0;
+  walkTargetSeen_ = false;
   if (index_ >= plan_.steps.size()) {
     releaseInputs(e);
     state_ = BotState::Done;
@@ -260,12 +266,20 @@ ct::Vec3 targetPoint(ct::GameObject& o, ct::Vec3* halfExtent) {
 
 // Turns the player with right-button mouse drags and walks with W, like a person at a desk.
 // Returns the heading error left after this frame's turn.
-float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward) {
+float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward, bool pitch) {
   auto& in = e.system<ct::InputSystem>();
   ct::Vec3 p = fp.transform().position();
   ct::Vec3 d = toward - p;
   float want = glm::degrees(std::atan2(d.x, d.z));
   float err = wrapDeg(want - fp.yaw());
+  // Looking up or down at what is used (positive pitch looks down), from the eye.
+  float pitchErr = 0;
+  if (pitch) {
+    const ct::Vec3 eye = p + ct::Vec3(0, fp.eyeHeight, 0);
+    const ct::Vec3 de = toward - eye;
+    const float wantPitch = -glm::degrees(std::atan2(de.y, glm::length(ct::Vec2(de.x, de.z))));
+    pitchErr = wantPitch - fp.pitch();
+  }
   const float perPixel = 0.1f * fp.lookSensitivity;  // degrees of yaw per pixel of mouse travel
   float turn = std::clamp(err, -12.f, 12.f);
   ct::Vec2 centre(ct::Screen::width() * 0.5f, ct::Screen::height() * 0.5f);
@@ -278,7 +292,8 @@ float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& t
     forward = false;
     return err;
   }
-  if (regrab_ != 0 || std::abs(mouse_.x - centre.x) > ct::Screen::width() * 0.3f) {
+  if (regrab_ != 0 || std::abs(mouse_.x - centre.x) > ct::Screen::width() * 0.3f ||
+      std::abs(mouse_.y - centre.y) > ct::Screen::height() * 0.28f) {
     // Out of desk room: lift the mouse (button up), bring it back, grab again next frame.
     if (regrab_ == 0) {
       in.feedMouseButton(1, false);
@@ -291,12 +306,22 @@ float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& t
       in.feedMouseButton(1, true);
       regrab_ = 0;
     }
-  } else if (std::abs(turn) > 0.01f) {
+  } else if (std::abs(turn) > 0.01f || std::abs(pitchErr) > 0.5f) {
     mouse_.x += turn / perPixel;
+    mouse_.y += std::clamp(pitchErr, -8.f, 8.f) / perPixel;
+    mouse_.y = std::clamp(mouse_.y, ct::Screen::height() * 0.2f, ct::Screen::height() * 0.8f);
     in.feedMouseMove(mouse_);
   }
+  if (pitch && std::abs(pitchErr) > 2.f && std::abs(mouse_.y - centre.y) > ct::Screen::height() * 0.25f) regrab_ = 1;
   forward = std::abs(err) < 35.f;
-  return err - turn;
+  return std::max(std::abs(err - turn), pitch ? std::abs(pitchErr) : 0.f);
+}
+
+void Bot::in0(ct::Engine& e) {
+  auto& in = e.system<ct::InputSystem>();
+  in.feedKey(ct::Key::W, false);
+  in.feedMouseButton(1, false);
+  walking_ = false;
 }
 
 bool Bot::doWalk(ct::Engine& e, const Step& s, std::string& seen) {
@@ -307,8 +332,18 @@ bool Bot::doWalk(ct::Engine& e, const Step& s, std::string& seen) {
   }
   ct::GameObject* target = findActive(e, s.target);
   if (!target) {
+    // A volume that switches itself off when the player walks in has been reached.
+    if (walkTargetSeen_) {
+      in0(e);
+      return true;
+    }
     seen = findAny(e, s.target) ? "the target exists but is inactive" : "no such target";
     return false;
+  }
+  walkTargetSeen_ = true;
+  if (auto* c = target->getComponent<ct::Collider>(); c && !c->enabled() && s.within <= 0) {
+    in0(e);  // its volume has done its work already (swept garbage switches its own off)
+    return true;
   }
   ct::Vec3 half;
   ct::Vec3 goal = targetPoint(*target, &half);
@@ -321,6 +356,11 @@ bool Bot::doWalk(ct::Engine& e, const Step& s, std::string& seen) {
   float gapZ = std::max(0.f, std::abs(feet.z - goal.z) - half.z - (body.hi.z - body.lo.z) * 0.5f);
   bool inside = std::abs(feet.x - goal.x) < half.x && std::abs(feet.z - goal.z) < half.z;
   bool touching = gapX < 0.15f && gapZ < 0.15f;
+  const float flat = glm::length(ct::Vec2(goal.x - feet.x, goal.z - feet.z));
+  if (s.within > 0) {
+    inside = flat < s.within && fp->acceptsInput();
+    touching = false;
+  }
   if (inside || (touching && !fp->acceptsInput())) {
     in.feedKey(ct::Key::W, false);
     in.feedMouseButton(1, false);
@@ -378,25 +418,29 @@ bool Bot::doWalk(ct::Engine& e, const Step& s, std::string& seen) {
 bool Bot::doInteract(ct::Engine& e, const Step& s, std::string& seen) {
   auto* fp = ct::FirstPersonController::instance.get();
   auto* im = ct::InteractionManager::instance.get();
-  ct::GameObject* target = findActive(e, s.target);
-  if (!fp || !im || !target) {
-    seen = !fp ? "no player" : !im ? "no interaction manager" : "no such target";
-    return false;
-  }
   auto& in = e.system<ct::InputSystem>();
-  if (interactFrames_ > 0) {
+  if (interactFrames_ > 0) {  // pressed last frame (what was used may have gone away since)
     in.feedKey(ct::Key::E, false);
     in.feedMouseButton(1, false);
     walking_ = false;
     return true;
   }
-  // Face the target (yaw by mouse; the kit's ray comes from the eye).
+  ct::GameObject* target = findActive(e, s.target);
+  if (!fp || !im || !target) {
+    seen = !fp ? "no player" : !im ? "no interaction manager" : "no such target";
+    return false;
+  }
+  if (!fp->acceptsInput()) {
+    seen = "the player has no control";
+    return false;
+  }
+  // Face the target (yaw and pitch by mouse; the kit's ray comes from the eye).
   ct::Vec3 goal = targetPoint(*target, nullptr);
   bool forward = false;
-  float left = steer(e, *fp, goal, forward);
+  float left = steer(e, *fp, goal, forward, true);
   ct::Interactable* hit = im->currentHit();
   bool aimed = hit && (&hit->gameObject() == target || target->getComponentInChildren<ct::Interactable>() == hit);
-  if (std::abs(left) < 2.f && aimed) {
+  if (std::abs(left) < 4.f && aimed) {
     in.feedKey(ct::Key::E, true);
     interactFrames_ = 1;
   }

@@ -27,6 +27,7 @@ struct Step {
   double seconds = 0;       // Wait: how long; otherwise the step's time limit (0: default)
   std::string note;         // what the step is for, printed with it
   std::function<bool(ct::Engine&, std::string& why)> check;  // Check: a condition on the game
+  float within = 0;         // WalkTo: arrived this close (metres, on the floor) to the target's centre
 };
 
 Step click(std::string button, std::string note = {});
@@ -35,6 +36,8 @@ Step waitScene(std::string scene, std::string note = {});
 // Until the button is on screen and nothing covers it (an ad or a loading panel may).
 Step waitClickable(std::string button, std::string note = {});
 Step walkTo(std::string object, std::string note = {});
+// Up to an object the player uses (a seat, a box, the bin): close enough to reach it.
+Step walkNear(std::string object, float metres, std::string note = {});
 Step interact(std::string object, std::string note = {});
 Step wait(double seconds, std::string note = {});
 Step check(std::string what, std::function<bool(ct::Engine&, std::string& why)> fn);
@@ -86,7 +89,7 @@ class Bot {
   bool doInteract(ct::Engine& e, const Step& s, std::string& seen);
   bool handleAd(ct::Engine& e);
   bool handleInterruption(ct::Engine& e);
-  float steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward);
+  float steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward, bool pitch = false);
   void releaseInputs(ct::Engine& e);
   void finishStep(ct::Engine& e, const std::string& outcome);
   void fail(ct::Engine& e, const std::string& seen);
@@ -118,6 +121,8 @@ class Bot {
   ct::Vec2 mouse_{0.f};
   int regrab_ = 0;
   int interactFrames_ = 0;
+  bool walkTargetSeen_ = false;
+  void in0(ct::Engine& e);  // lets go of the walking inputs
   int adClicks_ = 0;
   std::string shotDir_, shotPending_;
   std::vector<std::string> shots_;

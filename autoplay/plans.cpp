@@ -68,6 +68,10 @@ Plan screensPlan() {
 
 namespace {
 
+std::string completionDialog(const game::levels::Level& level) {
+  return level.index >= game::kLastLevelIndex ? "GameCompleteDialog" : "LevelCompleteDialog";
+}
+
 // One level from its level-screen button to its unlock check.
 void playLevel(Plan& p, const game::levels::Level& level, const game::levels::LevelContent& content) {
   using game::levels::RouteStep;
@@ -93,13 +97,46 @@ void playLevel(Plan& p, const game::levels::Level& level, const game::levels::Le
         break;
       case RouteStep::Reach: p.steps.push_back(walkTo(target)); break;
       case RouteStep::Shot: p.steps.push_back(screenshot(target)); break;
+      case RouteStep::Use:
+        p.steps.push_back(walkNear(target, 1.8f, "close enough to use it"));
+        p.steps.push_back(interact(target));
+        break;
+      case RouteStep::Pause: p.steps.push_back(wait(std::stod(target), "let it play")); break;
+      case RouteStep::Dismiss: {
+        const auto cut = target.find('>');
+        if (cut != std::string::npos) p.interruptions.push_back({target.substr(0, cut), target.substr(cut + 1)});
+        break;
+      }
     }
   }
-  p.steps.push_back(waitVisible("LevelCompleteDialog", "the level-complete dialog"));
+  // Past the last level the manager moves on to, the game-complete dialog comes instead.
+  const bool last = level.index >= game::kLastLevelIndex;
+  p.steps.push_back(waitVisible(completionDialog(level), "the completion dialog"));
   p.steps.push_back(wait(4.0, "the stars"));
   p.steps.push_back(screenshot(prefix + "_complete.png"));
-  p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), level.index + 1), 1));
-  p.steps.push_back(storedInt(std::string(game::keys::Level_Number), level.number() + 1));
+  if (!last) {
+    p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), level.index + 1), 1));
+    p.steps.push_back(storedInt(std::string(game::keys::Level_Number), level.number() + 1));
+  } else if (level.index == game::kLastLevelIndex && career == game::Career::Store) {
+    p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), game::kStoreLevelCount - 1), 1));
+  }
+}
+
+// A store level that needs customers, which this bot does not serve yet: not played, its
+// completion written as finishing it would leave it, and the run says so. Past the last level
+// the manager moves on to, finishing a level opens nothing.
+void passOver(Plan& p, const game::levels::Level& level) {
+  const int i = level.index;
+  if (i > game::kLastLevelIndex) return;
+  const int career = game::careerNumber(level.career);
+  const int next = i == game::kLastLevelIndex ? game::kStoreLevelCount - 1 : i + 1;
+  p.steps.push_back(check(fmt::format("store level {} needs customers and is not played by this bot: its completion "
+                                      "is written (level {} opens)",
+                                      level.number(), next + 1),
+                          [career, next](ct::Engine&, std::string&) {
+                            game::progress::setUnlocked(career, next);
+                            return true;
+                          }));
 }
 
 }  // namespace
@@ -121,11 +158,13 @@ std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
                         game::careerName(career), last->number());
     return std::nullopt;
   }
+  // The store's customer levels come with the customers; the bot passes over them (the plan says
+  // so) and plays the manager's levels around them.
   std::vector<std::pair<const game::levels::Level*, game::levels::LevelContent>> levels;
   for (int i = from; i <= last->index; ++i) {
     const game::levels::Level* level = game::levels::find(career, i);
     const game::levels::LevelContent content = level && level->content ? level->content() : game::levels::LevelContent{};
-    if (!level || content.route.empty()) {
+    if (!level || (content.route.empty() && career != game::Career::Store)) {
       error = fmt::format("no bot route for {}:{} yet; the bot plays {}", game::careerName(career), i + 1,
                           routedLevels());
       return std::nullopt;
@@ -134,12 +173,17 @@ std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
   }
   Plan p{spec, {}};
   const char* mode = career == game::Career::Shelter ? "ShelterModeButton" : "StoreModeButton";
+  const game::levels::Level* played = nullptr;  // the last level played so far
   for (size_t k = 0; k < levels.size(); ++k) {
-    if (k == 0) {
+    if (levels[k].second.route.empty()) {
+      passOver(p, *levels[k].first);
+      continue;
+    }
+    if (!played) {
       menusTo(p, mode, false);
     } else {
       // Back through the menus to the level screen, where the level just unlocked is chosen.
-      p.steps.push_back(click("LevelCompleteDialog_Menu", "back to the menus"));
+      p.steps.push_back(click(completionDialog(*played) + "_Menu", "back to the menus"));
       p.steps.push_back(waitScene("02_MainMenu"));
       p.steps.push_back(click("PlayButton", "main menu"));
       p.steps.push_back(waitScene("03_ModeSelection"));
@@ -149,6 +193,7 @@ std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
       p.steps.push_back(waitScene("05_LevelSelection"));
     }
     playLevel(p, *levels[k].first, levels[k].second);
+    played = levels[k].first;
   }
   return p;
 }

@@ -19,6 +19,9 @@ inline constexpr int levelCount(Career c) { return c == Career::Shelter ? kShelt
 // Every career's level-root and start-marker containers hold this many children.
 inline constexpr int kLastLevelIndex = 11;  // completing it shows the game-complete dialog
 inline constexpr int kLevelSlots = kLastLevelIndex + 1;
+// Level roots and start markers per career in the gameplay scene: one per level of the longer
+// career, since the store's refill level lies past the last level the manager moves on to.
+inline constexpr int kLevelRoots = kStoreLevelCount > kLevelSlots ? kStoreLevelCount : kLevelSlots;
 
 inline constexpr int careerNumber(Career c) { return static_cast<int>(c); }
 // "shelter" / "store": how the bot's plans and logs name a career.

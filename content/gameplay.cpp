@@ -91,8 +91,10 @@ void buildGameplayScene(ct::Scene& s) {
   shelterEnv.setActive(false);
   storeEnv.setActive(false);
   const Grounds grounds = buildShelterGrounds(shelterEnv);
-  storeEnv.transform().setLocalPosition({140.f, 0.f, 0.f});  // far enough that neither is drawn with the other
-  const ct::Vec3 storeStart = buildStoreGrounds(storeEnv) + ct::Vec3(140.f, 0.f, 0.f);
+  const ct::Vec3 storeOffset{140.f, 0.f, 0.f};  // far enough that neither is drawn with the other
+  storeEnv.transform().setLocalPosition(storeOffset);
+  StoreSite storeSite = buildStoreGrounds(storeEnv, storeOffset);
+  const ct::Vec3 storeStart = storeSite.playerStart;
   auto& managerEnv = storeEnv.createChild("ManagerModeEnvironment");
   auto& customerEnv = storeEnv.createChild("CustomerModeEnvironment");
   customerEnv.setActive(false);
@@ -105,7 +107,7 @@ void buildGameplayScene(ct::Scene& s) {
   auto& shelterStarts = s.create("ShelterStartPositions");
   auto& storeStarts = s.create("StoreStartPositions");
   for (auto* c : {&shelterLevels, &storeLevels, &shelterStarts, &storeStarts}) c->setActive(false);
-  for (int i = 0; i < kLevelSlots; ++i) {
+  for (int i = 0; i < kLevelRoots; ++i) {
     const std::string n = std::to_string(i + 1);
     shelterLevels.createChild("ShelterLevel" + n).setActive(false);
     storeLevels.createChild("StoreLevel" + n).setActive(false);
@@ -118,7 +120,7 @@ void buildGameplayScene(ct::Scene& s) {
   gm.ModeContainer = {&shelterLevels, &storeLevels};
   gm.EnvContainer = {&shelterEnv, &storeEnv};
   gm.ModePositionContainer = {&shelterStarts, &storeStarts};
-  gm.AllLevelsData.resize(kLevelSlots);  // no time limits: the tour levels are never timed
+  gm.AllLevelsData.resize(kLevelRoots);  // no time limits: the tour levels are never timed
   gm.StoryTxt = storyTexts();
 
   // ---- shared objective flags ----
@@ -181,6 +183,9 @@ void buildGameplayScene(ct::Scene& s) {
   gm.UserBalanceText = hud.balanceText;
   gm.Player = &player;
 
+  // ---- the store's shared managers, seats and laptop ----
+  buildStoreShared(s, gm, hud, storeSite, storeEnv);
+
   // ---- level content, from the level table ----
   DirectorHud dh;
   dh.hud = hud.hud;
@@ -195,7 +200,7 @@ void buildGameplayScene(ct::Scene& s) {
     const levels::LevelContent content = level.content();
     ct::GameObject* root = containers[careerNumber(level.career)]->child(static_cast<size_t>(level.index));
     if (!root || !content.build) continue;
-    content.build({s, *root, gm, oh, dh, grounds, computer, storeStart});
+    content.build({s, *root, gm, oh, dh, grounds, computer, storeStart, &storeSite});
   }
 }
 

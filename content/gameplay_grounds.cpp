@@ -206,18 +206,4 @@ Grounds buildShelterGrounds(ct::GameObject& env) {
   return g;
 }
 
-ct::Vec3 buildStoreGrounds(ct::GameObject& env) {
-  const auto& p = Palette::get();
-  auto& store = env.createChild("StoreGrounds");
-  world::box(store, "Ground", {0, -0.25f, 0}, {60, 0.5f, 50}, p.grass, Solid | world::Walkable);
-  auto& shop = world::room(store, "Store", {-10, -8}, {10, 8}, {{Side::South, 9, 11}}, p.storeFloor, p.storeWall, 3.5f);
-  auto& sign = world::box(shop, "StoreSign", {0, 3.0f, -8.2f}, {5.0f, 0.8f, 0.1f}, p.sign, world::None);
-  world::label(sign, "Store", 0.8f);
-  world::box(shop, "Counter", {6, 0.5f, -4}, {3.0f, 1.0f, 0.8f}, p.wood);
-  for (int i = 0; i < 3; ++i)
-    world::box(shop, "Shelf" + std::to_string(i), {-6 + 4.f * static_cast<float>(i), 0.9f, 4}, {2.6f, 1.8f, 0.6f},
-               p.darkWood);
-  return {0, 0.05f, -5.5f};
-}
-
 }  // namespace game::gameplay

@@ -16,6 +16,7 @@ class TouchControls;
 namespace game {
 
 class gameManager;
+class CutSceneManager;
 class InteractWithPC;
 class ObjectivesHandling;
 class Objectivesviewing;
@@ -36,8 +37,31 @@ struct Grounds {
       shelterRoom{0.f};
 };
 Grounds buildShelterGrounds(ct::GameObject& environment);
-// The store's environment for now: a floor, walls and a sign. Returns the player's start point.
-ct::Vec3 buildStoreGrounds(ct::GameObject& environment);
+// The store building and the pieces every store level shares (store_building.cpp). Points are
+// in world space; the level files put their racks, cartons and markers at them.
+struct StoreSite {
+  ct::Vec3 origin{0.f};       // the building's centre on the ground
+  ct::Vec3 playerStart{0.f};  // outside, facing the entrance
+  ct::Vec3 entrance{0.f};     // the doorway, on the floor
+  ct::Vec3 rack[4];           // rack slots along the back wall (floor centre)
+  ct::Vec3 spot[4];           // in front of each rack, where the player unloads a carton
+  ct::Vec3 delivery{0.f};     // where delivered cartons stand, inside by the door
+  ct::Vec3 laptop{0.f};       // the laptop desk
+  ct::Vec3 counter{0.f};      // the counter with the till
+  ct::Vec3 bin{0.f};          // the trash bin outside
+  ct::GameObject* laptopDesk = nullptr;  // carries the laptop seat
+  ct::GameObject* trashBin = nullptr;
+  CutSceneManager* cutscenes = nullptr;  // the cutscene ends
+  ct::GameObject* hudCanvas = nullptr;   // the HUD's canvas, for on-screen prompts
+  ct::Vec3 at(float x, float y, float z) const { return origin + ct::Vec3(x, y, z); }
+};
+// `offset` is where the store's environment sits in the world.
+StoreSite buildStoreGrounds(ct::GameObject& environment, ct::Vec3 offset);
+// The store's shared managers and screens: the laptop and its panel, the seats, the sign, the bin,
+// the kit's store additions and the cutscene ends. Built once the HUD and the player exist.
+struct GameplayHud;
+void buildStoreShared(ct::Scene& s, gameManager& gm, const GameplayHud& hud, StoreSite& site,
+                      ct::GameObject& storeEnvironment);
 
 // ---- HUD, touch controls and the interaction HUD (gameplay_hud.cpp) ----
 

@@ -15,6 +15,15 @@ LevelContent shelterLevel3();
 LevelContent shelterLevel4();
 LevelContent shelterLevel5();
 LevelContent shelterLevel6();
+LevelContent storeLevel1();
+LevelContent storeLevel2();
+LevelContent storeLevel3();
+LevelContent storeLevel4();
+LevelContent storeLevel6();
+LevelContent storeLevel7();
+LevelContent storeLevel8();
+LevelContent storeLevel10();
+LevelContent storeLevel16();
 
 namespace {
 
@@ -31,22 +40,22 @@ constexpr Level kLevels[] = {
     {C::Shelter, 7, nullptr},
     {C::Shelter, 8, nullptr},
     {C::Shelter, 9, nullptr},
-    {C::Store, 0, nullptr},
-    {C::Store, 1, nullptr},
-    {C::Store, 2, nullptr},
-    {C::Store, 3, nullptr},
+    {C::Store, 0, storeLevel1},
+    {C::Store, 1, storeLevel2},
+    {C::Store, 2, storeLevel3},
+    {C::Store, 3, storeLevel4},
     {C::Store, 4, nullptr},
-    {C::Store, 5, nullptr},
-    {C::Store, 6, nullptr},
-    {C::Store, 7, nullptr},
+    {C::Store, 5, storeLevel6},
+    {C::Store, 6, storeLevel7},
+    {C::Store, 7, storeLevel8},
     {C::Store, 8, nullptr},
-    {C::Store, 9, nullptr},
+    {C::Store, 9, storeLevel10},
     {C::Store, 10, nullptr},
     {C::Store, 11, nullptr},
     {C::Store, 12, nullptr},
     {C::Store, 13, nullptr},
     {C::Store, 14, nullptr},
-    {C::Store, 15, nullptr},
+    {C::Store, 15, storeLevel16},
 };
 
 constexpr int countIn(Career c) {

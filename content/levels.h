@@ -23,6 +23,9 @@ struct RouteStep {
     Press,  // press the popup button with this name once it is on screen and pressable
     Reach,  // walk into the trigger object with this name
     Shot,   // a screenshot with this file name (window runs)
+    Use,    // walk up to this object and use it (the interact key)
+    Dismiss,  // "Popup>Button": a popup that only comes up sometimes, closed with that button
+    Pause,    // let this many seconds pass ("1.5"), for a camera move to show something
   } kind;
   std::string_view name;
 };
@@ -38,6 +41,7 @@ struct LevelSite {
   const gameplay::Grounds& grounds;  // the shelter's stations
   const gameplay::Computer& computer;
   ct::Vec3 storeStart;               // the store's player start, in world space
+  const gameplay::StoreSite* store = nullptr;  // the store building's points
 };
 
 // A level's own file: its objects and director, and the bot's route.

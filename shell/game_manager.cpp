@@ -289,6 +289,9 @@ ct::Routine gameManager::completionRoutine() {
     a->ShowCustomBanner();
   }
   if (LevelNumber >= kLastLevelIndex) {
+    // The store's refill day comes after its last level: finishing that level opens it.
+    if (LevelNumber == kLastLevelIndex && progress::storedCareer() == careerNumber(Career::Store))
+      progress::setUnlocked(careerNumber(Career::Store), kStoreLevelCount - 1);
     showDialog(kGameCompleteDialog, true);
     IsLastLevel = true;
     starSequence(GameCompleteStars, 0);

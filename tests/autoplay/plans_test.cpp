@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(LevelPlans, LevelsWithoutARouteAndUnknownLevelsAreRefusedClearly) {
     const char* spec;
     const char* message;
   } cases[] = {
-      {"shelter:8", "no bot route for shelter:7"}, {"store:1", "no bot route for store:1"},
+      {"shelter:8", "no bot route for shelter:7"},
       {"shelter:11", "no level 'shelter:11'"},     {"store:0", "no level 'store:0'"},
       {"zoo:1", "no level 'zoo:1'"},               {"shelter:1x", "no level 'shelter:1x'"},
   };
@@ -104,6 +105,39 @@ TEST_F(LevelPlans, LevelsWithoutARouteAndUnknownLevelsAreRefusedClearly) {
     EXPECT_FALSE(autoplay::planFor(c.spec, error)) << c.spec;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.spec << ": " << error;
   }
+}
+
+// The store career is played in order from the first unfinished level; a level that needs
+// customers is passed over with its unlock written, and the plan says so.
+TEST_F(LevelPlans, StorePassesOverTheCustomerLevelsBetweenTheManagersOnes) {
+  std::string error;
+  auto plan = autoplay::planFor("store:8", error);
+  ASSERT_TRUE(plan) << error;
+  EXPECT_EQ(levelButtons(*plan), (std::vector<std::string>{"StoreLevel1", "StoreLevel2", "StoreLevel3", "StoreLevel4",
+                                                           "StoreLevel6", "StoreLevel7", "StoreLevel8"}));
+  std::vector<std::string> notes;
+  for (const auto& t : targets(*plan, autoplay::StepKind::Check))
+    if (t.find("needs customers") != std::string::npos) notes.push_back(t);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("store level 5"), std::string::npos) << notes[0];
+  const auto clicks = targets(*plan, autoplay::StepKind::Click);
+  EXPECT_EQ(std::count(clicks.begin(), clicks.end(), "LevelCompleteDialog_Menu"), 6);
+  // The bank-loan notice comes up only once per install: closing it is an interruption, not a step.
+  EXPECT_TRUE(std::any_of(plan->interruptions.begin(), plan->interruptions.end(),
+                          [](const autoplay::Interruption& i) { return i.popup == "BankLoanPopup"; }));
+
+  // With levels 1 to 5 finished the run starts at level 6; the refill level is reached past the
+  // career's last level and ends on the game-complete dialog.
+  for (int i = 1; i <= 5; ++i) game::progress::setUnlocked(1, i);
+  plan = autoplay::planFor("store:16", error);
+  ASSERT_TRUE(plan) << error;
+  const auto buttons = levelButtons(*plan);
+  ASSERT_FALSE(buttons.empty());
+  EXPECT_EQ(buttons.front(), "StoreLevel6");
+  EXPECT_EQ(buttons.back(), "StoreLevel16");
+  const auto waits = targets(*plan, autoplay::StepKind::WaitVisible);
+  EXPECT_EQ(waits.back(), "GameCompleteDialog");
+  EXPECT_FALSE(game::progress::unlocked(1, 15)) << "building the plan unlocked nothing";
 }
 
 }  // namespace

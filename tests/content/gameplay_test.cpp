@@ -93,7 +93,7 @@ TEST_F(GameplayScene, SceneCheckListsNothingMissing) {
   for (auto& m : missing) all += m + "\n";
   EXPECT_TRUE(missing.empty()) << all;
   // The manager fills a record per level from both containers.
-  ASSERT_EQ(gm->AllLevelsData.size(), 12u);
+  ASSERT_EQ(gm->AllLevelsData.size(), static_cast<size_t>(game::kLevelRoots));
   for (auto& rec : gm->AllLevelsData) {
     EXPECT_TRUE(rec.Levels);
     EXPECT_TRUE(rec.LevelsPosition);
@@ -270,6 +270,31 @@ TEST_F(GameplayScene, NavmeshLinksEveryStationThroughTheDoors) {
     EXPECT_FALSE(path.empty());
     EXPECT_TRUE(reaches);
   }
+}
+
+// The store's laptop is the biggest panel of the game: it stays on screen, buttons and all, from
+// a 4:3 desktop to a phone held sideways.
+TEST_F(GameplayScene, TheStoreLaptopFitsOnScreenAtPhoneAndDesktopShapes) {
+  save.setInt(game::keys::FirstPlay, 1);
+  save.setInt(game::keys::SceneNumber, 1);
+  save.setInt(game::keys::Level_Number, 3);
+  const char* names[] = {"LaptopBezel", "ProductsTab", "FurnitureTab", "Furniture0_Add", "Furniture3_Add",
+                         "LaptopClearButton", "LaptopBuyButton", "LaptopCloseButton", "LaptopBalance"};
+  for (auto size : {ct::Vec2{1280, 720}, ct::Vec2{2400, 1080}, ct::Vec2{1024, 768}, ct::Vec2{640, 480}}) {
+    ct::Screen::setSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    load();
+    ASSERT_TRUE(gm->LaptopPanel);
+    gm->LaptopPanel->setActive(true);
+    findObject("FurniturePanel")->setActive(true);
+    frames(1);
+    const ct::Rect screen{0, 0, size.x, size.y};
+    for (const char* n : names) {
+      auto* o = findObject(n);
+      ASSERT_TRUE(o && o->activeInHierarchy()) << n;
+      EXPECT_TRUE(screen.encloses(o->getComponent<ct::UIRect>()->screenRect())) << n << " at " << size.x;
+    }
+  }
+  ct::Screen::setSize(1280, 720);
 }
 
 }  // namespace

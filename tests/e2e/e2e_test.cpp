@@ -10,6 +10,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,7 @@ struct BotRun {
   autoplay::BotState state;
   std::string failure;
   std::vector<std::string> shots;
+  std::vector<std::string> transcript;
   app::RunResult result;
 };
 
@@ -50,6 +52,7 @@ BotRun play(const std::string& spec, const fs::path& data, bool window, const fs
   r.state = bot.state();
   r.failure = bot.failure();
   r.shots = bot.screenshots();
+  r.transcript = bot.transcript();
   return r;
 }
 
@@ -197,6 +200,66 @@ TEST(EndToEnd, WindowPlaysShelterLevelFiveOnTheComputer) {
     stbi_image_free(px);
   }
   EXPECT_EQ(pages, 3);
+  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
+    fs::create_directories(keep);
+    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
+  }
+  fs::remove_all(data);
+}
+
+float storedFloat(const fs::path& data, const std::string& key) {
+  auto r = ct::SqlitePrefs::open(data / ct::kPrefsFileName);
+  EXPECT_TRUE(r.prefs) << r.error;
+  return r.prefs ? r.prefs->getFloat(key) : -1.f;
+}
+
+// The store career as its manager plays it: every level that needs no customers, from an empty
+// save, in order; the customer levels are passed over (their unlock written, and said so).
+TEST(EndToEnd, BotRunsTheStoreAsItsManagerFromAFreshStoreHeadless) {
+  ct::log::setConsoleEnabled(false);
+  fs::path data = freshDir("store");
+  BotRun r = play("store:16", data, false);
+  ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  EXPECT_EQ(r.result.exitCode, 0);
+  for (int next : {1, 2, 3, 4, 6, 7, 8, 10, 15}) EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, next)), 1) << next;
+  for (int beyond : {12, 13, 14}) EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, beyond)), 0) << beyond;
+  // 650.00 at the start; racks 150 + 3 x 100, chips 30, apples 25, water 20, beef 40 and the
+  // refill's coffee 20, potatoes 15, chicken 30, eggs 15.
+  EXPECT_NEAR(storedFloat(data, std::string(game::keys::Money)), 5.0f, 1e-3f);
+  EXPECT_EQ(storedInt(data, std::string(game::keys::LoanPopUpShown)), 1);
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 1)), 0) << "the shelter career is untouched";
+
+  fs::remove_all(data);
+}
+
+// In the window: a delivery day, with the pictures a reviewer looks at (the laptop, the carton
+// opening, the items flying onto the rack).
+TEST(EndToEnd, WindowPlaysAStoreDeliveryDay) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs this under Xvfb)";
+  ct::log::setConsoleEnabled(false);
+  fs::path data = freshDir("store-window");
+  BotRun first = play("store:3", data, false);
+  ASSERT_EQ(first.state, autoplay::BotState::Done) << first.failure;
+  fs::path shots = data / "shots";
+  fs::create_directories(shots);
+  BotRun r = play("store:4", data, true, shots);
+  ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, 4)), 1);
+  std::vector<std::string> names;
+  for (const auto& f : r.shots) names.push_back(fs::path(f).filename().string());
+  for (const char* want : {"store4_carton_open.png", "store4_items_flying.png", "store4_complete.png"})
+    EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+  for (const auto& file : r.shots) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << file;
+    size_t count = static_cast<size_t>(w) * h * 3;
+    double sum = 0, sq = 0;
+    for (size_t i = 0; i < count; ++i) sum += px[i], sq += double(px[i]) * px[i];
+    double mean = sum / count, sd = std::sqrt(sq / count - mean * mean);
+    EXPECT_GT(sd, 20.0) << file << " is one flat colour";
+    stbi_image_free(px);
+  }
   if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
     fs::create_directories(keep);
     for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);

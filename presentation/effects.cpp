@@ -3,7 +3,7 @@
 #include "platform/core/random.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 
 #include <algorithm>
 #include <cmath>

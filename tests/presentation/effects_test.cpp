@@ -5,7 +5,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "presentation/effects.h"
-#include "shell/keys.h"
+#include "base/keys.h"
 
 namespace {
 

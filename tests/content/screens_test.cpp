@@ -254,3 +254,39 @@ TEST_F(ContentScreensTest, TheLayoutKeepsButtonsOnScreenAtPhoneAndDesktopShapes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContentScreensTest, TheRideStripPagesToTheNameChosenAndFollowsThePagingButtons) {
+  open(4);
+  auto* price = find("PriceText")->getComponent<ct::Text>();
+  EXPECT_FALSE(press("Ride3"));  // two names away: faded out
+  ASSERT_TRUE(press("Ride2"));
+  run(1.5);
+  EXPECT_EQ(price->text, "500");
+
+  // Drag the bar to three quarters and let go: the fourth ride is chosen.
+  auto* barObj = find("RideCarouselBar");
+  ASSERT_TRUE(barObj);
+  auto* bar = barObj->getComponent<ct::Scrollbar>();
+  const ct::Rect r = barObj->getComponent<ct::UIRect>()->screenRect();
+  const float t = 0.72f * (1 - bar->size) + bar->size * 0.5f;
+  auto& in = ct::InputSystem::get();
+  in.feedMouseMove({r.x + t * r.w, r.y + r.h * 0.5f});
+  in.feedMouseButton(ct::mouse::Left, true);
+  engine.tick(kFrame);
+  in.feedMouseButton(ct::mouse::Left, false);
+  run(2);
+  EXPECT_NEAR(bar->value(), 0.75f, 0.01f);
+  EXPECT_EQ(price->text, "2500");
+  EXPECT_GT(find("Ride4")->transform().localScale().x, 1.2f);
+
+  ASSERT_TRUE(press("PreviousButton"));
+  run(2);
+  EXPECT_EQ(price->text, "1200");
+  EXPECT_NEAR(bar->value(), 0.5f, 0.01f);
+  EXPECT_GT(find("Ride3")->transform().localScale().x, 1.2f);
+  EXPECT_LT(find("Ride4")->transform().localScale().x, 0.85f);
+}
+
+}  // namespace

@@ -130,7 +130,7 @@ void hangingSign(ct::GameObject& root, ct::Vec3 top) {
       body.drag = 0.6f;
     }
     if (i == kLinks - 1) {
-      auto& board = world::box(link, "Board", {0, -kLink - 0.2f, 0}, {1.2f, 0.36f, 0.05f}, p.sign, world::None);
+      auto& board = world::box(link, "WelcomeBoard", {0, -kLink - 0.2f, 0}, {1.2f, 0.36f, 0.05f}, p.sign, world::None);
       world::label(board, "Welcome", 0.f).size = 0.2f;
     }
   }

@@ -26,8 +26,16 @@ float yawOf(const ct::Quat& q) {
   return glm::degrees(std::atan2(f.x, f.z));
 }
 
-// The primary pointer: the left mouse button or the first finger.
-bool primaryHeld() { return ct::Input::getMouseButton(ct::mouse::Left) || ct::Input::touchCount() > 0; }
+// The primary pointer: the left mouse button or a finger still down. A touch the mouse made is
+// the mouse again, and a finger lifted this frame no longer holds.
+bool primaryHeld() {
+  if (ct::Input::getMouseButton(ct::mouse::Left)) return true;
+  for (int i = 0; i < ct::Input::touchCount(); ++i) {
+    const ct::Touch t = ct::Input::getTouch(i);
+    if (!t.fromMouse && t.phase != ct::TouchPhase::Ended && t.phase != ct::TouchPhase::Canceled) return true;
+  }
+  return false;
+}
 
 // This frame's pointer movement in "Mouse X"/"Mouse Y" units; a finger counts like the mouse.
 ct::Vec2 pointerMovement() {

@@ -181,6 +181,20 @@ TEST_F(SwipeTest, ReleasedBetweenEntriesItSnapsToTheNearestAndEnlargesIt) {
   EXPECT_TRUE(ct::log::contains("Current Selected Level1"));
 }
 
+TEST_F(SwipeTest, AClickWithTheMouseActingAsTouchStillScrollsToTheEntry) {
+  auto& in = ct::InputSystem::get();
+  in.mouseAsTouch = true;
+  in.feedMouseButton(ct::mouse::Left, true);
+  engine.tick(kFrame);
+  in.feedMouseButton(ct::mouse::Left, false);
+  menu->WhichBtnClicked(buttons[2]);  // the release frame, as the button fires
+  engine.tick(kFrame);
+  in.mouseAsTouch = false;
+  run(3);
+  EXPECT_NEAR(bar->value(), 0.5f, 0.001f);
+  EXPECT_EQ(menu->selectedIndex(), 2);
+}
+
 TEST_F(SwipeTest, PressingAnEntryScrollsToItAndKeepsItsName) {
   menu->WhichBtnClicked(buttons[3]);
   EXPECT_EQ(buttons[3]->gameObject().name(), ".");  // marked while the click animation runs

@@ -228,14 +228,21 @@ void swipe::update() {
 
   auto window = [&](size_t i) { return scroll_pos >= pos[i] - d / 2 && scroll_pos < pos[i] + d / 2; };
   ct::Scrollbar* bar = scrollbar.get();
-  if (bar && primaryHeld()) {
+  // Only a hold that moves the bar (its own handle or the strip) scrolls; a press elsewhere, such
+  // as another button right after a click, leaves the chosen entry alone.
+  const bool held = primaryHeld();
+  if (!held) barDragged_ = false;
+  else if (bar && bar->value() != snappedTo_) barDragged_ = true;
+  if (bar && held && barDragged_) {
     scroll_pos = bar->value();
+    snappedTo_ = scroll_pos;
   } else if (bar) {
     for (size_t i = 0; i < n; ++i)
       if (window(i)) {
         bar->setValue(bar->value() + (pos[i] - bar->value()) * 0.1f);
         break;
       }
+    snappedTo_ = bar->value();
   }
 
   int now = -1;

@@ -137,6 +137,8 @@ class swipe : public ct::Component {
   ct::Ref<ct::Button> takeTheBtn;
   int btnNumber = 0;
   int selected_ = -1;
+  bool barDragged_ = false;
+  float snappedTo_ = 0.f;  // the bar's value as the snap last left it
   std::string savedName_;
 };
 

@@ -195,6 +195,20 @@ TEST_F(SwipeTest, AClickWithTheMouseActingAsTouchStillScrollsToTheEntry) {
   EXPECT_EQ(menu->selectedIndex(), 2);
 }
 
+TEST_F(SwipeTest, APressElsewhereWhileTheBarSnapsKeepsTheChosenEntry) {
+  menu->WhichBtnClicked(buttons[3]);
+  run(3);
+  menu->WhichBtnClicked(buttons[1]);
+  engine.tickFrames(3, kFrame);  // the bar is still near 0.75
+  auto& in = ct::InputSystem::get();
+  in.feedMouseButton(ct::mouse::Left, true);  // e.g. the next button, pressed straight away
+  engine.tickFrames(3, kFrame);
+  in.feedMouseButton(ct::mouse::Left, false);
+  run(3);
+  EXPECT_EQ(menu->selectedIndex(), 1);
+  EXPECT_NEAR(bar->value(), 0.25f, 0.001f);
+}
+
 TEST_F(SwipeTest, PressingAnEntryScrollsToItAndKeepsItsName) {
   menu->WhichBtnClicked(buttons[3]);
   EXPECT_EQ(buttons[3]->gameObject().name(), ".");  // marked while the click animation runs

@@ -31,6 +31,7 @@ class DroneAI : public ct::Component {
   void start() override;
   void update() override;
   void onCollisionEnter(const ct::Collision& c) override { decide(); }
+  void refs(ct::SceneRefs& c) override { c.optional(AnimationObject); }
 
  private:
   ct::Vec3 moveDirection{0.f};

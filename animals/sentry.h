@@ -17,6 +17,7 @@ class AILook : public ct::Component {
   ct::Ref<ct::GameObject> target;
 
   void fixedUpdate() override;
+  void refs(ct::SceneRefs& c) override { c.optional(target); }
 };
 
 // As AILook, but only finds targets within Distance, and turns faster.
@@ -27,6 +28,7 @@ class AILookUpdated : public ct::Component {
   ct::Ref<ct::GameObject> target;
 
   void update() override;
+  void refs(ct::SceneRefs& c) override { c.optional(target); }
 };
 
 // Switches off whatever on layer 20 collides with its object.
@@ -45,7 +47,7 @@ class RayCast : public ct::Component {
   ct::Ref<ct::Image> CrossHair;
 
   void fixedUpdate() override;
-  void checkRefs(ct::RefCheck& c) const override { c.require("CrossHair", CrossHair); }
+  void refs(ct::SceneRefs& c) override { c.require("CrossHair", CrossHair); }
 };
 
 // The nearest object carrying one of the tags within limit of `from`, the later tags' nearest

@@ -283,6 +283,12 @@ class RideCarousel : public ct::Component {
   ct::Ref<ct::UIRect> list;
   float firstCentre = 0, spacing = 1, halfView = 1;
 
+  void refs(ct::SceneRefs& c) override {
+    c.require("menu", menu);
+    c.require("selection", selection);
+    c.require("list", list);
+  }
+
   void update() override {
     auto* m = menu.get();
     auto* vs = selection.get();

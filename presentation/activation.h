@@ -20,7 +20,7 @@ class AutoActive : public ct::Component {
   float Delay = 0.f;
 
   void onEnable() override;
-  void checkRefs(ct::RefCheck& c) const override { c.require("TargetObj", TargetObj); }
+  void refs(ct::SceneRefs& c) override { c.require("TargetObj", TargetObj); }
 
  private:
   ct::Routine run();
@@ -47,6 +47,9 @@ class SetActiveStatusMultiObj : public ct::Component {
   std::vector<ct::Ref<ct::GameObject>> Obj;
 
   void onEnable() override;
+  void refs(ct::SceneRefs& c) override {
+    for (auto& o : Obj) c.optional(o);
+  }
 
  private:
   ct::Routine run();
@@ -59,6 +62,9 @@ class ActivateItems : public ct::Component {
   float Delay = 0.5f;
 
   void start() override;
+  void refs(ct::SceneRefs& c) override {
+    for (auto& o : ObjectsToActivate) c.optional(o);
+  }
   bool finished() const { return finished_; }
 
  private:
@@ -101,7 +107,10 @@ class EffectsContainer : public ct::Component {
   ct::GameObject* DroppedFx(const ct::Vec3& position, const ct::Quat& rotation);
 
   void start() override { instance = this; }
-  void checkRefs(ct::RefCheck& c) const override { c.require("DropedEffect", DropedEffect); }
+  void refs(ct::SceneRefs& c) override {
+    c.require("DropedEffect", DropedEffect);
+    c.optional(ConfettiEffect);
+  }
 };
 
 }  // namespace game

@@ -26,7 +26,7 @@ class CameraController : public ct::Component {
 
   void start() override;
   void fixedUpdate() override;
-  void checkRefs(ct::RefCheck& c) const override { c.require("target", target); }
+  void refs(ct::SceneRefs& c) override { c.require("target", target); }
 
  private:
   ct::Vec3 offsetPoint(const ct::Vec3& o) const;
@@ -46,6 +46,7 @@ class SmoothFollowCamera : public ct::Component {
   float rotationDamping = 3.f;
 
   void lateUpdate() override;
+  void refs(ct::SceneRefs& c) override { c.optional(target); }
 };
 
 // Turns towards its target with a damped rotation.
@@ -55,6 +56,7 @@ class SmoothLookAt : public ct::Component {
   float Distance = 1000.f;  // kept for scene data; the turn does not use it
 
   void lateUpdate() override;
+  void refs(ct::SceneRefs& c) override { c.optional(target); }
 };
 
 // One of several cameras is on at a time; C or a button moves to the next one.
@@ -67,6 +69,9 @@ class CameraIndexChange : public ct::Component {
 
   void start() override;
   void update() override;
+  void refs(ct::SceneRefs& c) override {
+    for (auto& cam : cameras) c.optional(cam);
+  }
 
  private:
   void enable(size_t i);
@@ -127,7 +132,7 @@ class swipe : public ct::Component {
   const std::vector<float>& slots() const { return pos; }
 
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override { c.require("scrollbar", scrollbar); }
+  void refs(ct::SceneRefs& c) override { c.require("scrollbar", scrollbar); }
 
  private:
   float scroll_pos = 0.f;

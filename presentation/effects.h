@@ -31,6 +31,10 @@ class FogController : public ct::Component {
   std::vector<ct::Ref<ct::GameObject>> Env_;  // one root per environment, in enumeration order
 
   void start() override;
+  void refs(ct::SceneRefs& c) override {
+    c.optional(BGM);
+    for (auto& e : Env_) c.optional(e);
+  }
 };
 
 // On a camera: draws the frame through a full-screen fog material of this colour.
@@ -41,7 +45,7 @@ class FogShader : public ct::Component {
 
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override { c.require("_mat", _mat); }
+  void refs(ct::SceneRefs& c) override { c.require("_mat", _mat); }
 };
 
 // Pulses a material slot's emission between black and white, once a second.

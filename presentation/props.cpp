@@ -40,8 +40,9 @@ void DoorOpenInside::CloseDoor() {
   opened = false;
 }
 
-void DoorOpenInside::checkRefs(ct::RefCheck& c) const {
+void DoorOpenInside::refs(ct::SceneRefs& c) {
   c.require("AnimeObject", AnimeObject);
+  c.optional(Trigger);
   c.require("OpenButton", OpenButton);
   c.require("CloseButton", CloseButton);
 }

@@ -18,7 +18,7 @@ class DoorOpen : public ct::Component {
 
   void onTriggerEnter(ct::Collider& other) override;
   void onTriggerExit(ct::Collider& other) override;
-  void checkRefs(ct::RefCheck& c) const override { c.require("DoorOpenButton", DoorOpenButton); }
+  void refs(ct::SceneRefs& c) override { c.require("DoorOpenButton", DoorOpenButton); }
 };
 
 // A door volume with an open and a close button; the door object plays "OpenInwards" and
@@ -35,7 +35,7 @@ class DoorOpenInside : public ct::Component {
 
   void onTriggerEnter(ct::Collider& other) override;
   void onTriggerExit(ct::Collider& other) override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // The same door for a building's main entrance.

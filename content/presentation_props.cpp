@@ -270,6 +270,13 @@ void addRideViewer(ct::GameObject& world, ct::GameObject& ride, ct::GameObject& 
   auto& view = ui::button(hud, "ViewButton", "Change view", ui::at(1.f, 1.f).by(-24.f, -196.f).sized(250.f, 64.f), {},
                           ui::Style::Neutral);
   ui::bind(view, cycler, &CameraIndexChange::changeCamera);
+
+  // A hint that the ride can be turned by hand, which goes away by itself.
+  auto& hint = ui::panel(hud, "TurnRideHint", ui::at(1.f, 1.f).by(-24.f, -278.f).sized(250.f, 76.f)).gameObject();
+  ui::body(hint, "TurnRideHintText", "Drag the ride to turn it round", ui::fillParent(10.f), ui::fonts::small);
+  auto& hide = hint.addComponent<SetActiveStatus>();
+  hide.activeStatus = ActiveStatus::DeActive;
+  hide.Delay = 6.f;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "ads/mob_ads_network.h"
 #include "animals/keeper.h"
 #include "content/screens.h"
+#include "presentation/cameras.h"
 #include "content/ui_kit.h"
 #include "platform/anim/animator.h"
 #include "base/careers.h"
@@ -287,6 +288,23 @@ TEST_F(ContentScreensTest, TheRideStripPagesToTheNameChosenAndFollowsThePagingBu
   EXPECT_NEAR(bar->value(), 0.5f, 0.01f);
   EXPECT_GT(find("Ride3")->transform().localScale().x, 1.2f);
   EXPECT_LT(find("Ride4")->transform().localScale().x, 0.85f);
+}
+
+TEST_F(ContentScreensTest, TheRideViewsCycleFromTheirButtonAndTheTurningHintGoesAway) {
+  open(4);
+  EXPECT_TRUE(shown("TurnRideHint"));
+  auto* rig = find("ViewRig");
+  ASSERT_TRUE(rig);
+  const auto& cams = rig->getComponent<game::CameraIndexChange>()->cameras;
+  ASSERT_EQ(cams.size(), 3u);
+  auto on = [&](size_t i) { return cams[i]->gameObject().activeSelf(); };
+  EXPECT_TRUE(on(0) && !on(1) && !on(2));
+  for (size_t expect : {1u, 2u, 0u}) {
+    ASSERT_TRUE(press("ViewButton"));
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(on(i), i == expect) << cams[i]->gameObject().name();
+  }
+  run(6);
+  EXPECT_FALSE(shown("TurnRideHint"));
 }
 
 }  // namespace

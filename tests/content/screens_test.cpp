@@ -290,7 +290,7 @@ TEST_F(ContentScreensTest, TheRideStripPagesToTheNameChosenAndFollowsThePagingBu
   EXPECT_LT(find("Ride4")->transform().localScale().x, 0.85f);
 }
 
-TEST_F(ContentScreensTest, TheRideViewsCycleFromTheirButtonAndTheTurningHintGoesAway) {
+TEST_F(ContentScreensTest, TheRideViewsCycleTheTurningHintGoesAwayAndADragTurnsTheRide) {
   open(4);
   EXPECT_TRUE(shown("TurnRideHint"));
   auto* rig = find("ViewRig");
@@ -305,6 +305,29 @@ TEST_F(ContentScreensTest, TheRideViewsCycleFromTheirButtonAndTheTurningHintGoes
   }
   run(6);
   EXPECT_FALSE(shown("TurnRideHint"));
+
+  // Back at the front view, a drag on the ride stops its slow spin and turns it by hand.
+  auto* ride = find("DisplayRide");
+  ASSERT_TRUE(ride);
+  auto* spin = ride->getComponent<game::AutoMoveAndRotate>();
+  ASSERT_TRUE(spin && spin->enabled());
+  const ct::Vec3 p = ct::Camera::main()->worldToScreenPoint(ride->transform().position() + ct::Vec3(0, 1, 0),
+                                                            ct::Screen::size());
+  auto& in = ct::InputSystem::get();
+  in.feedMouseMove({p.x, p.y});
+  in.feedMouseButton(ct::mouse::Left, true);
+  engine.tick(kFrame);
+  EXPECT_FALSE(spin->enabled());
+  const ct::Quat before = ride->transform().rotation();
+  for (int i = 1; i <= 4; ++i) {
+    in.feedMouseMove({p.x - 15.f * static_cast<float>(i), p.y});
+    engine.tick(kFrame);
+  }
+  in.feedMouseButton(ct::mouse::Left, false);
+  engine.tick(kFrame);
+  EXPECT_LT(std::fabs(glm::dot(before, ride->transform().rotation())), 0.9999f);
+  run(4.5);
+  EXPECT_TRUE(spin->enabled());
 }
 
 }  // namespace

@@ -111,17 +111,16 @@ void sentry(ct::GameObject& root, ct::Vec3 at) {
   beacon.addComponent<flasher>().speed = 1.2f;
 }
 
-// "Welcome" on a board hanging from the porch roof by a chain of links.
+// "Welcome" hanging from the porch roof by a chain of links.
 void hangingSign(ct::GameObject& root, ct::Vec3 top) {
-  const auto& p = Palette::get();
   auto& chain = group(root, "WelcomeChain", top);
   const auto steel = mat("ChainSteel", 0x9AA3AD);
   constexpr int kLinks = 4;
   constexpr float kLink = 0.14f;
   for (int i = 0; i < kLinks; ++i) {
     const float y = -kLink * static_cast<float>(i);
-    // Hung a little aslant, so it sways before it settles.
-    auto& link = group(chain, "Link" + std::to_string(i + 1), {0.03f * static_cast<float>(i), y, 0});
+    // Hung a little aslant, so it sways about the hinges before it settles.
+    auto& link = group(chain, "Link" + std::to_string(i + 1), {0, y, 0.03f * static_cast<float>(i)});
     world::shape(link, "Ring", ct::Shape::Box, {0, -kLink * 0.5f, 0}, {0.04f, kLink, 0.04f}, steel);
     if (i < kLinks - 1) link.addComponent<ct::HingeJoint>().axis = {1, 0, 0};
     if (i > 0) {
@@ -130,8 +129,11 @@ void hangingSign(ct::GameObject& root, ct::Vec3 top) {
       body.drag = 0.6f;
     }
     if (i == kLinks - 1) {
-      auto& board = world::box(link, "WelcomeBoard", {0, -kLink - 0.2f, 0}, {1.2f, 0.36f, 0.05f}, p.sign, world::None);
-      world::label(board, "Welcome", 0.f).size = 0.2f;
+      // The name hangs from the last link; its backing is the sign, so no board can hide it.
+      world::shape(link, "Hook", ct::Shape::Sphere, {0, -kLink, 0}, {0.07f, 0.07f, 0.07f}, steel);
+      auto& sign = world::label(link, "Welcome", -kLink - 0.22f);
+      sign.size = 0.22f;
+      sign.background = {0.52f, 0.33f, 0.16f, 0.92f};
     }
   }
   chain.addComponent<HingeJointConnection>();

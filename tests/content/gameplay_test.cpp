@@ -288,12 +288,12 @@ TEST_F(GameplayScene, TheGroundsComeAliveOnceTheLevelRuns) {
   const ct::Vec3 toDrone = glm::normalize(drone->transform().position() - head->transform().position());
   EXPECT_GT(glm::dot(head->transform().forward(), toDrone), 0.95f);
 
-  // Every lantern along the track has lit, and the welcome board hangs below its chain.
+  // Every lantern along the track has lit, and the welcome sign's chain hangs down.
   for (auto& post : lanterns->children()) EXPECT_TRUE(post->findChild("Bulb")->activeSelf()) << post->name();
   auto* chain = findObject("WelcomeChain");
-  auto* board = findObject("WelcomeBoard");
-  ASSERT_TRUE(chain && board);
-  EXPECT_LT(board->transform().position().y, chain->transform().position().y - 0.5f);
+  auto* end = findObject("Link4");
+  ASSERT_TRUE(chain && end);
+  EXPECT_LT(end->transform().position().y, chain->transform().position().y - 0.35f);
 
   // The shelter's haze, not the scene's default.
   EXPECT_FLOAT_EQ(ct::RenderSettings::fogStartDistance(), 24.f);

@@ -218,7 +218,7 @@ void dressShelterGrounds(ct::GameObject& grounds, const gameplay::Grounds& g) {
   hangingSign(root, {-2.6f, 2.64f, -3.45f});
   trackLanterns(root, g);
   trackBanner(root, g);
-  markerArrow(root, "TrackStartArrow", {g.trackStart.x, 2.55f, g.trackStart.z - 1.f});
+  markerArrow(root, "TrackStartArrow", {g.trackStart.x, 3.2f, g.trackStart.z - 1.f});
   weatherVane(root, {28.f, 3.2f, 12.f});
   heart(root, {4.5f, 3.9f, 20.6f});
 

@@ -5,6 +5,7 @@
 
 #include "content/gameplay_parts.h"
 #include "content/levels.h"
+#include "content/presentation_props.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"
 #include "platform/touch/touch.h"
@@ -160,6 +161,7 @@ void buildGameplayScene(ct::Scene& s) {
   fpc.touchControls = hud.touch;
   player.addComponent<PlayerFacingSync>();
   hud.interaction->player = &fpc;
+  if (auto* cross = hud.interactionHud->crosshair.get()) props::aimAtDrone(fpc.cameraObject(), *cross);
 
   // ---- the manager's HUD references ----
   gm.hud = hud.hud;

@@ -1,6 +1,7 @@
 // The shelter grounds and the store placeholder. x runs east, z north; every building has its
 // door on the south side, towards the yard in front of the office.
 #include "content/gameplay_parts.h"
+#include "content/presentation_props.h"
 #include "content/world_kit.h"
 #include "platform/fx/fx.h"
 
@@ -203,6 +204,8 @@ Grounds buildShelterGrounds(ct::GameObject& env) {
                             {40, 0, 8},    {38, 0, 30},   {14, 0, 32},  {-4, 0, 33},  {-36, 0, 32}};
   int i = 0;
   for (auto& s : spots) tree(trees, i++, s);
+
+  props::dressShelterGrounds(root, g);
   return g;
 }
 

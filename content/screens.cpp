@@ -3,6 +3,7 @@
 #include "ads/mob_ads_network.h"
 #include "animals/keeper.h"
 #include "content/levels.h"
+#include "content/presentation_props.h"
 #include "content/ui_kit.h"
 #include "content/world_kit.h"
 #include "platform/anim/animator.h"
@@ -548,6 +549,11 @@ void buildVehicleSelection(ct::Scene& s) {
   vs.youAreRewarded = rewarded.root;
   vs.RewardedCoins = kRewardedCash;
   vs.UseLoading = SetLoading::yes;
+
+  std::vector<std::string> names;
+  for (const auto& m : kModels) names.emplace_back(m.name);
+  props::addRideCarousel(hud, vs, names);
+  props::addRideViewer(world, ride, *world.findChild("Main Camera"), hud);
 }
 
 // ---------------------------------------------------------------- level selection

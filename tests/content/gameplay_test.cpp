@@ -297,6 +297,34 @@ TEST_F(GameplayScene, TheStoreLaptopFitsOnScreenAtPhoneAndDesktopShapes) {
   ct::Screen::setSize(1280, 720);
 }
 
+TEST_F(GameplayScene, TheGroundsComeAliveOnceTheLevelRuns) {
+  load();
+  playUntilGoToPC();
+  auto* drone = findObject("Drone");
+  auto* head = findObject("SentryHead");
+  auto* lanterns = findObject("TrackLanterns");
+  ASSERT_TRUE(drone && head && lanterns);
+  const ct::Vec3 from = drone->transform().position();
+  frames(12 * 60);
+
+  // The drone has flown (or hovered after flying) above the roofs, and the sentry watches it.
+  EXPECT_GT(glm::length(drone->transform().position() - from), 1.f);
+  EXPECT_GT(drone->transform().position().y, 5.f);
+  const ct::Vec3 toDrone = glm::normalize(drone->transform().position() - head->transform().position());
+  EXPECT_GT(glm::dot(head->transform().forward(), toDrone), 0.95f);
+
+  // Every lantern along the track has lit, and the welcome sign's chain hangs down.
+  for (auto& post : lanterns->children()) EXPECT_TRUE(post->findChild("Bulb")->activeSelf()) << post->name();
+  auto* chain = findObject("WelcomeChain");
+  auto* end = findObject("Link4");
+  ASSERT_TRUE(chain && end);
+  EXPECT_LT(end->transform().position().y, chain->transform().position().y - 0.35f);
+
+  // The shelter's haze, not the scene's default.
+  EXPECT_FLOAT_EQ(ct::RenderSettings::fogStartDistance(), 24.f);
+  EXPECT_FLOAT_EQ(ct::RenderSettings::fogEndDistance(), 105.f);
+}
+
 }  // namespace
 namespace {
 

@@ -2,6 +2,7 @@
 #include "ads/mob_ads_network.h"
 #include "animals/keeper.h"
 #include "content/screens.h"
+#include "presentation/cameras.h"
 #include "content/ui_kit.h"
 #include "platform/anim/animator.h"
 #include "base/careers.h"
@@ -251,6 +252,82 @@ TEST_F(ContentScreensTest, TheLayoutKeepsButtonsOnScreenAtPhoneAndDesktopShapes)
     }
   }
   ct::Screen::setSize(1280, 720);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentScreensTest, TheRideStripPagesToTheNameChosenAndFollowsThePagingButtons) {
+  open(4);
+  auto* price = find("PriceText")->getComponent<ct::Text>();
+  EXPECT_FALSE(press("Ride3"));  // two names away: faded out
+  ASSERT_TRUE(press("Ride2"));
+  run(1.5);
+  EXPECT_EQ(price->text, "500");
+
+  // Drag the bar to three quarters and let go: the fourth ride is chosen.
+  auto* barObj = find("RideCarouselBar");
+  ASSERT_TRUE(barObj);
+  auto* bar = barObj->getComponent<ct::Scrollbar>();
+  const ct::Rect r = barObj->getComponent<ct::UIRect>()->screenRect();
+  const float t = 0.72f * (1 - bar->size) + bar->size * 0.5f;
+  auto& in = ct::InputSystem::get();
+  in.feedMouseMove({r.x + t * r.w, r.y + r.h * 0.5f});
+  in.feedMouseButton(ct::mouse::Left, true);
+  engine.tick(kFrame);
+  in.feedMouseButton(ct::mouse::Left, false);
+  run(2);
+  EXPECT_NEAR(bar->value(), 0.75f, 0.01f);
+  EXPECT_EQ(price->text, "2500");
+  EXPECT_GT(find("Ride4")->transform().localScale().x, 1.2f);
+
+  ASSERT_TRUE(press("PreviousButton"));
+  run(2);
+  EXPECT_EQ(price->text, "1200");
+  EXPECT_NEAR(bar->value(), 0.5f, 0.01f);
+  EXPECT_GT(find("Ride3")->transform().localScale().x, 1.2f);
+  EXPECT_LT(find("Ride4")->transform().localScale().x, 0.85f);
+}
+
+TEST_F(ContentScreensTest, TheRideViewsCycleTheTurningHintGoesAwayAndADragTurnsTheRide) {
+  open(4);
+  EXPECT_TRUE(shown("TurnRideHint"));
+  auto* rig = find("ViewRig");
+  ASSERT_TRUE(rig);
+  const auto& cams = rig->getComponent<game::CameraIndexChange>()->cameras;
+  ASSERT_EQ(cams.size(), 3u);
+  auto on = [&](size_t i) { return cams[i]->gameObject().activeSelf(); };
+  EXPECT_TRUE(on(0) && !on(1) && !on(2));
+  for (size_t expect : {1u, 2u, 0u}) {
+    ASSERT_TRUE(press("ViewButton"));
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(on(i), i == expect) << cams[i]->gameObject().name();
+  }
+  run(6);
+  EXPECT_FALSE(shown("TurnRideHint"));
+
+  // Back at the front view, a drag on the ride stops its slow spin and turns it by hand.
+  auto* ride = find("DisplayRide");
+  ASSERT_TRUE(ride);
+  auto* spin = ride->getComponent<game::AutoMoveAndRotate>();
+  ASSERT_TRUE(spin && spin->enabled());
+  const ct::Vec3 p = ct::Camera::main()->worldToScreenPoint(ride->transform().position() + ct::Vec3(0, 1, 0),
+                                                            ct::Screen::size());
+  auto& in = ct::InputSystem::get();
+  in.feedMouseMove({p.x, p.y});
+  in.feedMouseButton(ct::mouse::Left, true);
+  engine.tick(kFrame);
+  EXPECT_FALSE(spin->enabled());
+  const ct::Quat before = ride->transform().rotation();
+  for (int i = 1; i <= 4; ++i) {
+    in.feedMouseMove({p.x - 15.f * static_cast<float>(i), p.y});
+    engine.tick(kFrame);
+  }
+  in.feedMouseButton(ct::mouse::Left, false);
+  engine.tick(kFrame);
+  EXPECT_LT(std::fabs(glm::dot(before, ride->transform().rotation())), 0.9999f);
+  run(4.5);
+  EXPECT_TRUE(spin->enabled());
 }
 
 }  // namespace

@@ -150,4 +150,26 @@ LinkOpener programLinkOpener(std::string program) {
 
 LinkOpener desktopLinkOpener() { return programLinkOpener("xdg-open"); }
 
+// ---- Display ----
+
+namespace {
+Display::Switch gFullscreenSwitch, gVsyncSwitch;
+bool gFullscreen = false, gVsync = false;
+}  // namespace
+
+void Display::install(Switch fullscreen, Switch vsync) {
+  gFullscreenSwitch = std::move(fullscreen);
+  gVsyncSwitch = std::move(vsync);
+}
+void Display::setFullscreen(bool on) {
+  gFullscreen = on;
+  if (gFullscreenSwitch) gFullscreenSwitch(on);
+}
+bool Display::fullscreen() { return gFullscreen; }
+void Display::setVsync(bool on) {
+  gVsync = on;
+  if (gVsyncSwitch) gVsyncSwitch(on);
+}
+bool Display::vsync() { return gVsync; }
+
 }  // namespace ct

@@ -52,6 +52,17 @@ class Device {
   static const DeviceRecord& record();
 };
 
+// The window's display mode. The windowed build installs the switches; without them (headless, tests)
+// a request is only remembered.
+struct Display {
+  using Switch = std::function<void(bool)>;
+  static void install(Switch fullscreen, Switch vsync);
+  static void setFullscreen(bool on);
+  static bool fullscreen();
+  static void setVsync(bool on);
+  static bool vsync();
+};
+
 // Runs `xdg-open URL` (fork + execvp, the URL as one argument, no shell). False when the program
 // cannot be started.
 LinkOpener desktopLinkOpener();

@@ -335,11 +335,16 @@ void InteractionManager::interact() {
 
 // ---- input ----
 
+namespace {
+bool actionDown(Key override, Action a) { return override != Key::None ? Input::getKeyDown(override) : Bindings::down(a); }
+bool actionHeld(Key override, Action a) { return override != Key::None ? Input::getKey(override) : Bindings::held(a); }
+}  // namespace
+
 bool InteractionManager::pressDown(std::optional<Ray>& ray, bool& fromMouse) const {
   fromMouse = false;
   auto buttonDown = [](const TouchButton* b) { return b && b->isActiveAndEnabled() && b->downThisFrame(); };
   TouchControls* tc = touchControls();
-  if (Input::getKeyDown(interactKey) || buttonDown(hud ? hud->interactButton.get() : nullptr) ||
+  if (actionDown(interactKey, Action::Interact) || buttonDown(hud ? hud->interactButton.get() : nullptr) ||
       buttonDown(tc ? tc->interactButton.get() : nullptr)) {
     ray = viewRay();
     return true;
@@ -358,7 +363,7 @@ bool InteractionManager::pressHeld() const {
   auto held = [](const TouchButton* b) { return b && b->held(); };
   TouchControls* tc = touchControls();
   if (pressFromMouse_) return Input::getMouseButton(mouse::Left);
-  return Input::getKey(interactKey) || held(hud ? hud->interactButton.get() : nullptr) ||
+  return actionHeld(interactKey, Action::Interact) || held(hud ? hud->interactButton.get() : nullptr) ||
          held(tc ? tc->interactButton.get() : nullptr);
 }
 
@@ -405,7 +410,7 @@ void InteractionManager::handleInput() {
     }
   }
   if (pressing_ && !pressHeld()) pressing_ = false;
-  if (held_ && Input::getKeyDown(tossKey) && !(p && p->isDocked())) toss();
+  if (held_ && actionDown(tossKey, Action::Toss) && !(p && p->isDocked())) toss();
 }
 
 void InteractionManager::lateUpdate() {

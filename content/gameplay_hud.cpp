@@ -77,8 +77,9 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   arrow.gameObject().addComponent<PointerArrowPulse>();
   arrow.gameObject().addComponent<PointerArrowAim>();
   arrow.gameObject().setActive(false);
-  ui::bind(ui::button(hud, std::string(names::PauseButton), "II", at(1.f, 1.f).by(-20.f, -20.f), {}, ui::Style::Icon),
-           gm, &gameManager::Pause);
+  auto& pauseBtn = ui::button(hud, std::string(names::PauseButton), "II", at(1.f, 1.f).by(-20.f, -20.f), {}, ui::Style::Icon);
+  pauseBtn.isCancel = true;  // Esc pauses
+  ui::bind(pauseBtn, gm, &gameManager::Pause);
 
   auto& stats = ui::group(hud, "Stats");
   auto& coins = ui::panel(stats, "CoinCounter", at(0.f, 1.f).by(20.f, -20.f).sized(190.f, 64.f));
@@ -136,7 +137,9 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   auto bind = [&gm](ct::Button& b, void (GM::*op)()) { ui::bind(b, gm, op); };
 
   auto pause = dialog(dialogs, "PauseDialog", "Paused", "Take a breather. The animals will wait for you.");
-  bind(dialogButton(pause, "Resume", "Resume", 0, 3, {}, ui::Style::Secondary), &GM::Resume);
+  auto& resume = dialogButton(pause, "Resume", "Resume", 0, 3, {}, ui::Style::Secondary);
+  resume.isDefault = resume.isCancel = true;  // Esc again resumes
+  bind(resume, &GM::Resume);
   bind(dialogButton(pause, "Settings", "Settings", 1, 3, {}, ui::Style::Neutral), &GM::Setting);
   bind(dialogButton(pause, "Menu", "Menu", 2, 3, {}), &GM::Menu);
 
@@ -144,7 +147,9 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   complete.message->text = "Great work, caretaker!";
   complete.message->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -40.f};
   gm.LevelCompleteStars = stars(complete, "LevelCompleteStar");
-  bind(dialogButton(complete, "Next", "Next", 0, 3, {}, ui::Style::Secondary), &GM::Next);
+  auto& next = dialogButton(complete, "Next", "Next", 0, 3, {}, ui::Style::Secondary);
+  next.isDefault = true;
+  bind(next, &GM::Next);
   bind(dialogButton(complete, "Retry", "Retry", 1, 3, {}, ui::Style::Neutral), &GM::Retry);
   bind(dialogButton(complete, "Menu", "Menu", 2, 3, {}), &GM::Menu);
 
@@ -161,6 +166,7 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   auto& controls = ui::background(dialogs, "ControlsInstructionDialog", ui::palette::backdrop, true).gameObject();
   auto& controlsOk = ui::button(controls, "ControlsInstructionDialog_OK", "OK", at(0.5f, 0.5f).by(0.f, -200.f).sized(240.f, 72.f));
   controlsOk.gameObject().transform().setLocalScale(ct::Vec3(0.01f));
+  controlsOk.isDefault = controlsOk.isCancel = true;
   bind(controlsOk, &GM::CloseControlsInstructionPanel);
   auto& controlsPanel = ui::panel(controls, "ControlsInstructionPanel", center().by(0.f, 50.f).sized(760.f, 360.f));
   ui::title(controlsPanel.gameObject(), "ControlsInstructionTitle", "How to Play",
@@ -173,7 +179,9 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   controls.setActive(false);
 
   auto failed = dialog(dialogs, "LevelFailedDialog", "Time's Up", "Don't worry, every caretaker has busy days. Try again!");
-  bind(dialogButton(failed, "Retry", "Retry", 0, 2, {}, ui::Style::Secondary), &GM::Retry);
+  auto& retry = dialogButton(failed, "Retry", "Retry", 0, 2, {}, ui::Style::Secondary);
+  retry.isDefault = true;
+  bind(retry, &GM::Retry);
   bind(dialogButton(failed, "Menu", "Menu", 1, 2, {}), &GM::Menu);
 
   gm.Dialogs = {pause.root, complete.root, gameDone.root, adLoading.root, &controls, failed.root};

@@ -12,6 +12,7 @@
 #include "platform/ui/ui.h"
 #include "base/scenes.h"
 #include "shell/call_at_start.h"
+#include "shell/control_settings.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
@@ -135,21 +136,93 @@ SoundsManager& ensureSoundsManager(ct::Scene& s) {
   auto& sm = o.addComponent<SoundsManager>();
   sm.createDefaultSources(o);
 
-  // The settings panel travels with the manager, on a canvas above every screen.
-  auto& canvas = ui::canvasRoot(o, "SettingsCanvas", 40);
+  // The settings panel travels with the manager, on a canvas above every screen and dialog
+  // (the pause screen opens it).
+  auto& canvas = ui::canvasRoot(o, "SettingsCanvas", 80);
   auto& dim = ui::background(canvas.gameObject(), "SettingsPanel", pal::backdrop, /*blocking=*/true);
   auto& page = dim.gameObject();
-  auto& panel = ui::panel(page, "SettingsPanelBox", center().sized(760.f, 560.f)).gameObject();
-  ui::title(panel, "SettingsTitle", "Settings", at(0.5f, 1.f).by(0.f, -60.f).sized(600.f, 60.f), ui::fonts::heading);
-  auto& music = ui::toggle(panel, "MusicToggle", "Music", at(0.5f, 1.f).by(140.f, -140.f), true);
-  auto& sound = ui::toggle(panel, "SoundToggle", "Sounds", at(0.5f, 1.f).by(140.f, -210.f), true);
-  auto& vibration = ui::toggle(panel, "VibrationToggle", "Vibration", at(0.5f, 1.f).by(140.f, -280.f), true);
+  const float panelH = 580.f;
+  auto& panel = ui::panel(page, "SettingsPanelBox", center().sized(760.f, panelH)).gameObject();
+  auto& title = ui::title(panel, "SettingsTitle", "Settings", at(0.5f, 1.f).by(0.f, -20.f).sized(600.f, 60.f),
+                          ui::fonts::heading);
+  title.getComponent<ct::UIRect>()->pivot = {0.5f, 1.f};
+
+  // Three pages under a row of tabs.
+  auto& tabs = panel.addComponent<SettingsTabs>();
+  tabs.SelectedColor = ui::styleColor(ui::Style::Primary);
+  tabs.OtherColor = ui::styleColor(ui::Style::Neutral);
+  const char* tabNames[3] = {"Sound", "Controls", "Keys"};
+  for (int i = 0; i < 3; ++i) {
+    auto& pg = ui::group(panel, std::string("Settings") + tabNames[i] + "Page");
+    tabs.Pages.emplace_back(&pg);
+    ui::Place slot = ui::rowSlot(at(0.5f, 1.f).by(0.f, -115.f).sized(0.f, 52.f), i, 3, 200.f, 20.f);
+    auto& tab = ui::button(panel, std::string("Settings") + tabNames[i] + "Tab", tabNames[i], slot, {},
+                           ui::Style::Secondary);
+    tab.gameObject().getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};
+    tabs.Tabs.emplace_back(&tab);
+    SettingsTabs* t = &tabs;
+    ui::bind(tab, tabs, [t, i] { t->Show(i); });
+  }
+  ct::GameObject& soundPage = *tabs.Pages[0];
+  ct::GameObject& controlsPage = *tabs.Pages[1];
+  ct::GameObject& keysPage = *tabs.Pages[2];
+
+  auto& music = ui::toggle(soundPage, "MusicToggle", "Music", at(0.5f, 1.f).by(140.f, -180.f), true);
+  auto& sound = ui::toggle(soundPage, "SoundToggle", "Sounds", at(0.5f, 1.f).by(140.f, -242.f), true);
+  auto& vibration = ui::toggle(soundPage, "VibrationToggle", "Vibration", at(0.5f, 1.f).by(140.f, -304.f), true);
   // Mixer levels in decibels: 0 is full volume, -80 silence.
-  auto& sounds = ui::slider(panel, "SoundsSlider", "Sound volume", at(0.5f, 1.f).by(140.f, -350.f),
+  auto& sounds = ui::slider(soundPage, "SoundsSlider", "Sound volume", at(0.5f, 1.f).by(140.f, -380.f),
                             ct::AudioMixer::kMinDb, 0.f, 0.f);
-  auto& musicVol = ui::slider(panel, "MusicSlider", "Music volume", at(0.5f, 1.f).by(140.f, -410.f),
+  auto& musicVol = ui::slider(soundPage, "MusicSlider", "Music volume", at(0.5f, 1.f).by(140.f, -440.f),
                               ct::AudioMixer::kMinDb, 0.f, 0.f);
-  auto& ok = ui::button(panel, "SettingsPanel_OK", "OK", at(0.5f, 0.f).by(0.f, 70.f));
+
+  // Controls: two sliders, then switches two to a row with short captions.
+  auto& controls = o.addComponent<ControlSettings>();
+  auto& sens = ui::slider(controlsPage, "LookSensitivitySlider", "Look sensitivity", at(0.5f, 1.f).by(140.f, -185.f),
+                          ControlSettings::kMinSensitivity, ControlSettings::kMaxSensitivity,
+                          ControlSettings::kDefaultSensitivity);
+  auto& fov = ui::slider(controlsPage, "FieldOfViewSlider", "Field of view", at(0.5f, 1.f).by(140.f, -245.f),
+                         ControlSettings::kMinFieldOfView, ControlSettings::kMaxFieldOfView,
+                         ControlSettings::kDefaultFieldOfView);
+  fov.wholeNumbers = true;
+  auto shortToggle = [&](const char* name, const char* text, float x, float y) -> ct::Toggle& {
+    auto& t = ui::toggle(controlsPage, name, text, at(0.5f, 1.f).by(x, y), false);
+    if (auto* cap = t.gameObject().findChild(std::string(name) + "Label"))
+      cap->getComponent<ct::UIRect>()->sizeDelta = {200.f, 48.f};
+    return t;
+  };
+  auto& invert = shortToggle("InvertYToggle", "Invert Y", -60.f, -315.f);
+  auto& fullscreen = shortToggle("FullscreenToggle", "Fullscreen", 300.f, -315.f);
+  auto& vsync = shortToggle("VsyncToggle", "Vsync", -60.f, -385.f);
+  auto& touchCtl = shortToggle("TouchControlsToggle", "Touch pad", 300.f, -385.f);
+  controls.SensitivitySlider = &sens;
+  controls.FieldOfViewSlider = &fov;
+  controls.InvertYToggle = &invert;
+  controls.FullscreenToggle = &fullscreen;
+  controls.VsyncToggle = &vsync;
+  controls.TouchControlsToggle = &touchCtl;
+
+  // Keys: a button per action in two columns; a press waits for the new key.
+  const int actions = static_cast<int>(ct::Action::Count);
+  for (int i = 0; i <= actions; ++i) {
+    ui::Place slot = ui::gridSlot(at(0.5f, 1.f).by(0.f, -302.f), i, 2, 5, {340.f, 50.f}, {20.f, 10.f});
+    if (i == actions) {
+      controls.ResetKeysButton = &ui::button(keysPage, "ResetKeysButton", "Default keys", slot, {}, ui::Style::Neutral);
+      controls.ResetKeysButton->gameObject().getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};
+      break;
+    }
+    const auto a = static_cast<ct::Action>(i);
+    auto& b = ui::button(keysPage, "KeyButton_" + std::string(ct::Bindings::name(a)), "", slot, {}, ui::Style::Neutral);
+    b.gameObject().getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};
+    auto& cap = ui::label(b.gameObject(), "KeyButton_" + std::string(ct::Bindings::name(a)) + "Label", "",
+                          ui::fillParent(6.f), 22.f, pal::onButton);
+    cap.bold = true;
+    controls.KeyButtons.push_back({a, &b, &cap});
+  }
+
+  auto& ok = ui::button(panel, "SettingsPanel_OK", "OK", at(0.5f, 0.f).by(0.f, 24.f));
+  ok.isDefault = true;
+  ok.isCancel = true;
   page.setActive(false);
 
   sm.Settings = &page;
@@ -238,6 +311,7 @@ void buildMainMenu(ct::Scene& s) {
             ui::fonts::body, pal::inkSoft);
   auto& play = ui::button(page, "PlayButton", "Play", at(0.28f, 0.5f).sized(340.f, 110.f), {}, ui::Style::Primary);
   play.gameObject().findChild("PlayButtonLabel")->getComponent<ct::Text>()->fontSize = 44.f;
+  play.isDefault = true;
   ui::bind(play, controller, &MainMenuController::PlayBtn);
 
   const ui::Place row = at(0.5f, 0.f).by(0.f, 50.f).sized(0.f, 64.f);

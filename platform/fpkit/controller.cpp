@@ -218,6 +218,12 @@ void FirstPersonController::setZoom(bool on) {
   camera().fieldOfView = on ? zoomFieldOfView : baseFov_;
 }
 
+void FirstPersonController::setFieldOfView(float deg) {
+  camera();  // the rig records the camera's own field of view first
+  baseFov_ = deg;
+  if (!zoomed_) camera().fieldOfView = deg;
+}
+
 void FirstPersonController::resetSensitivity() {
   if (baseSensitivity_ >= 0) lookSensitivity = baseSensitivity_;
 }

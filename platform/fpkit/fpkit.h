@@ -107,6 +107,14 @@ class FirstPersonController : public Component {
   void unZoom() { setZoom(false); }
   // Back to the sensitivity the player started with (and no zoom scaling).
   void resetSensitivity();
+  // The player's own choice: the sensitivity resetSensitivity returns to from now on.
+  void setPlayerSensitivity(float s) {
+    lookSensitivity = s;
+    baseSensitivity_ = s;
+  }
+  // The unzoomed field of view in degrees.
+  void setFieldOfView(float deg);
+  float fieldOfView() const { return baseFov_; }
 
   void onCreate() override;
   void start() override;

@@ -49,6 +49,7 @@ void InputSystem::feedKey(Key k, bool down) {
 }
 void InputSystem::feedMouseMove(Vec2 pos) { push({EvType::MouseMove, 0, false, TouchPhase::Began, pos}); }
 void InputSystem::feedMouseDelta(Vec2 delta) { push({EvType::MouseDelta, 0, false, TouchPhase::Began, delta}); }
+void InputSystem::feedMousePlace(Vec2 pos) { push({EvType::MousePlace, 0, false, TouchPhase::Began, pos}); }
 void InputSystem::feedPadAxis(PadAxis a, float value) {
   if (a >= PadAxis::Count) return;
   push({EvType::PadAxis, static_cast<int>(a), false, TouchPhase::Began, Vec2(std::clamp(value, -1.f, 1.f), 0.f)});
@@ -130,6 +131,7 @@ void InputSystem::apply() {
         break;
       }
       case EvType::MouseDelta: mouseDelta_ += e.v; break;
+      case EvType::MousePlace: mousePos_ = e.v; break;
       case EvType::PadAxis: {
         pad_[static_cast<size_t>(e.code)] = e.v.x;
         if (std::abs(e.v.x) > 0.5f) lastDevice_ = InputDevice::Gamepad;
@@ -299,7 +301,7 @@ std::string_view Bindings::name(Action a) { return a < Action::Count ? kActionNa
 std::string_view Bindings::label(Action a) { return a < Action::Count ? kActionLabels[slot(a)] : ""; }
 
 bool Bindings::bindable(Key k) {
-  return k > Key::None && k < Key::Count && !isPadButton(k) && k != Key::Escape && k != Key::F11;
+  return k > Key::None && k < Key::Count && !isPadButton(k) && k != Key::Escape && k != Key::F11 && k != Key::F12;
 }
 
 bool Bindings::rebind(Action a, Key k) {

@@ -78,6 +78,8 @@ class InputSystem : public EngineSystem {
   void feedMouseMove(Vec2 pos);
   // Motion while the pointer is captured: the position stays, only the delta counts.
   void feedMouseDelta(Vec2 delta);
+  // Puts the pointer at pos without motion (a held pointer rests at the middle of the screen).
+  void feedMousePlace(Vec2 pos);
   void feedPadAxis(PadAxis a, float value);
   void feedMouseButton(int button, bool down);
   void feedScroll(Vec2 delta);  // wheel steps; +y = away from the user
@@ -122,7 +124,7 @@ class InputSystem : public EngineSystem {
   size_t pending() const { return queue_.size(); }
 
  private:
-  enum class EvType : uint8_t { Key, MouseMove, MouseDelta, MouseButton, Scroll, Touch, Text, PadAxis, ReleaseAll };
+  enum class EvType : uint8_t { Key, MouseMove, MousePlace, MouseDelta, MouseButton, Scroll, Touch, Text, PadAxis, ReleaseAll };
   struct Event {
     EvType type;
     int code = 0;  // key, button or finger
@@ -159,7 +161,7 @@ class InputSystem : public EngineSystem {
 
 // The player's actions and the keys they are bound to. Movement keys also have the arrow keys,
 // every action has a fixed controller button; only the keys are rebound. Escape stays the back
-// key and F11 the fullscreen key; neither can be given to an action.
+// key, F11 the fullscreen key and F12 the screenshot key; none can be given to an action.
 enum class Action : uint8_t { MoveForward, MoveBack, MoveLeft, MoveRight, Run, Jump, Interact, Toss, Zoom, Count };
 
 struct Bindings {

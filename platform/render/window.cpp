@@ -189,6 +189,10 @@ void Window::setSize(int w, int h) { SDL_SetWindowSize(win_, w, h); }
 void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(win_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
+bool Window::hasInputFocus() const { return (SDL_GetWindowFlags(win_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+void Window::warpMouse(Vec2 pos) { SDL_WarpMouseInWindow(win_, static_cast<int>(pos.x), static_cast<int>(pos.y)); }
+
 void Window::setTextInput(bool on) {
   if (on)
     SDL_StartTextInput();

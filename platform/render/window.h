@@ -71,6 +71,9 @@ class Window {
   // Borderless fullscreen on the window's display, or back to the window it was.
   void setFullscreen(bool on);
   bool fullscreen() const;
+  bool hasInputFocus() const;
+  // Moves the system pointer to window pixels (x, y).
+  void warpMouse(Vec2 pos);
   // Starts or stops text-entry events.
   void setTextInput(bool on);
   std::string glInfo() const;  // vendor, renderer and version, for logs

@@ -416,6 +416,11 @@ class UISystem : public EngineSystem {
   // While navigationSuspended() says so (the player is walking), the keys belong to the game.
   std::function<bool()> navigationSuspended;
   bool navigationActive() const { return !(navigationSuspended && navigationSuspended()); }
+  // A widget waiting for a key (rebinding) takes the next key that goes down, before anything
+  // else reads it; while set there is no navigation, confirm or back. Cleared after one key.
+  std::function<void(Key)> keyCatcher;
+  // The frontmost pressable cancel button, or null.
+  Button* cancelButton() const;
   Selectable* focused() const;
   void setFocus(Selectable* s);
   // Draw the focus ring: something has the focus and the last input was a key or a controller.

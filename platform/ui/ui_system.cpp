@@ -266,20 +266,43 @@ bool UISystem::confirm(InputSystem& in, Key k) {
   return true;
 }
 
+Button* UISystem::cancelButton() const {
+  // The frontmost one: a dialog's cancel wins over the HUD's pause button under it.
+  auto canvases = canvasesBackToFront();
+  std::vector<GameObject*> order;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    order.clear();
+    collectDrawOrder(**it, order);
+    for (auto o = order.rbegin(); o != order.rend(); ++o)
+      for (auto* b : (*o)->getComponents<Button>())
+        if (b->isCancel && b->enabled() && isClickable(*b)) return b;
+  }
+  return nullptr;
+}
+
 void UISystem::navigate(InputSystem& in) {
-  if (!navigationActive()) {
-    focus_.reset();
+  if (keyCatcher) {
+    Key k = in.firstKeyDown();
+    if (k == Key::None) return;
+    in.swallow(k);
+    auto catcher = std::move(keyCatcher);
+    keyCatcher = nullptr;
+    catcher(k);
     return;
   }
+  // Back works while walking too: it is how a player reaches the pause screen.
   for (Key k : kCancelKeys) {
     if (!in.keyDown(k)) continue;
-    for (Selectable* s : navigable()) {
-      auto* b = dynamic_cast<Button*>(s);
-      if (!b || !b->isCancel) continue;
+    if (Button* b = cancelButton()) {
       in.swallow(k);
+      focus_.reset();
       b->click();
       return;
     }
+  }
+  if (!navigationActive()) {
+    focus_.reset();
+    return;
   }
   for (Key k : kConfirmKeys)
     if (in.keyDown(k) && confirm(in, k)) return;

@@ -23,7 +23,8 @@ using ui::center;
 
 // A popup whose buttons are laid out by the caller: returns the panel row slot for button i of n.
 ui::Place buttonSlot(int i, int n) {
-  ui::Place s = ui::rowSlot(at(0.5f, 0.f).by(0.f, 40.f).sized(0.f, 72.f), i, n, 220.f, 28.f);
+  // Three buttons and their gaps stay inside the narrowest dialog panel (680 units).
+  ui::Place s = ui::rowSlot(at(0.5f, 0.f).by(0.f, 40.f).sized(0.f, 72.f), i, n, 190.f, 24.f);
   s.anchor = {0.5f, 0.f};
   return s;
 }
@@ -45,7 +46,7 @@ std::vector<ct::Ref<ct::GameObject>> stars(const ui::Popup& p, const char* prefi
   std::vector<ct::Ref<ct::GameObject>> out;
   for (int i = 0; i < 3; ++i) {
     auto& s = ui::star(*p.panel, prefix + std::to_string(i),
-                       at(0.5f, 1.f).by(static_cast<float>(i - 1) * 110.f, -130.f).sized(90.f, 90.f));
+                       at(0.5f, 1.f).by(static_cast<float>(i - 1) * 110.f, -152.f).sized(90.f, 90.f));  // below the title
     s.getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};
     s.gameObject().transform().setLocalScale(ct::Vec3(0.1f));  // the completion grows them to 1
     out.emplace_back(&s.gameObject());
@@ -67,9 +68,12 @@ ct::TextLabel& warning(ct::GameObject& parent, const char* name, const char* tex
 GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   auto& hudCanvas = ui::canvasRoot(s, "HUDCanvas", 10);
   auto& hud = ui::group(hudCanvas.gameObject(), "HUD");
-  auto& bar = ui::panel(hud, "InstructionBar", at(0.5f, 1.f).by(0.f, -16.f).sized(760.f, 64.f));
+  // The top row: coins on the left, the instruction bar in the middle, pause on the right. The bar
+  // is as wide as the narrowest window leaves between them; long instructions shrink to fit.
+  auto& bar = ui::panel(hud, "InstructionBar", at(0.5f, 1.f).by(0.f, -16.f).sized(600.f, 64.f));
   bar.raycastTarget = false;
-  auto& instruction = ui::label(bar.gameObject(), "InstructionText", "", ui::fillParent(8.f), ui::fonts::body);
+  auto& instruction = ui::body(bar.gameObject(), "InstructionText", "", ui::fillParent(6.f), ui::fonts::body);
+  instruction.color = ui::palette::ink;
   auto& arrow = ui::image(hud, "PointerArrow", "arrow", at(0.5f, 1.f).by(0.f, -96.f).sized(64.f, 64.f),
                           ui::palette::primary);
   arrow.raycastTarget = false;
@@ -94,7 +98,8 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   auto& watchBtn = ui::button(balance.gameObject(), "WatchVideoBtn", "+ $100",
                               at(1.f, 0.5f).by(-8.f, 0.f).sized(170.f, 52.f), {}, ui::Style::Secondary);
   ui::bind(watchBtn, gm, &gameManager::WatchVideo);
-  auto& timeUi = ui::panel(stats, "TimeUi", at(1.f, 1.f).by(-124.f, -20.f).sized(200.f, 64.f));
+  // The clock goes under the coins and the store's balance, clear of the instruction bar.
+  auto& timeUi = ui::panel(stats, "TimeUi", at(0.f, 1.f).by(20.f, -172.f).sized(200.f, 64.f));
   timeUi.gameObject().setActive(false);
   auto& clock = ui::label(timeUi.gameObject(), "gamePlayTime", "00:00:00", ui::fillParent(6.f), ui::fonts::body);
   auto& tapHint = ui::label(hud, "TapItemIndication", "Tap an item to scan it",

@@ -326,8 +326,10 @@ void buildMainMenu(ct::Scene& s) {
                            {"MoreGamesButton", "More games", &MainMenuController::MoreGames},
                            {"ExitButton", "Exit", &MainMenuController::OnExit}};
   for (int i = 0; i < 5; ++i) {
-    auto& b = ui::button(page, entries[i].name, entries[i].text, ui::rowSlot(row, i, 5, 190.f, 12.f), {},
+    auto& b = ui::button(page, entries[i].name, entries[i].text, ui::rowSlot(row, i, 5, 200.f, 12.f), {},
                          i == 4 ? ui::Style::Danger : ui::Style::Secondary);
+    // Five in a row must fit the narrowest window (about 1090 layout units wide).
+    if (auto* l = b.gameObject().findChild(std::string(entries[i].name) + "Label")) l->getComponent<ct::Text>()->fontSize = 24.f;
     ui::bind(b, controller, entries[i].op);
   }
 
@@ -384,9 +386,14 @@ void buildMainMenu(ct::Scene& s) {
   rateOpts.noText = "Not now";
   auto rating = ui::popup(canvas, "RateUsPopup", "Enjoying Caretaker?",
                           "A few kind words help more animals find a home in the game.", rateOpts);
+  // The stars between the title and the message, the message lowered to make room.
   for (int i = 0; i < 5; ++i)
     ui::star(*rating.panel, "RateUsStar" + std::to_string(i + 1),
-             at(0.5f, 0.5f).by(-120.f + 60.f * static_cast<float>(i), 30.f).sized(48.f, 48.f));
+             at(0.5f, 0.5f).by(-120.f + 60.f * static_cast<float>(i), 75.f).sized(48.f, 48.f));
+  if (auto* r = rating.message->getComponent<ct::UIRect>()) {
+    r->anchoredPosition = {0.f, -30.f};
+    r->sizeDelta.y = 130.f;
+  }
   ui::bind(*rating.yes, rate, &RateUs::GoToStoreLink);
   ui::bind(*rating.no, rate, &RateUs::NotNow);
   rate.RateUsPopup = rating.root;
@@ -543,15 +550,15 @@ void buildVehicleSelection(ct::Scene& s) {
   const char* statNames[3] = {"Speed", "Brakes", "Road grip"};
   const char* barNames[3] = {"SpeedBar", "BrakesBar", "RoadGripBar"};
   for (int i = 0; i < 3; ++i) {
-    const float y = -50.f - 80.f * static_cast<float>(i);
+    const float y = -36.f - 72.f * static_cast<float>(i);  // the last bar ends clear of the price line
     ui::label(stats, std::string(barNames[i]) + "Caption", statNames[i], at(0.f, 1.f).by(30.f, y).sized(300.f, 36.f),
               ui::fonts::body, pal::ink, ct::TextAlign::MiddleLeft);
     auto bar = ui::fillBar(stats, barNames[i], at(0.f, 1.f).by(30.f, y - 36.f).sized(360.f, 22.f));
     vs.specsSlider.emplace_back(bar.fill);
   }
-  ui::label(stats, "PriceCaption", "Price", at(0.f, 0.f).by(30.f, 30.f).sized(150.f, 44.f), ui::fonts::body, pal::ink,
+  ui::label(stats, "PriceCaption", "Price", at(0.f, 0.f).by(30.f, 24.f).sized(150.f, 44.f), ui::fonts::body, pal::ink,
             ct::TextAlign::MiddleLeft);
-  auto& price = ui::label(stats, "PriceText", std::to_string(kModels[0].price), at(1.f, 0.f).by(-30.f, 30.f).sized(200.f, 44.f),
+  auto& price = ui::label(stats, "PriceText", std::to_string(kModels[0].price), at(1.f, 0.f).by(-30.f, 24.f).sized(200.f, 44.f),
                           ui::fonts::heading, pal::primary, ct::TextAlign::MiddleRight);
 
   // Paging and the buy / select pair, bottom.

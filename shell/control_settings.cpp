@@ -155,8 +155,7 @@ void ControlSettings::setTouchControls(bool on) {
 }
 
 void ControlSettings::beginRebind(ct::Action a) {
-  auto* ui = ct::Engine::current().findSystem<ct::UISystem>();
-  if (!ui) return;
+  auto* ui = &ct::UISystem::get();
   waiting_ = a;
   ct::Ref<ControlSettings> self(this);
   ui->keyCatcher = [self](ct::Key k) {

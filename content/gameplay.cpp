@@ -67,7 +67,8 @@ void buildGameplayScene(ct::Scene& s) {
 
   // ---- sky, fog and sunlight ----
   ct::RenderSettings::setSky({0.42f, 0.64f, 0.92f, 1}, {0.86f, 0.90f, 0.93f, 1});
-  ct::RenderSettings::setAmbientLight({0.50f, 0.50f, 0.52f, 1});
+  // Ambient, sun and the room lamps together keep the lightest walls below full white.
+  ct::RenderSettings::setAmbientLight({0.36f, 0.36f, 0.38f, 1});
   ct::RenderSettings::setFog(true);
   ct::RenderSettings::setFogMode(ct::FogMode::Linear);
   ct::RenderSettings::setFogColor({0.86f, 0.90f, 0.93f, 1});
@@ -78,7 +79,9 @@ void buildGameplayScene(ct::Scene& s) {
   auto& light = sun.addComponent<ct::Light>();
   light.type = ct::LightType::Directional;
   light.color = {1.f, 0.96f, 0.88f, 1};
-  light.intensity = 1.1f;
+  light.intensity = 0.85f;
+  // World labels keep out of the HUD's top band (coins, instruction bar, pause, arrow).
+  ct::WorldLabel::clearTopFraction = 0.25f;
 
   // Created first so its start runs before the player's and the levels'.
   auto& gmObj = s.create(std::string(names::GameManager));

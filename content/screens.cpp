@@ -51,6 +51,7 @@ ct::MaterialPtr mat(const char* name, unsigned rgb) { return ct::Material::creat
 ct::GameObject& backdrop(ct::Scene& s) {
   ct::RenderSettings::setSky(ct::Color::hex(0x9CCBEA), ct::Color::hex(0xFCE8CF));
   ct::RenderSettings::setAmbientLight(ct::Color::hex(0x8C7A6B));
+  ct::WorldLabel::clearTopFraction = 0.f;
   auto& world = s.create("Backdrop");
 
   auto& cam = world.createChild("Main Camera");

@@ -2,6 +2,7 @@
 // gameplay manager, the shared objective flags and the player; the HUD, dialogs and objectives
 // screen come from their own files and each level's content from the level table.
 #include "content/gameplay.h"
+#include "content/screens.h"
 
 #include "content/gameplay_parts.h"
 #include "content/levels.h"
@@ -82,6 +83,10 @@ void buildGameplayScene(ct::Scene& s) {
   light.intensity = 0.85f;
   // World labels keep out of the HUD's top band (coins, instruction bar, pause, arrow).
   ct::WorldLabel::clearTopFraction = 0.25f;
+
+  // The settings panel (opened from the pause screen) lives with the sound manager; a run that
+  // starts here rather than at the menu makes it too.
+  ensureSoundsManager(s);
 
   // Created first so its start runs before the player's and the levels'.
   auto& gmObj = s.create(std::string(names::GameManager));

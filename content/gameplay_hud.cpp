@@ -6,6 +6,7 @@
 #include "platform/fpkit/fpkit.h"
 #include "platform/touch/touch.h"
 #include "shell/coin_system.h"
+#include "shell/control_settings.h"
 #include "shell/game_manager.h"
 #include "shelter/objectives.h"
 #include "shelter/pointer_arrow.h"
@@ -102,6 +103,14 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   auto& timeUi = ui::panel(stats, "TimeUi", at(0.f, 1.f).by(20.f, -172.f).sized(200.f, 64.f));
   timeUi.gameObject().setActive(false);
   auto& clock = ui::label(timeUi.gameObject(), "gamePlayTime", "00:00:00", ui::fillParent(6.f), ui::fonts::body);
+  // The keys, bottom left, where the touch joystick would be (hidden when the touch controls show).
+  auto& keysHint = ui::group(hud, "ControlsHint", at(0.f, 0.f).by(20.f, 20.f).sized(640.f, 44.f));
+  auto& keysBox = ui::panel(keysHint, "ControlsHintBox", ui::fillParent(), {0.16f, 0.12f, 0.10f, 0.55f});
+  keysBox.raycastTarget = false;
+  auto& keysText = ui::body(keysBox.gameObject(), "ControlsHintText", ControlsHint::keysLine(), ui::fillParent(6.f),
+                            ui::fonts::small);
+  keysText.color = {1, 1, 1, 0.95f};
+  keysHint.addComponent<ControlsHint>().Text = &keysText;
   auto& tapHint = ui::label(hud, "TapItemIndication", "Tap an item to scan it",
                             at(0.5f, 0.f).by(0.f, 200.f).sized(600.f, 50.f), ui::fonts::body);
   tapHint.gameObject().setActive(false);
@@ -177,9 +186,9 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   ui::title(controlsPanel.gameObject(), "ControlsInstructionTitle", "How to Play",
             at(0.5f, 1.f).by(0.f, -60.f).sized(600.f, 60.f), ui::fonts::heading);
   ui::body(controlsPanel.gameObject(), "ControlsInstructionText",
-           "Walk with the joystick on the left or W A S D. Look around by dragging on the right half of the "
-           "screen or holding the right mouse button. Tap Use or press E to pick things up, put them down, "
-           "sit and open doors.",
+           "Walk with W A S D (or the joystick on a touch screen) and look around with the mouse (or drag on "
+           "the right half of the screen). Press E or click to pick things up, put them down, sit and open "
+           "doors. Esc pauses; the keys can be changed in Settings.",
            center().by(0.f, -30.f).sized(680.f, 220.f));
   controls.setActive(false);
 

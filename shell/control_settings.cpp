@@ -202,6 +202,29 @@ void ControlSettings::update() {
   }
 }
 
+// ---- the HUD's key line ----
+
+std::string ControlsHint::keysLine() {
+  auto k = [](ct::Action a) { return std::string(ct::keyName(ct::Bindings::key(a))); };
+  return k(ct::Action::MoveForward) + k(ct::Action::MoveLeft) + k(ct::Action::MoveBack) + k(ct::Action::MoveRight) +
+         " move   Mouse look   " + k(ct::Action::Interact) + " use   " + k(ct::Action::Run) + " run   " +
+         k(ct::Action::Jump) + " jump   Esc pause";
+}
+
+std::string ControlsHint::padLine() { return "Left stick move   Right stick look   X use   A jump   Start pause"; }
+
+void ControlsHint::update() {
+  ct::TouchControls* tc = ct::TouchControls::instance.get();
+  const bool touchShown = tc && tc->shown() && tc->visible();
+  ct::GameObject* panel = Panel ? Panel.get() : &gameObject();
+  if (Text) {
+    std::string line = ct::Input::lastDevice() == ct::InputDevice::Gamepad ? padLine() : keysLine();
+    if (Text->text != line) Text->text = std::move(line);
+  }
+  // Hidden while the touch controls are drawn; the hint's own object keeps running.
+  for (auto& ch : panel->children()) ch->setActive(!touchShown);
+}
+
 // ---- tabs ----
 
 void SettingsTabs::Show(int page) {

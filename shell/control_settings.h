@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
@@ -59,6 +60,17 @@ class ControlSettings : public ct::Component {
   ct::Action waiting_ = ct::Action::Count;
   ct::Ref<ct::Component> appliedTo_;  // the player body the values went to
   bool duplicate_ = false;
+};
+
+// The HUD's line of keys for a desktop player: shown while the on-screen touch controls are not,
+// following the player's bindings, and naming controller buttons once a controller is used.
+class ControlsHint : public ct::Component {
+ public:
+  ct::Ref<ct::TextLabel> Text;
+  ct::Ref<ct::GameObject> Panel;  // shown and hidden with the hint (default: this object)
+  static std::string keysLine();
+  static std::string padLine();
+  void update() override;
 };
 
 // Tab buttons over the pages of a panel: one page shows at a time.

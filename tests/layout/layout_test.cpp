@@ -261,7 +261,7 @@ TEST_F(LayoutTest, GameplayHudDialogsAndPopupsFitAtEverySize) {
 TEST_F(LayoutTest, HudPiecesKeepClearOfEachOther) {
   open(game::scenes::GamePlay);
   std::vector<ct::GameObject*> pieces;
-  for (const char* name : {"InstructionBar", "PointerArrow", "PauseButton", "CoinCounter", "UserBalance", "TimeUi",
+  for (const char* name : {"InstructionBar", "PointerArrow", "PauseButton", "CoinCounter", "UserBalance", "TimeUi", "ControlsHint", "TapItemIndication",
                            "ObjectivesButton"}) {
     if (ct::GameObject* found = game::gameplay::findObject(name)) pieces.push_back(found);
   }

@@ -124,7 +124,9 @@ LoadingScreenParts loadingScreen(ct::GameObject& canvas, const std::string& name
 constexpr const char* kLoadingAdSprite = "heart";
 
 ct::Button& backButton(ct::GameObject& parent, std::string name = "BackButton") {
-  return ui::button(parent, std::move(name), "<", at(0.f, 1.f).by(28.f, -28.f), {}, ui::Style::Icon);
+  auto& b = ui::button(parent, std::move(name), "<", at(0.f, 1.f).by(28.f, -28.f), {}, ui::Style::Icon);
+  b.isCancel = true;  // Esc
+  return b;
 }
 
 }  // namespace
@@ -448,6 +450,7 @@ void buildModeSelection(ct::Scene& s) {
         .color = pal::onButton;
     ui::body(face, std::string(cards[m].name) + "Text", cards[m].text, at(0.5f, 1.f).by(0.f, -212.f).sized(380.f, 120.f))
         .color = pal::onButton;
+    b.isDefault = m == 0;
     ui::bind(b, modes, &ModeSelection::SelectMode, m);
     modes.ModeBtns.emplace_back(&face);
   }
@@ -570,6 +573,8 @@ void buildVehicleSelection(ct::Scene& s) {
   auto& select = ui::button(hud, "SelectButton", "Select", at(0.5f, 0.f).by(0.f, 40.f).sized(300.f, 80.f), {},
                             ui::Style::Secondary);
   auto& playOn = ui::button(hud, "PlayButton", "Play", at(1.f, 0.f).by(-30.f, 40.f).sized(220.f, 80.f));
+  // Enter picks the vehicle shown (buy or select), then moves on once Play appears.
+  playOn.isDefault = buy.isDefault = select.isDefault = true;
   select.gameObject().setActive(false);
   ui::bind(prev, vs, &VehicleSelection::Previous);
   ui::bind(next, vs, &VehicleSelection::Next);
@@ -676,6 +681,7 @@ void buildLevelSelection(ct::Scene& s) {
     for (int i = 0; i < p.levels; ++i) {
       auto& b = ui::button(grid, p.prefix + std::to_string(i + 1), "",
                            ui::gridSlot(center(), i, p.columns, rows, {116.f, 104.f}, {18.f, 22.f}), {}, p.style);
+      b.isDefault = i == 0;  // Enter starts the first level; the arrows pick another
       ui::lockOverlay(b.gameObject());  // first child: the level screen switches it
       ui::label(b.gameObject(), std::string(p.prefix) + std::to_string(i + 1) + "Label", std::to_string(i + 1),
                 fillParent(), ui::fonts::heading, pal::onButton)

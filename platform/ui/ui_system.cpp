@@ -213,6 +213,9 @@ std::vector<Selectable*> UISystem::navigable() const {
 Selectable* UISystem::defaultFocus(const std::vector<Selectable*>& all) const {
   for (Selectable* s : all)
     if (auto* b = dynamic_cast<Button*>(s); b && b->isDefault) return s;
+  // Not the way back: a first key press should not be one Enter away from leaving.
+  for (Selectable* s : all)
+    if (auto* b = dynamic_cast<Button*>(s); !b || !b->isCancel) return s;
   return all.empty() ? nullptr : all.front();
 }
 

@@ -245,7 +245,7 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
 }
 
 void buildLoadingScreen(ct::Scene& s, gameManager& gm) {
-  ct::registerSprite("loading_ad", {480.f, 270.f});
+  ct::registerSprite("loading_ad", {300.f, 300.f});  // a square card (the renderer draws it)
   auto& loadingCanvas = ui::canvasRoot(s, "LoadingCanvas", 100);
   auto& loading = ui::background(loadingCanvas.gameObject(), "Loading", ui::palette::background, true).gameObject();
   auto& loadingTitle = ui::image(loading, "LoadingTitile", "paw", center().by(0.f, 60.f).sized(200.f, 200.f),

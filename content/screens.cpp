@@ -13,6 +13,7 @@
 #include "base/scenes.h"
 #include "shell/call_at_start.h"
 #include "shell/control_settings.h"
+#include "shell/link_notice.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
@@ -222,6 +223,18 @@ SoundsManager& ensureSoundsManager(ct::Scene& s) {
     cap.bold = true;
     controls.KeyButtons.push_back({a, &b, &cap});
   }
+
+  // A link that could not be opened says so, over every screen.
+  auto& noticeCanvas = ui::canvasRoot(o, "LinkNoticeCanvas", 90);
+  auto& noticeBox = ui::panel(noticeCanvas.gameObject(), "LinkNotice", at(0.5f, 0.f).by(0.f, 140.f).sized(900.f, 90.f),
+                              {0.16f, 0.12f, 0.10f, 0.9f});
+  noticeBox.raycastTarget = false;
+  auto& noticeText = ui::body(noticeBox.gameObject(), "LinkNoticeText", "", ui::fillParent(10.f), ui::fonts::small);
+  noticeText.color = {1, 1, 1, 1};
+  noticeBox.gameObject().setActive(false);
+  auto& notice = o.addComponent<LinkNotice>();
+  notice.Box = &noticeBox.gameObject();
+  notice.Text = &noticeText;
 
   auto& ok = ui::button(panel, "SettingsPanel_OK", "OK", at(0.5f, 0.f).by(0.f, 24.f));
   ok.isDefault = true;
@@ -682,7 +695,16 @@ void buildLevelSelection(ct::Scene& s) {
       auto& b = ui::button(grid, p.prefix + std::to_string(i + 1), "",
                            ui::gridSlot(center(), i, p.columns, rows, {116.f, 104.f}, {18.f, 22.f}), {}, p.style);
       b.isDefault = i == 0;  // Enter starts the first level; the arrows pick another
-      ui::lockOverlay(b.gameObject());  // first child: the level screen switches it
+      auto& lock = ui::lockOverlay(b.gameObject());  // first child: the level screen switches it
+      // Pressing a locked level says what opens it rather than doing nothing.
+      lock.getComponent<ct::Image>()->raycastTarget = true;
+      auto& lockPress = lock.addComponent<ct::Button>();
+      lockPress.targetGraphic = lock.getComponent<ct::Image>();
+      const std::string lockedText = "Level " + std::to_string(i + 1) + " is locked. Finish level " +
+                                     std::to_string(std::max(i, 1)) + " to open it.";
+      ui::bind(lockPress, lm, [lockedText] {
+        if (LinkNotice::instance) LinkNotice::instance->ShowText(lockedText);
+      });
       ui::label(b.gameObject(), std::string(p.prefix) + std::to_string(i + 1) + "Label", std::to_string(i + 1),
                 fillParent(), ui::fonts::heading, pal::onButton)
           .bold = true;

@@ -23,6 +23,7 @@ struct DeviceState : EngineSystem {
   std::string storeScheme = "market://";
   std::string packageId = "com.caretaker.game";
   LinkOpener opener;
+  std::function<void(const std::string&)> linkFailed;
 };
 
 DeviceState& state() { return Engine::current().system<DeviceState>(); }
@@ -69,8 +70,13 @@ bool Device::openURL(const std::string& url) {
   s.rec.opened.push_back(url);
   log::info("open link {}", url);
   if (!s.opener) return true;
-  return s.opener(url);
+  if (s.opener(url)) return true;
+  log::warn("could not open link {}: no program to open it", url);
+  if (s.linkFailed) s.linkFailed(url);
+  return false;
 }
+
+void Device::setLinkFailedHandler(std::function<void(const std::string& url)> fn) { state().linkFailed = std::move(fn); }
 
 void Device::setStoreScheme(std::string scheme) { state().storeScheme = std::move(scheme); }
 const std::string& Device::storeScheme() { return state().storeScheme; }

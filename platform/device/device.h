@@ -37,6 +37,8 @@ class Device {
   static const std::string& storeScheme();
   // The default opener only records; the window build installs desktopLinkOpener().
   static void setLinkOpener(LinkOpener opener);
+  // Told when an allowed link could not be opened (no browser), so the player hears of it.
+  static void setLinkFailedHandler(std::function<void(const std::string& url)> fn);
 
   static void quit();  // sets the engine's quit flag
   static void setNeverSleep(bool on);

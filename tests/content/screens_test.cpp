@@ -254,3 +254,31 @@ TEST_F(ContentScreensTest, TheLayoutKeepsButtonsOnScreenAtPhoneAndDesktopShapes)
 }
 
 }  // namespace
+
+namespace {
+
+// What a player is told when a press cannot do what it says: a locked level, a link with no
+// browser to open it. The notice clears itself in real time, paused or not.
+TEST_F(ContentScreensTest, ALockedLevelAndAnUnopenableLinkSaySoOnScreen) {
+  open(game::scenes::index::LevelSelection);
+  ASSERT_TRUE(shown("ShelterLevel3Lock"));
+  ASSERT_TRUE(press("ShelterLevel3Lock"));
+  EXPECT_EQ(engine.activeSceneName(), game::scenes::LevelSelection);  // nothing loads
+  ASSERT_TRUE(shown("LinkNotice"));
+  EXPECT_EQ(find("LinkNoticeText")->getComponent<ct::TextLabel>()->text,
+            "Level 3 is locked. Finish level 2 to open it.");
+  ct::Time::setTimeScale(0);
+  run(7);
+  EXPECT_FALSE(shown("LinkNotice"));
+  ct::Time::setTimeScale(1);
+
+  open(game::scenes::index::MainMenu);
+  ct::Device::setLinkOpener([](const std::string&) { return false; });  // no browser on this machine
+  ASSERT_TRUE(press("PrivacyButton"));
+  ASSERT_TRUE(press("PrivacyPanel_Read"));
+  ASSERT_TRUE(shown("LinkNotice"));
+  EXPECT_TRUE(find("LinkNoticeText")->getComponent<ct::TextLabel>()->text.starts_with(
+      "No web browser could be opened. The page is http"));
+}
+
+}  // namespace

@@ -244,6 +244,7 @@ void UpgradePlayerStat::start() {
     const int fixed = std::clamp(UpgradeValue, 0, n - 1);
     ct::log::warn("UpgradePlayerStat: equipped vehicle {} does not exist; using {}", UpgradeValue, fixed);
     UpgradeValue = fixed;
+    ct::prefs().setInt(keys::EquipedItem, fixed);  // corrected once, as every stored index is
   }
   const auto& s = playerSkins[static_cast<size_t>(UpgradeValue)];
   dress(SkinMaterial, s.SkinTexture);

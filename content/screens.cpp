@@ -10,6 +10,7 @@
 #include "platform/audio/clips.h"
 #include "platform/fx/fx.h"
 #include "platform/ui/ui.h"
+#include "base/money.h"
 #include "base/scenes.h"
 #include "shell/call_at_start.h"
 #include "shell/control_settings.h"
@@ -556,7 +557,7 @@ void buildVehicleSelection(ct::Scene& s) {
   // Cash counter, top right, with the free-cash offer under it.
   auto& cashBox = ui::panel(hud, "CashPanel", at(1.f, 1.f).by(-24.f, -24.f).sized(250.f, 70.f)).gameObject();
   ui::image(cashBox, "CashIcon", "coin", at(0.f, 0.5f).by(14.f, 0.f).sized(46.f, 46.f), pal::accent);
-  auto& cash = ui::label(cashBox, "TotalCashText", "0", at(1.f, 0.5f).by(-18.f, 0.f).sized(170.f, 50.f),
+  auto& cash = ui::label(cashBox, "TotalCashText", money::cash(0), at(1.f, 0.5f).by(-18.f, 0.f).sized(170.f, 50.f),
                          ui::fonts::heading, pal::ink, ct::TextAlign::MiddleRight);
   auto& watch = ui::button(hud, "WatchVideoButton", "Free cash", at(1.f, 1.f).by(-24.f, -110.f).sized(250.f, 64.f), {},
                            ui::Style::Secondary);
@@ -575,7 +576,7 @@ void buildVehicleSelection(ct::Scene& s) {
   }
   ui::label(stats, "PriceCaption", "Price", at(0.f, 0.f).by(30.f, 24.f).sized(150.f, 44.f), ui::fonts::body, pal::ink,
             ct::TextAlign::MiddleLeft);
-  auto& price = ui::label(stats, "PriceText", std::to_string(kModels[0].price), at(1.f, 0.f).by(-30.f, 24.f).sized(200.f, 44.f),
+  auto& price = ui::label(stats, "PriceText", money::cash(kModels[0].price), at(1.f, 0.f).by(-30.f, 24.f).sized(200.f, 44.f),
                           ui::fonts::heading, pal::primary, ct::TextAlign::MiddleRight);
 
   // Paging and the buy / select pair, bottom.
@@ -607,14 +608,14 @@ void buildVehicleSelection(ct::Scene& s) {
   ui::bind(*nec.ok, vs, &VehicleSelection::OKButton);
   constexpr int kRewardedCash = 200;
   auto permission = ui::popup(canvas, "PermissionForAd", "Free cash",
-                              "Watch a short video to get " + std::to_string(kRewardedCash) + " cash?", yesNo);
+                              "Watch a short video to get " + money::cash(kRewardedCash) + "?", yesNo);
   ui::bind(*permission.yes, vs, &VehicleSelection::WatchVideo_yes);
   ui::bind(*permission.no, vs, &VehicleSelection::WatchVideo_No);
   auto offline = ui::popup(canvas, "CheckInternet", "No connection",
                            "Videos need the internet. Check your connection and try again.", ok);
   ui::bind(*offline.ok, vs, &VehicleSelection::Ok_CheckInternet);
   auto rewarded = ui::popup(canvas, "youAreRewarded", "You are rewarded!",
-                            "+" + std::to_string(kRewardedCash) + " cash for your next ride.", ok);
+                            "+" + money::cash(kRewardedCash) + " for your next ride.", ok);
   ct::GameObject* rewardedRoot = rewarded.root;
   ui::bind(*rewarded.ok, vs, [rewardedRoot] {
     rewardedRoot->setActive(false);

@@ -425,7 +425,11 @@ void InteractionHud::showHint(const std::string& text, bool usable) {
   hint_ = text;
   if (Text* t = prompt.get()) t->text = text;
   if (GameObject* o = promptObject.get()) o->setActive(!text.empty());
-  if (GameObject* b = buttonObject.get()) b->setActive(showButton && usable);
+  // The on-screen Use button follows the touch controls: on a desktop it waits for a first touch.
+  const bool touchWanted = !TouchControls::autoHide || TouchControls::alwaysVisible ||
+                           (Engine::exists() && Engine::current().findSystem<InputSystem>() &&
+                            Engine::current().findSystem<InputSystem>()->touchUsed());
+  if (GameObject* b = buttonObject.get()) b->setActive(showButton && usable && touchWanted);
 }
 
 InteractionHud& buildInteractionHud(GameObject& parent) {
@@ -445,7 +449,15 @@ InteractionHud& buildInteractionHud(GameObject& parent) {
 
   GameObject& promptObj = root.createChild("Prompt");
   promptObj.addComponent<UIRect>().setSize(Vec2(420.f, 48.f)).setPosition(Vec2(0.f, -56.f));
-  auto& txt = promptObj.addComponent<Text>();
+  // A dark band behind the words keeps them readable on white walls and bright floors.
+  auto& band = promptObj.addComponent<Image>();
+  band.sprite = "button";
+  band.type = ImageType::Sliced;
+  band.color = Color{0.12f, 0.09f, 0.07f, 0.55f};
+  band.raycastTarget = false;
+  GameObject& promptText = promptObj.createChild("PromptText");
+  promptText.addComponent<UIRect>().stretch();
+  auto& txt = promptText.addComponent<Text>();
   txt.fontSize = 26.f;
   txt.bold = true;
   hud.prompt = &txt;

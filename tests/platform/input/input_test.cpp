@@ -248,3 +248,26 @@ TEST_F(InputTest, RebindingSwapsKeysSoNoKeyDoesTwoThings) {
   EXPECT_TRUE(Bindings::down(Action::Interact));
   Bindings::resetAll();
 }
+
+TEST_F(InputTest, ControllerSticksAddToTheMovementAxesPastTheDeadZone) {
+  struct Case {
+    float lx, ly;
+    float horizontal, vertical;
+  };
+  // SDL's stick y is down-positive: pushing forward reads negative and walks forward.
+  for (Case c : {Case{0.f, -1.f, 0.f, 1.f}, Case{0.5f, 0.f, 0.5f, 0.f}, Case{0.1f, 0.15f, 0.f, 0.f},
+                 Case{-1.f, 1.f, -1.f, -1.f}}) {
+    in.feedPadAxis(PadAxis::LeftX, c.lx);
+    in.feedPadAxis(PadAxis::LeftY, c.ly);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), c.horizontal) << c.lx << "," << c.ly;
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), c.vertical) << c.lx << "," << c.ly;
+  }
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Gamepad);
+  // A key and the stick together stay within -1..1.
+  in.feedPadAxis(PadAxis::LeftY, -1.f);
+  in.feedKey(Key::W, true);  // the last thing used decides what the HUD names
+  frame();
+  EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 1.f);
+  EXPECT_EQ(Input::lastDevice(), InputDevice::KeyboardMouse);
+}

@@ -282,3 +282,38 @@ TEST_F(ContentScreensTest, ALockedLevelAndAnUnopenableLinkSaySoOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Esc from the keyboard: opens the quit question on the menu and closes it again, closes the
+// settings panel, and walks back a screen; Enter presses a screen's main button.
+TEST_F(ContentScreensTest, EscAndEnterWorkTheMenusLikeTheirButtons) {
+  auto& in = ct::InputSystem::get();
+  auto tap = [&](ct::Key k) {
+    in.feedKey(k, true);
+    engine.tick(kFrame);
+    in.feedKey(k, false);
+    engine.tick(kFrame);
+  };
+  open(game::scenes::index::MainMenu);
+  run(0.1);
+  tap(ct::Key::Escape);
+  EXPECT_TRUE(shown("ExitPanel"));
+  tap(ct::Key::Escape);
+  EXPECT_FALSE(shown("ExitPanel"));
+  EXPECT_TRUE(shown("MenuPage"));
+  EXPECT_EQ(ct::Device::record().quits, 0);
+
+  ASSERT_TRUE(press("SettingsButton"));
+  ASSERT_TRUE(shown("SettingsPanel"));
+  tap(ct::Key::Escape);
+  EXPECT_FALSE(shown("SettingsPanel"));
+  EXPECT_FALSE(shown("ExitPanel"));  // the key closed the panel and nothing else
+
+  tap(ct::Key::Enter);  // Play
+  ASSERT_TRUE(at(game::scenes::ModeSelection));
+  tap(ct::Key::Escape);  // back
+  EXPECT_TRUE(at(game::scenes::MainMenu));
+}
+
+}  // namespace

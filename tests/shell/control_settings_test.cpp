@@ -21,7 +21,7 @@ class ControlSettingsTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
     ct::Bindings::resetAll();
   }
   void TearDown() override {
@@ -38,7 +38,7 @@ class ControlSettingsTest : public ::testing::Test {
     return engine.createObject("Player").addComponent<ct::FirstPersonController>();
   }
 
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   ct::Engine engine;
 };
 
@@ -60,17 +60,17 @@ TEST_F(ControlSettingsTest, DefaultsWhenNothingIsStoredAndTheyReachThePlayer) {
   fp.lookSensitivity = 1.f;
   fp.resetSensitivity();
   EXPECT_FLOAT_EQ(fp.lookSensitivity, 5.f);
-  EXPECT_FLOAT_EQ(store.getFloat(keys::LookSensitivity), 5.f);
-  EXPECT_EQ(store.getInt(keys::InvertY), 1);
-  EXPECT_FLOAT_EQ(store.getFloat(keys::FieldOfView), 80.f);
+  EXPECT_FLOAT_EQ(save.getFloat(keys::LookSensitivity), 5.f);
+  EXPECT_EQ(save.getInt(keys::InvertY), 1);
+  EXPECT_FLOAT_EQ(save.getFloat(keys::FieldOfView), 80.f);
 }
 
 TEST_F(ControlSettingsTest, StoredValuesAreReadAndALaterPlayerGetsThem) {
-  store.setFloat(keys::LookSensitivity, 7.f);
-  store.setInt(keys::InvertY, 1);
-  store.setInt(keys::TouchControls, 1);
-  store.setInt(keys::Fullscreen, 1);
-  store.setInt(keys::bindingKey("Jump"), static_cast<int>(ct::Key::J));
+  save.setFloat(keys::LookSensitivity, 7.f);
+  save.setInt(keys::InvertY, 1);
+  save.setInt(keys::TouchControls, 1);
+  save.setInt(keys::Fullscreen, 1);
+  save.setInt(keys::bindingKey("Jump"), static_cast<int>(ct::Key::J));
   settings();
   frame();
   EXPECT_TRUE(ct::TouchControls::alwaysVisible);
@@ -83,19 +83,19 @@ TEST_F(ControlSettingsTest, StoredValuesAreReadAndALaterPlayerGetsThem) {
 }
 
 TEST_F(ControlSettingsTest, OutOfRangeStoredValuesFallBackAndAreWrittenBackOnce) {
-  store.setFloat(keys::LookSensitivity, 500.f);
-  store.setFloat(keys::FieldOfView, 5.f);
-  store.setInt(keys::bindingKey("Run"), static_cast<int>(ct::Key::Escape));
-  store.setInt(keys::bindingKey("Zoom"), 9999);
+  save.setFloat(keys::LookSensitivity, 500.f);
+  save.setFloat(keys::FieldOfView, 5.f);
+  save.setInt(keys::bindingKey("Run"), static_cast<int>(ct::Key::Escape));
+  save.setInt(keys::bindingKey("Zoom"), 9999);
   auto& s = settings();
   EXPECT_FLOAT_EQ(s.sensitivity(), game::ControlSettings::kDefaultSensitivity);
   EXPECT_FLOAT_EQ(s.fieldOfView(), game::ControlSettings::kDefaultFieldOfView);
   EXPECT_EQ(ct::Bindings::key(ct::Action::Run), ct::Key::Shift);
   EXPECT_EQ(ct::Bindings::key(ct::Action::Zoom), ct::Key::Z);
-  EXPECT_EQ(store.getFloat(keys::LookSensitivity), 0.f);
-  EXPECT_EQ(store.getFloat(keys::FieldOfView), 0.f);
-  EXPECT_EQ(store.getInt(keys::bindingKey("Run")), 0);
-  EXPECT_EQ(store.getInt(keys::bindingKey("Zoom")), 0);
+  EXPECT_EQ(save.getFloat(keys::LookSensitivity), 0.f);
+  EXPECT_EQ(save.getFloat(keys::FieldOfView), 0.f);
+  EXPECT_EQ(save.getInt(keys::bindingKey("Run")), 0);
+  EXPECT_EQ(save.getInt(keys::bindingKey("Zoom")), 0);
   EXPECT_EQ(ct::log::captured().size(), 4u);
   // A second start finds nothing to correct.
   ct::log::clearCapture();
@@ -117,7 +117,7 @@ TEST_F(ControlSettingsTest, RebindingTakesTheNextKeyStoresItAndEscapeGivesUp) {
   frame();
   EXPECT_FALSE(s.waitingForKey());
   EXPECT_EQ(ct::Bindings::key(ct::Action::Interact), ct::Key::F);
-  EXPECT_EQ(store.getInt(keys::bindingKey("Interact")), static_cast<int>(ct::Key::F));
+  EXPECT_EQ(save.getInt(keys::bindingKey("Interact")), static_cast<int>(ct::Key::F));
   s.beginRebind(ct::Action::Interact);
   in.feedKey(ct::Key::Escape, true);
   frame();
@@ -125,7 +125,7 @@ TEST_F(ControlSettingsTest, RebindingTakesTheNextKeyStoresItAndEscapeGivesUp) {
   EXPECT_EQ(ct::Bindings::key(ct::Action::Interact), ct::Key::F);
   s.resetKeys();
   EXPECT_EQ(ct::Bindings::key(ct::Action::Interact), ct::Key::E);
-  EXPECT_EQ(store.getInt(keys::bindingKey("Interact")), 0);
+  EXPECT_EQ(save.getInt(keys::bindingKey("Interact")), 0);
 }
 
 }  // namespace

@@ -327,7 +327,7 @@ TEST_F(DresserTest, DressesTheRiderInTheEquippedSkinAndFallsBackWhenOutOfRange) 
     EXPECT_EQ(up->HelmatMaterial->mainTexture, skin.HelmatTexture) << c.stored;
     EXPECT_EQ(up->BikeMaterial->mainTexture, skin.BikeTexture) << c.stored;
     EXPECT_EQ(ct::log::containsSubstring("does not exist"), c.stored != c.used) << c.stored;
-    EXPECT_EQ(store.getInt(keys::EquipedItem), c.used) << "written back: " << c.stored;
+    EXPECT_EQ(save.getInt(keys::EquipedItem), c.used) << "written back: " << c.stored;
   }
 }
 

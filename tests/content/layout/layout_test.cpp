@@ -67,7 +67,7 @@ class LayoutTest : public ::testing::Test {
   void SetUp() override {
     ct::log::setConsoleEnabled(false);
     ct::Random::seed(3);
-    ct::usePrefs(&store);
+    ct::usePrefs(&save);
     game::GameSettings::setCurrent({});
     std::string error;
     fontsReady = fonts.init(error);
@@ -233,7 +233,7 @@ class LayoutTest : public ::testing::Test {
     return all;
   }
 
-  ct::MemoryPrefs store;
+  ct::MemoryPrefs save;
   ct::FontCache fonts;
   bool fontsReady = false;
   ct::Engine engine;

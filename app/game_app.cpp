@@ -11,7 +11,11 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/device/device.h"
+#include "platform/fpkit/fpkit.h"
 #include "platform/input/input.h"
+#include "platform/input/pointer_lock.h"
+#include "platform/touch/touch.h"
+#include "platform/ui/ui.h"
 
 #ifdef CARETAKER_HAS_WINDOW
 #include "platform/audio/sdl/sdl_backend.h"
@@ -71,6 +75,7 @@ bool GameApp::init(std::string& error) {
     return false;
   }
   prefs_ = std::move(r.prefs);
+  dataDir_ = dir;
   ct::usePrefs(prefs_.get());
 
   std::filesystem::path settingsFile = o_.settingsFile.empty() ? shippedDataDir() / "settings.ini"
@@ -99,6 +104,8 @@ void GameApp::configureEngine(bool windowed) {
   s.applyTo(sim.settings());
   sim.setAppPauseHandler([](bool paused) { ct::Device::notifyPause(paused); });
   e.system<ct::InputSystem>();
+  // Arrows, Enter and the pad move through menus and popups, but not while the player walks.
+  e.system<ct::UISystem>().navigationSuspended = [] { return ct::FirstPersonController::playerHasControl(); };
   auto& audio = e.system<ct::AudioSystem>();
 #ifdef CARETAKER_HAS_WINDOW
   if (windowed) {
@@ -173,6 +180,31 @@ RunResult GameApp::runWindowed() {
   ct::InputPump pump(engine_->system<ct::InputSystem>());
   pump.focusChanged = [](bool gained) { ct::Device::notifyPause(!gained); };
   ct::Screen::setSize(window->width(), window->height());
+  // A desktop shows the on-screen controls only once a finger touches the screen.
+  ct::TouchControls::autoHide = true;
+  ct::Window* win = window.get();
+  ct::Display::install([win](bool on) { win->setFullscreen(on); }, [win](bool on) { win->setVsync(on); });
+  ct::PointerLock pointerLock;
+  auto updatePointerLock = [&] {
+    auto& input = engine_->system<ct::InputSystem>();
+    auto* ui = engine_->findSystem<ct::UISystem>();
+    const ct::Vec2 mid = ct::PointerLock::restingPoint(ct::Screen::size());
+    ct::PointerLock::Situation sit;
+    sit.windowFocused = window->hasInputFocus();
+    sit.playerHasControl = ct::FirstPersonController::playerHasControl();
+    sit.screenTaken = ui && ui->hitTest(mid) != nullptr;
+    sit.buttonHeld = input.mouseButton(ct::mouse::Left) || input.mouseButton(ct::mouse::Right);
+    sit.disabled = bot_ != nullptr;
+    if (!pointerLock.update(sit)) return;
+    const bool held = pointerLock.held();
+    window->setRelativeMouse(held);
+    pump.relativeMouse = held;
+    input.mouseAsTouch = !held;
+    ct::FirstPersonController::pointerCapture = held;
+    // Held, the pointer rests at the crosshair; let go, it reappears there.
+    if (!held) window->warpMouse(mid);
+    input.feedMousePlace(mid);
+  };
 
   RunResult res;
   if (!engine_->loadSceneNow(startScene())) {
@@ -180,6 +212,7 @@ RunResult GameApp::runWindowed() {
     return {2, 0, 0};
   }
   ct::FrameStats stats;
+  std::error_code ec;
   const bool bench = o_.benchFrames > 0;
   const bool shot = !o_.screenshot.empty();
   auto t0 = Clock::now();
@@ -194,6 +227,7 @@ RunResult GameApp::runWindowed() {
     if (o_.frameTimeGiven || shot) dt = o_.frameTime;
     engine_->tick(dt);
     ++res.frames;
+    updatePointerLock();
     int w = window->width(), h = window->height();
     sceneRenderer.render(w, h);
     uiRenderer.render(w, h);
@@ -205,6 +239,18 @@ RunResult GameApp::runWindowed() {
         ct::log::info("screenshot: {} after {} frames", o_.screenshot, res.frames);
       }
       break;
+    }
+    // F12 keeps a picture of the window in the data folder.
+    if (engine_->system<ct::InputSystem>().keyDown(ct::Key::F12)) {
+      std::filesystem::path dir = dataDir_ / "screenshots";
+      std::filesystem::create_directories(dir, ec);
+      std::filesystem::path file;
+      for (int n = 1; n < 100000; ++n) {
+        file = dir / ("caretaker-" + std::to_string(n) + ".png");
+        if (!std::filesystem::exists(file)) break;
+      }
+      if (ct::Screenshot::save(file.string(), &error)) ct::log::info("screenshot: {}", file.string());
+      else ct::log::warn("screenshot failed: {}", error);
     }
     if (bot_) {
       std::string file = bot_->pendingScreenshot();
@@ -229,6 +275,8 @@ RunResult GameApp::runWindowed() {
     }
   }
   res.wallSeconds = secondsSince(t0);
+  ct::Display::install({}, {});
+  ct::FirstPersonController::pointerCapture = false;
   if (bench) {
     std::cout << "bench: " << window->width() << "x" << window->height() << ", scene '"
               << engine_->activeSceneName() << "': " << stats.summary() << "\n";

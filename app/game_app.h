@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ class GameApp {
   int startScene() const;
 
   Options o_;
+  std::filesystem::path dataDir_;
   std::unique_ptr<ct::SqlitePrefs> prefs_;
   std::unique_ptr<ct::Engine> engine_;
   FrameHook hook_;

@@ -31,6 +31,16 @@ inline constexpr std::string_view Vibration = "Vibration";
 inline constexpr std::string_view G_Sound = "G_Sound";  // float
 inline constexpr std::string_view G_Music = "G_Music";  // float
 
+// Play settings of the desktop build (absent or 0: the default).
+inline constexpr std::string_view LookSensitivity = "LookSensitivity";  // float, degrees per 10 pixels
+inline constexpr std::string_view InvertY = "InvertY";
+inline constexpr std::string_view FieldOfView = "FieldOfView";  // float, degrees
+inline constexpr std::string_view Fullscreen = "Fullscreen";
+inline constexpr std::string_view Vsync = "Vsync";
+inline constexpr std::string_view TouchControls = "TouchControls";  // 1: on-screen controls always shown
+// The key bound to an action ("Key_Jump"): a key number, 0 for the default key.
+inline std::string bindingKey(std::string_view action) { return "Key_" + std::string(action); }
+
 // One-time notices.
 inline constexpr std::string_view Privacy = "Privacy";
 inline constexpr std::string_view Consent = "Consent";

@@ -24,4 +24,6 @@ std::string label(double v) { return fmt::format("{:.2f}", roundCents(v)); }
 
 std::string dollars(double v) { return "$ " + label(v); }
 
+std::string cash(int v) { return "$ " + std::to_string(v); }
+
 }  // namespace game::money

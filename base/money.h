@@ -14,5 +14,7 @@ float add(float total, double amount);
 std::string label(double v);
 // "$ 650.00", the form the laptop and balance labels use.
 std::string dollars(double v);
+// "$ 200": vehicle cash, a whole number, written the same on every screen.
+std::string cash(int v);
 
 }  // namespace game::money

@@ -2,6 +2,7 @@
 // gameplay manager, the shared objective flags and the player; the HUD, dialogs and objectives
 // screen come from their own files and each level's content from the level table.
 #include "content/gameplay.h"
+#include "content/screens.h"
 
 #include "content/gameplay_parts.h"
 #include "content/levels.h"
@@ -68,7 +69,8 @@ void buildGameplayScene(ct::Scene& s) {
 
   // ---- sky, fog and sunlight ----
   ct::RenderSettings::setSky({0.42f, 0.64f, 0.92f, 1}, {0.86f, 0.90f, 0.93f, 1});
-  ct::RenderSettings::setAmbientLight({0.50f, 0.50f, 0.52f, 1});
+  // Ambient, sun and the room lamps together keep the lightest walls below full white.
+  ct::RenderSettings::setAmbientLight({0.36f, 0.36f, 0.38f, 1});
   ct::RenderSettings::setFog(true);
   ct::RenderSettings::setFogMode(ct::FogMode::Linear);
   ct::RenderSettings::setFogColor({0.86f, 0.90f, 0.93f, 1});
@@ -79,7 +81,13 @@ void buildGameplayScene(ct::Scene& s) {
   auto& light = sun.addComponent<ct::Light>();
   light.type = ct::LightType::Directional;
   light.color = {1.f, 0.96f, 0.88f, 1};
-  light.intensity = 1.1f;
+  light.intensity = 0.85f;
+  // World labels keep out of the HUD's top band (coins, instruction bar, pause, arrow).
+  ct::WorldLabel::clearTopFraction = 0.25f;
+
+  // The settings panel (opened from the pause screen) lives with the sound manager; a run that
+  // starts here rather than at the menu makes it too.
+  ensureSoundsManager(s);
 
   // Created first so its start runs before the player's and the levels'.
   auto& gmObj = s.create(std::string(names::GameManager));

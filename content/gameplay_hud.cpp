@@ -6,6 +6,7 @@
 #include "platform/fpkit/fpkit.h"
 #include "platform/touch/touch.h"
 #include "shell/coin_system.h"
+#include "shell/control_settings.h"
 #include "shell/game_manager.h"
 #include "shelter/objectives.h"
 #include "shelter/pointer_arrow.h"
@@ -23,7 +24,8 @@ using ui::center;
 
 // A popup whose buttons are laid out by the caller: returns the panel row slot for button i of n.
 ui::Place buttonSlot(int i, int n) {
-  ui::Place s = ui::rowSlot(at(0.5f, 0.f).by(0.f, 40.f).sized(0.f, 72.f), i, n, 220.f, 28.f);
+  // Three buttons and their gaps stay inside the narrowest dialog panel (680 units).
+  ui::Place s = ui::rowSlot(at(0.5f, 0.f).by(0.f, 40.f).sized(0.f, 72.f), i, n, 190.f, 24.f);
   s.anchor = {0.5f, 0.f};
   return s;
 }
@@ -45,7 +47,7 @@ std::vector<ct::Ref<ct::GameObject>> stars(const ui::Popup& p, const char* prefi
   std::vector<ct::Ref<ct::GameObject>> out;
   for (int i = 0; i < 3; ++i) {
     auto& s = ui::star(*p.panel, prefix + std::to_string(i),
-                       at(0.5f, 1.f).by(static_cast<float>(i - 1) * 110.f, -130.f).sized(90.f, 90.f));
+                       at(0.5f, 1.f).by(static_cast<float>(i - 1) * 110.f, -152.f).sized(90.f, 90.f));  // below the title
     s.getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};
     s.gameObject().transform().setLocalScale(ct::Vec3(0.1f));  // the completion grows them to 1
     out.emplace_back(&s.gameObject());
@@ -67,9 +69,12 @@ ct::TextLabel& warning(ct::GameObject& parent, const char* name, const char* tex
 GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   auto& hudCanvas = ui::canvasRoot(s, "HUDCanvas", 10);
   auto& hud = ui::group(hudCanvas.gameObject(), "HUD");
-  auto& bar = ui::panel(hud, "InstructionBar", at(0.5f, 1.f).by(0.f, -16.f).sized(760.f, 64.f));
+  // The top row: coins on the left, the instruction bar in the middle, pause on the right. The bar
+  // is as wide as the narrowest window leaves between them; long instructions shrink to fit.
+  auto& bar = ui::panel(hud, "InstructionBar", at(0.5f, 1.f).by(0.f, -16.f).sized(600.f, 64.f));
   bar.raycastTarget = false;
-  auto& instruction = ui::label(bar.gameObject(), "InstructionText", "", ui::fillParent(8.f), ui::fonts::body);
+  auto& instruction = ui::body(bar.gameObject(), "InstructionText", "", ui::fillParent(6.f), ui::fonts::body);
+  instruction.color = ui::palette::ink;
   auto& arrow = ui::image(hud, "PointerArrow", "arrow", at(0.5f, 1.f).by(0.f, -96.f).sized(64.f, 64.f),
                           ui::palette::primary);
   arrow.raycastTarget = false;
@@ -77,8 +82,9 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   arrow.gameObject().addComponent<PointerArrowPulse>();
   arrow.gameObject().addComponent<PointerArrowAim>();
   arrow.gameObject().setActive(false);
-  ui::bind(ui::button(hud, std::string(names::PauseButton), "II", at(1.f, 1.f).by(-20.f, -20.f), {}, ui::Style::Icon),
-           gm, &gameManager::Pause);
+  auto& pauseBtn = ui::button(hud, std::string(names::PauseButton), "II", at(1.f, 1.f).by(-20.f, -20.f), {}, ui::Style::Icon);
+  pauseBtn.isCancel = true;  // Esc pauses
+  ui::bind(pauseBtn, gm, &gameManager::Pause);
 
   auto& stats = ui::group(hud, "Stats");
   auto& coins = ui::panel(stats, "CoinCounter", at(0.f, 1.f).by(20.f, -20.f).sized(190.f, 64.f));
@@ -93,9 +99,18 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   auto& watchBtn = ui::button(balance.gameObject(), "WatchVideoBtn", "+ $100",
                               at(1.f, 0.5f).by(-8.f, 0.f).sized(170.f, 52.f), {}, ui::Style::Secondary);
   ui::bind(watchBtn, gm, &gameManager::WatchVideo);
-  auto& timeUi = ui::panel(stats, "TimeUi", at(1.f, 1.f).by(-124.f, -20.f).sized(200.f, 64.f));
+  // The clock goes under the coins and the store's balance, clear of the instruction bar.
+  auto& timeUi = ui::panel(stats, "TimeUi", at(0.f, 1.f).by(20.f, -172.f).sized(200.f, 64.f));
   timeUi.gameObject().setActive(false);
   auto& clock = ui::label(timeUi.gameObject(), "gamePlayTime", "00:00:00", ui::fillParent(6.f), ui::fonts::body);
+  // The keys, bottom left, where the touch joystick would be (hidden when the touch controls show).
+  auto& keysHint = ui::group(hud, "ControlsHint", at(0.f, 0.f).by(20.f, 20.f).sized(640.f, 44.f));
+  auto& keysBox = ui::panel(keysHint, "ControlsHintBox", ui::fillParent(), {0.16f, 0.12f, 0.10f, 0.55f});
+  keysBox.raycastTarget = false;
+  auto& keysText = ui::body(keysBox.gameObject(), "ControlsHintText", ControlsHint::keysLine(), ui::fillParent(6.f),
+                            ui::fonts::small);
+  keysText.color = {1, 1, 1, 0.95f};
+  keysHint.addComponent<ControlsHint>().Text = &keysText;
   auto& tapHint = ui::label(hud, "TapItemIndication", "Tap an item to scan it",
                             at(0.5f, 0.f).by(0.f, 200.f).sized(600.f, 50.f), ui::fonts::body);
   tapHint.gameObject().setActive(false);
@@ -136,7 +151,9 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   auto bind = [&gm](ct::Button& b, void (GM::*op)()) { ui::bind(b, gm, op); };
 
   auto pause = dialog(dialogs, "PauseDialog", "Paused", "Take a breather. The animals will wait for you.");
-  bind(dialogButton(pause, "Resume", "Resume", 0, 3, {}, ui::Style::Secondary), &GM::Resume);
+  auto& resume = dialogButton(pause, "Resume", "Resume", 0, 3, {}, ui::Style::Secondary);
+  resume.isDefault = resume.isCancel = true;  // Esc again resumes
+  bind(resume, &GM::Resume);
   bind(dialogButton(pause, "Settings", "Settings", 1, 3, {}, ui::Style::Neutral), &GM::Setting);
   bind(dialogButton(pause, "Menu", "Menu", 2, 3, {}), &GM::Menu);
 
@@ -144,7 +161,9 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   complete.message->text = "Great work, caretaker!";
   complete.message->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -40.f};
   gm.LevelCompleteStars = stars(complete, "LevelCompleteStar");
-  bind(dialogButton(complete, "Next", "Next", 0, 3, {}, ui::Style::Secondary), &GM::Next);
+  auto& next = dialogButton(complete, "Next", "Next", 0, 3, {}, ui::Style::Secondary);
+  next.isDefault = true;
+  bind(next, &GM::Next);
   bind(dialogButton(complete, "Retry", "Retry", 1, 3, {}, ui::Style::Neutral), &GM::Retry);
   bind(dialogButton(complete, "Menu", "Menu", 2, 3, {}), &GM::Menu);
 
@@ -161,19 +180,22 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   auto& controls = ui::background(dialogs, "ControlsInstructionDialog", ui::palette::backdrop, true).gameObject();
   auto& controlsOk = ui::button(controls, "ControlsInstructionDialog_OK", "OK", at(0.5f, 0.5f).by(0.f, -200.f).sized(240.f, 72.f));
   controlsOk.gameObject().transform().setLocalScale(ct::Vec3(0.01f));
+  controlsOk.isDefault = controlsOk.isCancel = true;
   bind(controlsOk, &GM::CloseControlsInstructionPanel);
   auto& controlsPanel = ui::panel(controls, "ControlsInstructionPanel", center().by(0.f, 50.f).sized(760.f, 360.f));
   ui::title(controlsPanel.gameObject(), "ControlsInstructionTitle", "How to Play",
             at(0.5f, 1.f).by(0.f, -60.f).sized(600.f, 60.f), ui::fonts::heading);
   ui::body(controlsPanel.gameObject(), "ControlsInstructionText",
-           "Walk with the joystick on the left or W A S D. Look around by dragging on the right half of the "
-           "screen or holding the right mouse button. Tap Use or press E to pick things up, put them down, "
-           "sit and open doors.",
+           "Walk with W A S D (or the joystick on a touch screen) and look around with the mouse (or drag on "
+           "the right half of the screen). Press E or click to pick things up, put them down, sit and open "
+           "doors. Esc pauses; the keys can be changed in Settings.",
            center().by(0.f, -30.f).sized(680.f, 220.f));
   controls.setActive(false);
 
   auto failed = dialog(dialogs, "LevelFailedDialog", "Time's Up", "Don't worry, every caretaker has busy days. Try again!");
-  bind(dialogButton(failed, "Retry", "Retry", 0, 2, {}, ui::Style::Secondary), &GM::Retry);
+  auto& retry = dialogButton(failed, "Retry", "Retry", 0, 2, {}, ui::Style::Secondary);
+  retry.isDefault = true;
+  bind(retry, &GM::Retry);
   bind(dialogButton(failed, "Menu", "Menu", 1, 2, {}), &GM::Menu);
 
   gm.Dialogs = {pause.root, complete.root, gameDone.root, adLoading.root, &controls, failed.root};
@@ -223,7 +245,7 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
 }
 
 void buildLoadingScreen(ct::Scene& s, gameManager& gm) {
-  ct::registerSprite("loading_ad", {480.f, 270.f});
+  ct::registerSprite("loading_ad", {300.f, 300.f});  // a square card (the renderer draws it)
   auto& loadingCanvas = ui::canvasRoot(s, "LoadingCanvas", 100);
   auto& loading = ui::background(loadingCanvas.gameObject(), "Loading", ui::palette::background, true).gameObject();
   auto& loadingTitle = ui::image(loading, "LoadingTitile", "paw", center().by(0.f, 60.f).sized(200.f, 200.f),

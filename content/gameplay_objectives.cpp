@@ -125,9 +125,10 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
       {"Tab_L9Cat", "L9 Luna", &OV::OpenCatObjectivesL9},      {"Tab_L9Horse", "L9 Horse", &OV::OpenHorseObjectivesL9},
       {"Tab_L10Cat", "L10 Luna", &OV::OpenCatObjectivesL10},   {"Tab_L10Horse", "L10 Horse", &OV::OpenHorseObjectivesL10},
   };
-  auto& tabColumn = ui::group(panel, "Tabs", at(0.f, 0.5f).by(30.f, -20.f).sized(220.f, 560.f));
+  // Ten tabs fit the shortest panel (a wide window's canvas is about 640 units tall).
+  auto& tabColumn = ui::group(panel, "Tabs", at(0.f, 0.5f).by(30.f, -10.f).sized(220.f, 530.f));
   for (int i = 0; i < 10; ++i) {
-    ui::Place p = at(0.5f, 1.f).by(0.f, -28.f - 54.f * static_cast<float>(i)).sized(200.f, 48.f);
+    ui::Place p = at(0.5f, 1.f).by(0.f, -24.f - 50.f * static_cast<float>(i)).sized(200.f, 44.f);
     ui::bind(ui::button(tabColumn, tabs[i].name, tabs[i].text, p, {}, ui::Style::Neutral), ov, tabs[i].op);
   }
 

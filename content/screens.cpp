@@ -11,8 +11,11 @@
 #include "platform/audio/clips.h"
 #include "platform/fx/fx.h"
 #include "platform/ui/ui.h"
+#include "base/money.h"
 #include "base/scenes.h"
 #include "shell/call_at_start.h"
+#include "shell/control_settings.h"
+#include "shell/link_notice.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
@@ -51,6 +54,7 @@ ct::MaterialPtr mat(const char* name, unsigned rgb) { return ct::Material::creat
 ct::GameObject& backdrop(ct::Scene& s) {
   ct::RenderSettings::setSky(ct::Color::hex(0x9CCBEA), ct::Color::hex(0xFCE8CF));
   ct::RenderSettings::setAmbientLight(ct::Color::hex(0x8C7A6B));
+  ct::WorldLabel::clearTopFraction = 0.f;
   auto& world = s.create("Backdrop");
 
   auto& cam = world.createChild("Main Camera");
@@ -123,7 +127,9 @@ LoadingScreenParts loadingScreen(ct::GameObject& canvas, const std::string& name
 constexpr const char* kLoadingAdSprite = "heart";
 
 ct::Button& backButton(ct::GameObject& parent, std::string name = "BackButton") {
-  return ui::button(parent, std::move(name), "<", at(0.f, 1.f).by(28.f, -28.f), {}, ui::Style::Icon);
+  auto& b = ui::button(parent, std::move(name), "<", at(0.f, 1.f).by(28.f, -28.f), {}, ui::Style::Icon);
+  b.isCancel = true;  // Esc
+  return b;
 }
 
 }  // namespace
@@ -136,21 +142,105 @@ SoundsManager& ensureSoundsManager(ct::Scene& s) {
   auto& sm = o.addComponent<SoundsManager>();
   sm.createDefaultSources(o);
 
-  // The settings panel travels with the manager, on a canvas above every screen.
-  auto& canvas = ui::canvasRoot(o, "SettingsCanvas", 40);
+  // The settings panel travels with the manager, on a canvas above every screen and dialog
+  // (the pause screen opens it).
+  auto& canvas = ui::canvasRoot(o, "SettingsCanvas", 80);
   auto& dim = ui::background(canvas.gameObject(), "SettingsPanel", pal::backdrop, /*blocking=*/true);
   auto& page = dim.gameObject();
-  auto& panel = ui::panel(page, "SettingsPanelBox", center().sized(760.f, 560.f)).gameObject();
-  ui::title(panel, "SettingsTitle", "Settings", at(0.5f, 1.f).by(0.f, -60.f).sized(600.f, 60.f), ui::fonts::heading);
-  auto& music = ui::toggle(panel, "MusicToggle", "Music", at(0.5f, 1.f).by(140.f, -140.f), true);
-  auto& sound = ui::toggle(panel, "SoundToggle", "Sounds", at(0.5f, 1.f).by(140.f, -210.f), true);
-  auto& vibration = ui::toggle(panel, "VibrationToggle", "Vibration", at(0.5f, 1.f).by(140.f, -280.f), true);
+  const float panelH = 580.f;
+  auto& panel = ui::panel(page, "SettingsPanelBox", center().sized(760.f, panelH)).gameObject();
+  auto& title = ui::title(panel, "SettingsTitle", "Settings", at(0.5f, 1.f).by(0.f, -20.f).sized(600.f, 60.f),
+                          ui::fonts::heading);
+  title.getComponent<ct::UIRect>()->pivot = {0.5f, 1.f};
+
+  // Three pages under a row of tabs.
+  auto& tabs = panel.addComponent<SettingsTabs>();
+  tabs.SelectedColor = ui::styleColor(ui::Style::Primary);
+  tabs.OtherColor = ui::styleColor(ui::Style::Neutral);
+  const char* tabNames[3] = {"Sound", "Controls", "Keys"};
+  for (int i = 0; i < 3; ++i) {
+    auto& pg = ui::group(panel, std::string("Settings") + tabNames[i] + "Page");
+    tabs.Pages.emplace_back(&pg);
+    ui::Place slot = ui::rowSlot(at(0.5f, 1.f).by(0.f, -115.f).sized(0.f, 52.f), i, 3, 200.f, 20.f);
+    auto& tab = ui::button(panel, std::string("Settings") + tabNames[i] + "Tab", tabNames[i], slot, {},
+                           ui::Style::Secondary);
+    tab.gameObject().getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};
+    tabs.Tabs.emplace_back(&tab);
+    SettingsTabs* t = &tabs;
+    ui::bind(tab, tabs, [t, i] { t->Show(i); });
+  }
+  ct::GameObject& soundPage = *tabs.Pages[0];
+  ct::GameObject& controlsPage = *tabs.Pages[1];
+  ct::GameObject& keysPage = *tabs.Pages[2];
+
+  auto& music = ui::toggle(soundPage, "MusicToggle", "Music", at(0.5f, 1.f).by(140.f, -180.f), true);
+  auto& sound = ui::toggle(soundPage, "SoundToggle", "Sounds", at(0.5f, 1.f).by(140.f, -242.f), true);
+  auto& vibration = ui::toggle(soundPage, "VibrationToggle", "Vibration", at(0.5f, 1.f).by(140.f, -304.f), true);
   // Mixer levels in decibels: 0 is full volume, -80 silence.
-  auto& sounds = ui::slider(panel, "SoundsSlider", "Sound volume", at(0.5f, 1.f).by(140.f, -350.f),
+  auto& sounds = ui::slider(soundPage, "SoundsSlider", "Sound volume", at(0.5f, 1.f).by(140.f, -380.f),
                             ct::AudioMixer::kMinDb, 0.f, 0.f);
-  auto& musicVol = ui::slider(panel, "MusicSlider", "Music volume", at(0.5f, 1.f).by(140.f, -410.f),
+  auto& musicVol = ui::slider(soundPage, "MusicSlider", "Music volume", at(0.5f, 1.f).by(140.f, -440.f),
                               ct::AudioMixer::kMinDb, 0.f, 0.f);
-  auto& ok = ui::button(panel, "SettingsPanel_OK", "OK", at(0.5f, 0.f).by(0.f, 70.f));
+
+  // Controls: two sliders, then switches two to a row with short captions.
+  auto& controls = o.addComponent<ControlSettings>();
+  auto& sens = ui::slider(controlsPage, "LookSensitivitySlider", "Look sensitivity", at(0.5f, 1.f).by(140.f, -185.f),
+                          ControlSettings::kMinSensitivity, ControlSettings::kMaxSensitivity,
+                          ControlSettings::kDefaultSensitivity);
+  auto& fov = ui::slider(controlsPage, "FieldOfViewSlider", "Field of view", at(0.5f, 1.f).by(140.f, -245.f),
+                         ControlSettings::kMinFieldOfView, ControlSettings::kMaxFieldOfView,
+                         ControlSettings::kDefaultFieldOfView);
+  fov.wholeNumbers = true;
+  auto shortToggle = [&](const char* name, const char* text, float x, float y) -> ct::Toggle& {
+    auto& t = ui::toggle(controlsPage, name, text, at(0.5f, 1.f).by(x, y), false);
+    if (auto* cap = t.gameObject().findChild(std::string(name) + "Label"))
+      cap->getComponent<ct::UIRect>()->sizeDelta = {200.f, 48.f};
+    return t;
+  };
+  auto& invert = shortToggle("InvertYToggle", "Invert Y", -60.f, -315.f);
+  auto& fullscreen = shortToggle("FullscreenToggle", "Fullscreen", 300.f, -315.f);
+  auto& vsync = shortToggle("VsyncToggle", "Vsync", -60.f, -385.f);
+  auto& touchCtl = shortToggle("TouchControlsToggle", "Touch pad", 300.f, -385.f);
+  controls.SensitivitySlider = &sens;
+  controls.FieldOfViewSlider = &fov;
+  controls.InvertYToggle = &invert;
+  controls.FullscreenToggle = &fullscreen;
+  controls.VsyncToggle = &vsync;
+  controls.TouchControlsToggle = &touchCtl;
+
+  // Keys: a button per action in two columns; a press waits for the new key.
+  const int actions = static_cast<int>(ct::Action::Count);
+  for (int i = 0; i <= actions; ++i) {
+    ui::Place slot = ui::gridSlot(at(0.5f, 1.f).by(0.f, -302.f), i, 2, 5, {340.f, 50.f}, {20.f, 10.f});
+    if (i == actions) {
+      controls.ResetKeysButton = &ui::button(keysPage, "ResetKeysButton", "Default keys", slot, {}, ui::Style::Neutral);
+      controls.ResetKeysButton->gameObject().getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};
+      break;
+    }
+    const auto a = static_cast<ct::Action>(i);
+    auto& b = ui::button(keysPage, "KeyButton_" + std::string(ct::Bindings::name(a)), "", slot, {}, ui::Style::Neutral);
+    b.gameObject().getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};
+    auto& cap = ui::label(b.gameObject(), "KeyButton_" + std::string(ct::Bindings::name(a)) + "Label", "",
+                          ui::fillParent(6.f), 22.f, pal::onButton);
+    cap.bold = true;
+    controls.KeyButtons.push_back({a, &b, &cap});
+  }
+
+  // A link that could not be opened says so, over every screen.
+  auto& noticeCanvas = ui::canvasRoot(o, "LinkNoticeCanvas", 90);
+  auto& noticeBox = ui::panel(noticeCanvas.gameObject(), "LinkNotice", at(0.5f, 0.f).by(0.f, 140.f).sized(900.f, 90.f),
+                              {0.16f, 0.12f, 0.10f, 0.9f});
+  noticeBox.raycastTarget = false;
+  auto& noticeText = ui::body(noticeBox.gameObject(), "LinkNoticeText", "", ui::fillParent(10.f), ui::fonts::small);
+  noticeText.color = {1, 1, 1, 1};
+  noticeBox.gameObject().setActive(false);
+  auto& notice = o.addComponent<LinkNotice>();
+  notice.Box = &noticeBox.gameObject();
+  notice.Text = &noticeText;
+
+  auto& ok = ui::button(panel, "SettingsPanel_OK", "OK", at(0.5f, 0.f).by(0.f, 24.f));
+  ok.isDefault = true;
+  ok.isCancel = true;
   page.setActive(false);
 
   sm.Settings = &page;
@@ -239,6 +329,7 @@ void buildMainMenu(ct::Scene& s) {
             ui::fonts::body, pal::inkSoft);
   auto& play = ui::button(page, "PlayButton", "Play", at(0.28f, 0.5f).sized(340.f, 110.f), {}, ui::Style::Primary);
   play.gameObject().findChild("PlayButtonLabel")->getComponent<ct::Text>()->fontSize = 44.f;
+  play.isDefault = true;
   ui::bind(play, controller, &MainMenuController::PlayBtn);
 
   const ui::Place row = at(0.5f, 0.f).by(0.f, 50.f).sized(0.f, 64.f);
@@ -253,8 +344,10 @@ void buildMainMenu(ct::Scene& s) {
                            {"MoreGamesButton", "More games", &MainMenuController::MoreGames},
                            {"ExitButton", "Exit", &MainMenuController::OnExit}};
   for (int i = 0; i < 5; ++i) {
-    auto& b = ui::button(page, entries[i].name, entries[i].text, ui::rowSlot(row, i, 5, 190.f, 12.f), {},
+    auto& b = ui::button(page, entries[i].name, entries[i].text, ui::rowSlot(row, i, 5, 200.f, 12.f), {},
                          i == 4 ? ui::Style::Danger : ui::Style::Secondary);
+    // Five in a row must fit the narrowest window (about 1090 layout units wide).
+    if (auto* l = b.gameObject().findChild(std::string(entries[i].name) + "Label")) l->getComponent<ct::Text>()->fontSize = 24.f;
     ui::bind(b, controller, entries[i].op);
   }
 
@@ -311,9 +404,14 @@ void buildMainMenu(ct::Scene& s) {
   rateOpts.noText = "Not now";
   auto rating = ui::popup(canvas, "RateUsPopup", "Enjoying Caretaker?",
                           "A few kind words help more animals find a home in the game.", rateOpts);
+  // The stars between the title and the message, the message lowered to make room.
   for (int i = 0; i < 5; ++i)
     ui::star(*rating.panel, "RateUsStar" + std::to_string(i + 1),
-             at(0.5f, 0.5f).by(-120.f + 60.f * static_cast<float>(i), 30.f).sized(48.f, 48.f));
+             at(0.5f, 0.5f).by(-120.f + 60.f * static_cast<float>(i), 75.f).sized(48.f, 48.f));
+  if (auto* r = rating.message->getComponent<ct::UIRect>()) {
+    r->anchoredPosition = {0.f, -30.f};
+    r->sizeDelta.y = 130.f;
+  }
   ui::bind(*rating.yes, rate, &RateUs::GoToStoreLink);
   ui::bind(*rating.no, rate, &RateUs::NotNow);
   rate.RateUsPopup = rating.root;
@@ -367,6 +465,7 @@ void buildModeSelection(ct::Scene& s) {
         .color = pal::onButton;
     ui::body(face, std::string(cards[m].name) + "Text", cards[m].text, at(0.5f, 1.f).by(0.f, -212.f).sized(380.f, 120.f))
         .color = pal::onButton;
+    b.isDefault = m == 0;
     ui::bind(b, modes, &ModeSelection::SelectMode, m);
     modes.ModeBtns.emplace_back(&face);
   }
@@ -459,7 +558,7 @@ void buildVehicleSelection(ct::Scene& s) {
   // Cash counter, top right, with the free-cash offer under it.
   auto& cashBox = ui::panel(hud, "CashPanel", at(1.f, 1.f).by(-24.f, -24.f).sized(250.f, 70.f)).gameObject();
   ui::image(cashBox, "CashIcon", "coin", at(0.f, 0.5f).by(14.f, 0.f).sized(46.f, 46.f), pal::accent);
-  auto& cash = ui::label(cashBox, "TotalCashText", "0", at(1.f, 0.5f).by(-18.f, 0.f).sized(170.f, 50.f),
+  auto& cash = ui::label(cashBox, "TotalCashText", money::cash(0), at(1.f, 0.5f).by(-18.f, 0.f).sized(170.f, 50.f),
                          ui::fonts::heading, pal::ink, ct::TextAlign::MiddleRight);
   auto& watch = ui::button(hud, "WatchVideoButton", "Free cash", at(1.f, 1.f).by(-24.f, -110.f).sized(250.f, 64.f), {},
                            ui::Style::Secondary);
@@ -470,15 +569,15 @@ void buildVehicleSelection(ct::Scene& s) {
   const char* statNames[3] = {"Speed", "Brakes", "Road grip"};
   const char* barNames[3] = {"SpeedBar", "BrakesBar", "RoadGripBar"};
   for (int i = 0; i < 3; ++i) {
-    const float y = -50.f - 80.f * static_cast<float>(i);
+    const float y = -36.f - 72.f * static_cast<float>(i);  // the last bar ends clear of the price line
     ui::label(stats, std::string(barNames[i]) + "Caption", statNames[i], at(0.f, 1.f).by(30.f, y).sized(300.f, 36.f),
               ui::fonts::body, pal::ink, ct::TextAlign::MiddleLeft);
     auto bar = ui::fillBar(stats, barNames[i], at(0.f, 1.f).by(30.f, y - 36.f).sized(360.f, 22.f));
     vs.specsSlider.emplace_back(bar.fill);
   }
-  ui::label(stats, "PriceCaption", "Price", at(0.f, 0.f).by(30.f, 30.f).sized(150.f, 44.f), ui::fonts::body, pal::ink,
+  ui::label(stats, "PriceCaption", "Price", at(0.f, 0.f).by(30.f, 24.f).sized(150.f, 44.f), ui::fonts::body, pal::ink,
             ct::TextAlign::MiddleLeft);
-  auto& price = ui::label(stats, "PriceText", std::to_string(kModels[0].price), at(1.f, 0.f).by(-30.f, 30.f).sized(200.f, 44.f),
+  auto& price = ui::label(stats, "PriceText", money::cash(kModels[0].price), at(1.f, 0.f).by(-30.f, 24.f).sized(200.f, 44.f),
                           ui::fonts::heading, pal::primary, ct::TextAlign::MiddleRight);
 
   // Paging and the buy / select pair, bottom.
@@ -489,6 +588,8 @@ void buildVehicleSelection(ct::Scene& s) {
   auto& select = ui::button(hud, "SelectButton", "Select", at(0.5f, 0.f).by(0.f, 40.f).sized(300.f, 80.f), {},
                             ui::Style::Secondary);
   auto& playOn = ui::button(hud, "PlayButton", "Play", at(1.f, 0.f).by(-30.f, 40.f).sized(220.f, 80.f));
+  // Enter picks the vehicle shown (buy or select), then moves on once Play appears.
+  playOn.isDefault = buy.isDefault = select.isDefault = true;
   select.gameObject().setActive(false);
   ui::bind(prev, vs, &VehicleSelection::Previous);
   ui::bind(next, vs, &VehicleSelection::Next);
@@ -508,14 +609,14 @@ void buildVehicleSelection(ct::Scene& s) {
   ui::bind(*nec.ok, vs, &VehicleSelection::OKButton);
   constexpr int kRewardedCash = 200;
   auto permission = ui::popup(canvas, "PermissionForAd", "Free cash",
-                              "Watch a short video to get " + std::to_string(kRewardedCash) + " cash?", yesNo);
+                              "Watch a short video to get " + money::cash(kRewardedCash) + "?", yesNo);
   ui::bind(*permission.yes, vs, &VehicleSelection::WatchVideo_yes);
   ui::bind(*permission.no, vs, &VehicleSelection::WatchVideo_No);
   auto offline = ui::popup(canvas, "CheckInternet", "No connection",
                            "Videos need the internet. Check your connection and try again.", ok);
   ui::bind(*offline.ok, vs, &VehicleSelection::Ok_CheckInternet);
   auto rewarded = ui::popup(canvas, "youAreRewarded", "You are rewarded!",
-                            "+" + std::to_string(kRewardedCash) + " cash for your next ride.", ok);
+                            "+" + money::cash(kRewardedCash) + " for your next ride.", ok);
   ct::GameObject* rewardedRoot = rewarded.root;
   ui::bind(*rewarded.ok, vs, [rewardedRoot] {
     rewardedRoot->setActive(false);
@@ -600,7 +701,17 @@ void buildLevelSelection(ct::Scene& s) {
     for (int i = 0; i < p.levels; ++i) {
       auto& b = ui::button(grid, p.prefix + std::to_string(i + 1), "",
                            ui::gridSlot(center(), i, p.columns, rows, {116.f, 104.f}, {18.f, 22.f}), {}, p.style);
-      ui::lockOverlay(b.gameObject());  // first child: the level screen switches it
+      b.isDefault = i == 0;  // Enter starts the first level; the arrows pick another
+      auto& lock = ui::lockOverlay(b.gameObject());  // first child: the level screen switches it
+      // Pressing a locked level says what opens it rather than doing nothing.
+      lock.getComponent<ct::Image>()->raycastTarget = true;
+      auto& lockPress = lock.addComponent<ct::Button>();
+      lockPress.targetGraphic = lock.getComponent<ct::Image>();
+      const std::string lockedText = "Level " + std::to_string(i + 1) + " is locked. Finish level " +
+                                     std::to_string(std::max(i, 1)) + " to open it.";
+      ui::bind(lockPress, lm, [lockedText] {
+        if (LinkNotice::instance) LinkNotice::instance->ShowText(lockedText);
+      });
       ui::label(b.gameObject(), std::string(p.prefix) + std::to_string(i + 1) + "Label", std::to_string(i + 1),
                 fillParent(), ui::fonts::heading, pal::onButton)
           .bold = true;

@@ -269,14 +269,21 @@ Popup popup(ct::GameObject& parent, std::string name, std::string titleText, std
   };
   switch (opt.buttons) {
     case PopupButtons::None: break;
-    case PopupButtons::Ok: p.ok = &button(*p.panel, base + "_OK", opt.okText, slot(0, 1)); break;
+    case PopupButtons::Ok:
+      p.ok = &button(*p.panel, base + "_OK", opt.okText, slot(0, 1));
+      p.ok->isDefault = true;
+      break;
     case PopupButtons::YesNo:
       p.yes = &button(*p.panel, base + "_Yes", opt.yesText, slot(0, 2), {}, Style::Secondary);
       p.no = &button(*p.panel, base + "_No", opt.noText, slot(1, 2), {}, Style::Neutral);
+      p.yes->isDefault = true;
+      p.no->isCancel = true;
       break;
     case PopupButtons::OkCancel:
       p.ok = &button(*p.panel, base + "_OK", opt.okText, slot(0, 2), {}, Style::Secondary);
       p.no = &button(*p.panel, base + "_No", opt.noText, slot(1, 2), {}, Style::Neutral);
+      p.ok->isDefault = true;
+      p.no->isCancel = true;
       break;
   }
   p.root->setActive(opt.shown);

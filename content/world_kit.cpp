@@ -46,7 +46,7 @@ const Palette& Palette::get() {
     q.wood = textured("Wood", ct::TextureKind::Wood, {0.78f, 0.58f, 0.38f, 1}, {0.62f, 0.43f, 0.26f, 1}, 6, {2, 2});
     q.darkWood = textured("DarkWood", ct::TextureKind::Wood, {0.52f, 0.35f, 0.22f, 1}, {0.40f, 0.26f, 0.16f, 1}, 6);
     q.tiles = textured("Tiles", ct::TextureKind::Tiles, {0.93f, 0.91f, 0.86f, 1}, {0.72f, 0.70f, 0.66f, 1}, 8, {3, 3});
-    q.plaster = plain("Plaster", {0.96f, 0.90f, 0.78f, 1});
+    q.plaster = plain("Plaster", {0.84f, 0.78f, 0.68f, 1});
     q.roof = plain("Roof", {0.72f, 0.33f, 0.25f, 1});
     q.fence = textured("Fence", ct::TextureKind::Wood, {0.90f, 0.86f, 0.78f, 1}, {0.78f, 0.74f, 0.66f, 1}, 4);
     q.gravel = textured("Gravel", ct::TextureKind::Noise, {0.80f, 0.74f, 0.62f, 1}, {0.66f, 0.60f, 0.50f, 1}, 8, {2, 12});
@@ -58,9 +58,9 @@ const Palette& Palette::get() {
     q.screen = ct::Material::create("Screen", {0.30f, 0.75f, 0.95f, 1}, ct::ShaderKind::Unlit);
     q.ball = plain("Ball", {0.95f, 0.35f, 0.30f, 1});
     q.sign = plain("Sign", {0.98f, 0.80f, 0.30f, 1});
-    q.storeFloor = textured("StoreFloor", ct::TextureKind::Checker, {0.92f, 0.92f, 0.94f, 1}, {0.70f, 0.74f, 0.80f, 1},
+    q.storeFloor = textured("StoreFloor", ct::TextureKind::Checker, {0.80f, 0.80f, 0.82f, 1}, {0.62f, 0.66f, 0.72f, 1},
                             8, {4, 4});
-    q.storeWall = plain("StoreWall", {0.86f, 0.92f, 0.96f, 1});
+    q.storeWall = plain("StoreWall", {0.72f, 0.78f, 0.82f, 1});
     return q;
   }();
   return p;
@@ -177,7 +177,7 @@ ct::GameObject& room(ct::GameObject& parent, std::string name, ct::Vec2 mn, ct::
   auto& l = lamp.addComponent<ct::Light>();
   l.type = ct::LightType::Point;
   l.color = {1.f, 0.93f, 0.8f, 1};
-  l.intensity = 1.2f;
+  l.intensity = 0.6f;
   // Reaches the room's own walls and corners, not the rooms beside it (light does not stop at walls).
   l.range = glm::length(size) * 0.55f;
   return r;

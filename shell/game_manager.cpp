@@ -450,6 +450,7 @@ ct::Routine gameManager::loadingRoutine(std::string scene, float secs) {
   setShown(Loading, true);
   if (ct::Device::isOnline() && LoadingTitile && !LoadingAd.empty()) {
     LoadingTitile->sprite = LoadingAd;
+    LoadingTitile->color = {1, 1, 1, 1};  // the card has its own colours
     LoadingTitile->setNativeSize();
   }
   if (auto* a = ads()) {

@@ -1,5 +1,7 @@
 #include "vehicles/vehicle_selection.h"
 
+#include "base/money.h"
+
 #include "ads/mob_ads_network.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
@@ -44,7 +46,7 @@ void VehicleSelection::keepIndexInRange() {
 
 void VehicleSelection::start() {
   keepIndexInRange();
-  setText(totalCashText, std::to_string(progress::cash()));
+  setText(totalCashText, money::cash(progress::cash()));
   ct::Time::setTimeScale(1);
   ct::prefs().setInt(keys::buyItemKey(0), 1);
   setShown(Play, false);
@@ -88,7 +90,7 @@ void VehicleSelection::Next() {
   PlayerAnim(1);
   if (arrayIndex + 1 < modelCount()) {
     ++arrayIndex;
-    setText(PriceText, std::to_string(model().Price));
+    setText(PriceText, money::cash(model().Price));
     showOwnership();
   }
   updatePaging();
@@ -99,7 +101,7 @@ void VehicleSelection::Previous() {
   PlayerAnim(1);
   if (arrayIndex > 0 && modelCount() > 0) {
     --arrayIndex;
-    setText(PriceText, std::to_string(model().Price));
+    setText(PriceText, money::cash(model().Price));
     showOwnership();
   }
   updatePaging();
@@ -117,10 +119,10 @@ void VehicleSelection::Yes() {
   if (modelCount() > 0) {
     const int price = model().Price;
     auto& p = ct::prefs();
-    setText(PriceText, std::to_string(price));
+    setText(PriceText, money::cash(price));
     const int cash = progress::cash() - price;
     progress::setCash(cash);
-    setText(totalCashText, "$ " + std::to_string(cash));
+    setText(totalCashText, money::cash(cash));
     p.setInt(keys::buyItemKey(arrayIndex), 1);
     p.setInt(keys::vehicleMarkKey(arrayIndex), 1);
     setShown(buyButton, false);
@@ -201,7 +203,7 @@ void VehicleSelection::RewardSuccessfull() {
   setShown(PermissionForAd, false);
   const int cash = progress::cash() + RewardedCoins;
   progress::setCash(cash);
-  setText(totalCashText, "$ " + std::to_string(cash));
+  setText(totalCashText, money::cash(cash));
   setShown(youAreRewarded, true);
 }
 
@@ -244,6 +246,7 @@ void UpgradePlayerStat::start() {
     const int fixed = std::clamp(UpgradeValue, 0, n - 1);
     ct::log::warn("UpgradePlayerStat: equipped vehicle {} does not exist; using {}", UpgradeValue, fixed);
     UpgradeValue = fixed;
+    ct::prefs().setInt(keys::EquipedItem, fixed);  // corrected once, as every stored index is
   }
   const auto& s = playerSkins[static_cast<size_t>(UpgradeValue)];
   dress(SkinMaterial, s.SkinTexture);

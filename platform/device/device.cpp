@@ -23,6 +23,7 @@ struct DeviceState : EngineSystem {
   std::string storeScheme = "market://";
   std::string packageId = "com.caretaker.game";
   LinkOpener opener;
+  std::function<void(const std::string&)> linkFailed;
 };
 
 DeviceState& state() { return Engine::current().system<DeviceState>(); }
@@ -69,8 +70,13 @@ bool Device::openURL(const std::string& url) {
   s.rec.opened.push_back(url);
   log::info("open link {}", url);
   if (!s.opener) return true;
-  return s.opener(url);
+  if (s.opener(url)) return true;
+  log::warn("could not open link {}: no program to open it", url);
+  if (s.linkFailed) s.linkFailed(url);
+  return false;
 }
+
+void Device::setLinkFailedHandler(std::function<void(const std::string& url)> fn) { state().linkFailed = std::move(fn); }
 
 void Device::setStoreScheme(std::string scheme) { state().storeScheme = std::move(scheme); }
 const std::string& Device::storeScheme() { return state().storeScheme; }
@@ -149,5 +155,27 @@ LinkOpener programLinkOpener(std::string program) {
 }
 
 LinkOpener desktopLinkOpener() { return programLinkOpener("xdg-open"); }
+
+// ---- Display ----
+
+namespace {
+Display::Switch gFullscreenSwitch, gVsyncSwitch;
+bool gFullscreen = false, gVsync = false;
+}  // namespace
+
+void Display::install(Switch fullscreen, Switch vsync) {
+  gFullscreenSwitch = std::move(fullscreen);
+  gVsyncSwitch = std::move(vsync);
+}
+void Display::setFullscreen(bool on) {
+  gFullscreen = on;
+  if (gFullscreenSwitch) gFullscreenSwitch(on);
+}
+bool Display::fullscreen() { return gFullscreen; }
+void Display::setVsync(bool on) {
+  gVsync = on;
+  if (gVsyncSwitch) gVsyncSwitch(on);
+}
+bool Display::vsync() { return gVsync; }
 
 }  // namespace ct

@@ -37,6 +37,8 @@ class Device {
   static const std::string& storeScheme();
   // The default opener only records; the window build installs desktopLinkOpener().
   static void setLinkOpener(LinkOpener opener);
+  // Told when an allowed link could not be opened (no browser), so the player hears of it.
+  static void setLinkFailedHandler(std::function<void(const std::string& url)> fn);
 
   static void quit();  // sets the engine's quit flag
   static void setNeverSleep(bool on);
@@ -50,6 +52,17 @@ class Device {
   static void notifyPause(bool paused);
 
   static const DeviceRecord& record();
+};
+
+// The window's display mode. The windowed build installs the switches; without them (headless, tests)
+// a request is only remembered.
+struct Display {
+  using Switch = std::function<void(bool)>;
+  static void install(Switch fullscreen, Switch vsync);
+  static void setFullscreen(bool on);
+  static bool fullscreen();
+  static void setVsync(bool on);
+  static bool vsync();
 };
 
 // Runs `xdg-open URL` (fork + execvp, the URL as one argument, no shell). False when the program

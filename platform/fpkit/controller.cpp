@@ -98,15 +98,20 @@ void FirstPersonController::applyLook() {
 Vec3 FirstPersonController::eyePosition() { return camera().transform().position(); }
 Vec3 FirstPersonController::lookDirection() { return camera().transform().forward(); }
 
-void FirstPersonController::look(float) {
+void FirstPersonController::look(float dt) {
   const bool apply = acceptsInput() && lookEnabled && !(seat_ && seat_->lockLook && seat_->isDocked());
   const float sens = lookSensitivity * (zoomed_ ? zoomSensitivity : 1.f);
   const bool mouseLook = pointerCapture || Input::getMouseButton(mouse::Right);
+  const float ySign = invertY ? -1.f : 1.f;
   float dyaw = 0, dpitch = 0;
   if (mouseLook) {
     dyaw += Input::getAxis("Mouse X") * sens;
-    dpitch -= Input::getAxis("Mouse Y") * sens;  // mouse up looks up
+    dpitch -= Input::getAxis("Mouse Y") * sens * ySign;  // mouse up looks up
   }
+  // The right stick turns at a rate (sensitivity 2 gives padLookSpeed degrees per second).
+  const float padRate = padLookSpeed * sens * 0.5f * dt;
+  dyaw += Input::padAxis(PadAxis::RightX) * padRate;
+  dpitch += Input::padAxis(PadAxis::RightY) * padRate * ySign;  // stick y is down-positive
   // Touch look: fingers that went down on the right half outside any UI turn the view.
   UISystem* ui = Engine::current().findSystem<UISystem>();
   const float half = Screen::width() * 0.5f;
@@ -150,6 +155,11 @@ bool FirstPersonController::controlsHidden() const {
   return false;
 }
 
+bool FirstPersonController::playerHasControl() {
+  FirstPersonController* p = instance.get();
+  return p && p->isActiveAndEnabled() && p->acceptsInput();
+}
+
 bool FirstPersonController::acceptsInput() const { return Time::timeScale() > 0 && !controlsHidden(); }
 
 bool FirstPersonController::isDocked() const { return seat_ && seat_->isDocked(); }
@@ -175,8 +185,8 @@ void FirstPersonController::walk(float dt) {
     if (tc && tc->joystick) in += tc->joystick->value();
     float len = std::sqrt(in.x * in.x + in.y * in.y);
     if (len > 1.f) in /= len;
-    running_ = Input::getKey(Key::Shift) || (tc && tc->runButton && tc->runButton->held());
-    jump = Input::getKeyDown(Key::Space) || (tc && tc->jumpButton && tc->jumpButton->downThisFrame());
+    running_ = Bindings::held(Action::Run) || (tc && tc->runButton && tc->runButton->held());
+    jump = Bindings::down(Action::Jump) || (tc && tc->jumpButton && tc->jumpButton->downThisFrame());
   }
   CharacterMover& m = mover();
   const Quat body = eulerDeg(0.f, yaw_, 0.f);
@@ -195,7 +205,8 @@ void FirstPersonController::walk(float dt) {
 
 void FirstPersonController::update() {
   const float dt = static_cast<float>(Time::deltaTime());
-  if (acceptsInput() && zoomKey != Key::None && Input::getKeyDown(zoomKey)) setZoom(!zoomed_);
+  const bool zoomPressed = zoomKey != Key::None ? Input::getKeyDown(zoomKey) : Bindings::down(Action::Zoom);
+  if (acceptsInput() && zoomPressed) setZoom(!zoomed_);
   look(dt);
   walk(dt);
 }
@@ -205,6 +216,12 @@ void FirstPersonController::update() {
 void FirstPersonController::setZoom(bool on) {
   zoomed_ = on;
   camera().fieldOfView = on ? zoomFieldOfView : baseFov_;
+}
+
+void FirstPersonController::setFieldOfView(float deg) {
+  camera();  // the rig records the camera's own field of view first
+  baseFov_ = deg;
+  if (!zoomed_) camera().fieldOfView = deg;
 }
 
 void FirstPersonController::resetSensitivity() {

@@ -51,13 +51,18 @@ class FirstPersonController : public Component {
   float minPitch = -80.f, maxPitch = 80.f;  // positive looks down
   float zoomFieldOfView = 30.f;
   float zoomSensitivity = 0.5f;  // look sensitivity multiplier while zoomed
-  Key zoomKey = Key::Z;          // toggles the zoom
+  Key zoomKey = Key::None;       // toggles the zoom; None: the Zoom binding
+  bool invertY = false;          // mouse and stick up look down
+  float padLookSpeed = 150.f;    // degrees per second at full right-stick deflection, times sensitivity / 2
 
   bool movementEnabled = true;
   bool lookEnabled = true;
   // Look follows the mouse without holding the right button (the window sets this while it
   // holds the pointer).
   static inline bool pointerCapture = false;
+  // The player is in control now: a live controller that takes input (no popup, dialog, pause or
+  // cutscene holds the screen). The window captures the pointer exactly while this holds.
+  static bool playerHasControl();
 
   // The object whose Canvas says whether the on-screen controls are shown (see the rule at the
   // top). Unset: the touch controls' canvas, when there are touch controls.
@@ -102,6 +107,14 @@ class FirstPersonController : public Component {
   void unZoom() { setZoom(false); }
   // Back to the sensitivity the player started with (and no zoom scaling).
   void resetSensitivity();
+  // The player's own choice: the sensitivity resetSensitivity returns to from now on.
+  void setPlayerSensitivity(float s) {
+    lookSensitivity = s;
+    baseSensitivity_ = s;
+  }
+  // The unzoomed field of view in degrees.
+  void setFieldOfView(float deg);
+  float fieldOfView() const { return baseFov_; }
 
   void onCreate() override;
   void start() override;
@@ -282,8 +295,9 @@ class InteractionManager : public Component {
   float maxRayDistance = 20.f;        // no interactionDistance reaches beyond this
   float tossHoldSeconds = 0.6f;       // holding the interact this long (real time) tosses
   bool mouseClickInteracts = true;
-  Key interactKey = Key::E;
-  Key tossKey = Key::Q;
+  // Unset (None): the player's bindings of Interact and Toss, with their controller buttons.
+  Key interactKey = Key::None;
+  Key tossKey = Key::None;
 
   std::function<bool(GameObject& obj)> onPickUpDecision;
   UIEvent<GameObject&> onPickedUp;

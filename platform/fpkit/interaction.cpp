@@ -335,11 +335,16 @@ void InteractionManager::interact() {
 
 // ---- input ----
 
+namespace {
+bool actionDown(Key override, Action a) { return override != Key::None ? Input::getKeyDown(override) : Bindings::down(a); }
+bool actionHeld(Key override, Action a) { return override != Key::None ? Input::getKey(override) : Bindings::held(a); }
+}  // namespace
+
 bool InteractionManager::pressDown(std::optional<Ray>& ray, bool& fromMouse) const {
   fromMouse = false;
   auto buttonDown = [](const TouchButton* b) { return b && b->isActiveAndEnabled() && b->downThisFrame(); };
   TouchControls* tc = touchControls();
-  if (Input::getKeyDown(interactKey) || buttonDown(hud ? hud->interactButton.get() : nullptr) ||
+  if (actionDown(interactKey, Action::Interact) || buttonDown(hud ? hud->interactButton.get() : nullptr) ||
       buttonDown(tc ? tc->interactButton.get() : nullptr)) {
     ray = viewRay();
     return true;
@@ -358,7 +363,7 @@ bool InteractionManager::pressHeld() const {
   auto held = [](const TouchButton* b) { return b && b->held(); };
   TouchControls* tc = touchControls();
   if (pressFromMouse_) return Input::getMouseButton(mouse::Left);
-  return Input::getKey(interactKey) || held(hud ? hud->interactButton.get() : nullptr) ||
+  return actionHeld(interactKey, Action::Interact) || held(hud ? hud->interactButton.get() : nullptr) ||
          held(tc ? tc->interactButton.get() : nullptr);
 }
 
@@ -405,7 +410,7 @@ void InteractionManager::handleInput() {
     }
   }
   if (pressing_ && !pressHeld()) pressing_ = false;
-  if (held_ && Input::getKeyDown(tossKey) && !(p && p->isDocked())) toss();
+  if (held_ && actionDown(tossKey, Action::Toss) && !(p && p->isDocked())) toss();
 }
 
 void InteractionManager::lateUpdate() {
@@ -420,7 +425,11 @@ void InteractionHud::showHint(const std::string& text, bool usable) {
   hint_ = text;
   if (Text* t = prompt.get()) t->text = text;
   if (GameObject* o = promptObject.get()) o->setActive(!text.empty());
-  if (GameObject* b = buttonObject.get()) b->setActive(showButton && usable);
+  // The on-screen Use button follows the touch controls: on a desktop it waits for a first touch.
+  const bool touchWanted = !TouchControls::autoHide || TouchControls::alwaysVisible ||
+                           (Engine::exists() && Engine::current().findSystem<InputSystem>() &&
+                            Engine::current().findSystem<InputSystem>()->touchUsed());
+  if (GameObject* b = buttonObject.get()) b->setActive(showButton && usable && touchWanted);
 }
 
 InteractionHud& buildInteractionHud(GameObject& parent) {
@@ -440,7 +449,15 @@ InteractionHud& buildInteractionHud(GameObject& parent) {
 
   GameObject& promptObj = root.createChild("Prompt");
   promptObj.addComponent<UIRect>().setSize(Vec2(420.f, 48.f)).setPosition(Vec2(0.f, -56.f));
-  auto& txt = promptObj.addComponent<Text>();
+  // A dark band behind the words keeps them readable on white walls and bright floors.
+  auto& band = promptObj.addComponent<Image>();
+  band.sprite = "button";
+  band.type = ImageType::Sliced;
+  band.color = Color{0.12f, 0.09f, 0.07f, 0.55f};
+  band.raycastTarget = false;
+  GameObject& promptText = promptObj.createChild("PromptText");
+  promptText.addComponent<UIRect>().stretch();
+  auto& txt = promptText.addComponent<Text>();
   txt.fontSize = 26.f;
   txt.bold = true;
   hud.prompt = &txt;

@@ -270,6 +270,10 @@ class WorldLabel : public Component {
   float size = 0.25f;            // text height in metres
   float visibleDistance = 15.f;  // hidden beyond this distance from the camera
   Color background{0, 0, 0, 0.45f};
+  // On screen a label is at most this fraction of the view's height tall (it does not grow at
+  // close range) and fades out in the top band of the view that the HUD uses.
+  static inline float maxScreenFraction = 0.045f;
+  static inline float clearTopFraction = 0.f;
 
   Vec3 anchor() const;  // world point the text is centred on
   bool visibleFrom(const Vec3& eye) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace ct {
 
@@ -12,7 +13,9 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyName
     "T", "U", "V", "W", "X", "Y", "Z", "Num0", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6", "Num7",
     "Num8", "Num9", "Left", "Right", "Up", "Down", "Space", "Shift", "Ctrl", "Alt", "Escape", "Enter",
     "Tab", "Backspace", "Delete", "Minus", "Period", "Comma", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-    "F8", "F9", "F10", "F11", "F12"};
+    "F8", "F9", "F10", "F11", "F12", "PadA", "PadB", "PadX", "PadY", "PadBack", "PadStart",
+    "PadLeftStick", "PadRightStick", "PadLeftShoulder", "PadRightShoulder", "PadUp", "PadDown", "PadLeft",
+    "PadRight", "PadLeftTrigger", "PadRightTrigger"};
 
 int gScreenW = 1280, gScreenH = 720;
 float gDpi = 96.f;
@@ -45,6 +48,20 @@ void InputSystem::feedKey(Key k, bool down) {
   push({EvType::Key, static_cast<int>(k), down});
 }
 void InputSystem::feedMouseMove(Vec2 pos) { push({EvType::MouseMove, 0, false, TouchPhase::Began, pos}); }
+void InputSystem::feedMouseDelta(Vec2 delta) { push({EvType::MouseDelta, 0, false, TouchPhase::Began, delta}); }
+void InputSystem::feedMousePlace(Vec2 pos) { push({EvType::MousePlace, 0, false, TouchPhase::Began, pos}); }
+void InputSystem::feedPadAxis(PadAxis a, float value) {
+  if (a >= PadAxis::Count) return;
+  push({EvType::PadAxis, static_cast<int>(a), false, TouchPhase::Began, Vec2(std::clamp(value, -1.f, 1.f), 0.f)});
+}
+void InputSystem::swallow(Key k) {
+  if (k > Key::None && k < Key::Count) swallowed_[static_cast<size_t>(k)] = true;
+}
+Key InputSystem::firstKeyDown() const {
+  for (size_t i = 1; i < kKeys; ++i)
+    if (downNow_[i] && !swallowed_[i]) return static_cast<Key>(i);
+  return Key::None;
+}
 void InputSystem::feedMouseButton(int button, bool down) {
   if (button < 0 || button > 2) return;
   push({EvType::MouseButton, button, down});
@@ -74,6 +91,9 @@ void InputSystem::apply() {
   std::fill(std::begin(downNow_), std::end(downNow_), false);
   std::fill(std::begin(upNow_), std::end(upNow_), false);
   std::fill(std::begin(changed_), std::end(changed_), false);
+  // A swallowed key is let go once its release has been seen.
+  for (size_t k = 1; k < kKeys; ++k)
+    if (swallowed_[k] && !held_[k]) swallowed_[k] = false;
   for (int b = 0; b < 3; ++b) mouseDown_[b] = mouseUp_[b] = mouseChanged_[b] = false;
   mouseDelta_ = Vec2(0.f);
   scroll_ = Vec2(0.f);
@@ -107,6 +127,14 @@ void InputSystem::apply() {
         held_[k] = e.down;
         (e.down ? downNow_ : upNow_)[k] = true;
         changed_[k] = true;
+        if (e.down) lastDevice_ = isPadButton(static_cast<Key>(k)) ? InputDevice::Gamepad : InputDevice::KeyboardMouse;
+        break;
+      }
+      case EvType::MouseDelta: mouseDelta_ += e.v; break;
+      case EvType::MousePlace: mousePos_ = e.v; break;
+      case EvType::PadAxis: {
+        pad_[static_cast<size_t>(e.code)] = e.v.x;
+        if (std::abs(e.v.x) > 0.5f) lastDevice_ = InputDevice::Gamepad;
         break;
       }
       case EvType::MouseMove: {
@@ -131,6 +159,7 @@ void InputSystem::apply() {
         mouseHeld_[b] = e.down;
         (e.down ? mouseDown_ : mouseUp_)[b] = true;
         mouseChanged_[b] = true;
+        if (e.down) lastDevice_ = InputDevice::KeyboardMouse;
         break;
       }
       case EvType::Scroll: scroll_ += e.v; break;
@@ -139,6 +168,8 @@ void InputSystem::apply() {
         if (contains(fingerBlocked, e.code)) { ok = false; break; }
         applyTouch(e.code, e.phase, e.v, false, ok);
         if (!ok) fingerBlocked.push_back(e.code);
+        touchUsed_ = true;
+        lastDevice_ = InputDevice::Touch;
         break;
       }
       case EvType::ReleaseAll: {
@@ -151,6 +182,8 @@ void InputSystem::apply() {
         for (auto& t : touches_)
           if (!t.fromMouse) ups.push_back({EvType::Touch, t.fingerId, false, TouchPhase::Canceled, t.position});
         for (int f : fingerBlocked) ups.push_back({EvType::Touch, f, false, TouchPhase::Canceled, Vec2(0.f)});
+        for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a)
+          ups.push_back({EvType::PadAxis, a, false, TouchPhase::Began, Vec2(0.f)});
         for (auto it = ups.rbegin(); it != ups.rend(); ++it) queue_.push_front(*it);
         break;
       }
@@ -208,9 +241,27 @@ float Input::getAxis(std::string_view name) {
   if (name == "Mouse X") return s->mouseDelta().x * kMouseAxisPerPixel;
   if (name == "Mouse Y") return -s->mouseDelta().y * kMouseAxisPerPixel;
   if (name == "Mouse ScrollWheel") return s->mouseScroll().y * 0.1f;
-  if (name == "Horizontal") return pair(Key::A, Key::Left, Key::D, Key::Right);
-  if (name == "Vertical") return pair(Key::S, Key::Down, Key::W, Key::Up);
+  if (name == "Horizontal")
+    return std::clamp(pair(Bindings::key(Action::MoveLeft), Key::Left, Bindings::key(Action::MoveRight), Key::Right) +
+                          padAxis(PadAxis::LeftX),
+                      -1.f, 1.f);
+  if (name == "Vertical")
+    return std::clamp(pair(Bindings::key(Action::MoveBack), Key::Down, Bindings::key(Action::MoveForward), Key::Up) -
+                          padAxis(PadAxis::LeftY),
+                      -1.f, 1.f);
   return 0.f;
+}
+
+float Input::padAxis(PadAxis a) {
+  auto* s = sys();
+  if (!s) return 0.f;
+  float v = s->padAxis(a);
+  return std::abs(v) < kPadDeadZone ? 0.f : v;
+}
+
+InputDevice Input::lastDevice() {
+  auto* s = sys();
+  return s ? s->lastDevice() : InputDevice::KeyboardMouse;
 }
 
 int Input::touchCount() { auto* s = sys(); return s ? static_cast<int>(s->touches().size()) : 0; }
@@ -222,6 +273,51 @@ Touch Input::getTouch(int i) {
 }
 
 std::string Input::inputString() { auto* s = sys(); return s ? s->textThisFrame() : std::string(); }
+
+// ---- Bindings ----
+
+namespace {
+
+constexpr size_t kActions = static_cast<size_t>(Action::Count);
+constexpr std::array<Key, kActions> kDefaultKeys = {Key::W, Key::S, Key::A, Key::D, Key::Shift,
+                                                     Key::Space, Key::E, Key::Q, Key::Z};
+constexpr std::array<Key, kActions> kPadButtons = {Key::None, Key::None, Key::None, Key::None,
+                                                   Key::PadLeftStick, Key::PadA, Key::PadX, Key::PadY,
+                                                   Key::PadRightShoulder};
+constexpr std::array<std::string_view, kActions> kActionNames = {
+    "MoveForward", "MoveBack", "MoveLeft", "MoveRight", "Run", "Jump", "Interact", "Toss", "Zoom"};
+constexpr std::array<std::string_view, kActions> kActionLabels = {
+    "Move forward", "Move back", "Move left", "Move right", "Run", "Jump", "Interact", "Throw", "Zoom"};
+std::array<Key, kActions> gBound = kDefaultKeys;
+
+size_t slot(Action a) { return std::min(static_cast<size_t>(a), kActions - 1); }
+
+}  // namespace
+
+Key Bindings::key(Action a) { return a < Action::Count ? gBound[slot(a)] : Key::None; }
+Key Bindings::defaultKey(Action a) { return a < Action::Count ? kDefaultKeys[slot(a)] : Key::None; }
+Key Bindings::padButton(Action a) { return a < Action::Count ? kPadButtons[slot(a)] : Key::None; }
+std::string_view Bindings::name(Action a) { return a < Action::Count ? kActionNames[slot(a)] : "None"; }
+std::string_view Bindings::label(Action a) { return a < Action::Count ? kActionLabels[slot(a)] : ""; }
+
+bool Bindings::bindable(Key k) {
+  return k > Key::None && k < Key::Count && !isPadButton(k) && k != Key::Escape && k != Key::F11 && k != Key::F12;
+}
+
+bool Bindings::rebind(Action a, Key k) {
+  if (a >= Action::Count || !bindable(k)) return false;
+  Key old = gBound[slot(a)];
+  for (auto& b : gBound)
+    if (b == k) b = old;
+  gBound[slot(a)] = k;
+  return true;
+}
+
+void Bindings::resetAll() { gBound = kDefaultKeys; }
+
+bool Bindings::held(Action a) { return Input::getKey(key(a)) || Input::getKey(padButton(a)); }
+bool Bindings::down(Action a) { return Input::getKeyDown(key(a)) || Input::getKeyDown(padButton(a)); }
+bool Bindings::up(Action a) { return Input::getKeyUp(key(a)) || Input::getKeyUp(padButton(a)); }
 
 // ---- Screen ----
 

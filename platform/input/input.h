@@ -29,8 +29,21 @@ enum class Key : uint16_t {
   Enter, Tab, Backspace, Delete,
   Minus, Period, Comma,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  // Game controller buttons read like keys (held, down, up, bindings). Appended so the stored
+  // key bindings of the keys above keep their numbers.
+  PadA, PadB, PadX, PadY, PadBack, PadStart, PadLeftStick, PadRightStick, PadLeftShoulder,
+  PadRightShoulder, PadUp, PadDown, PadLeft, PadRight, PadLeftTrigger, PadRightTrigger,
   Count
 };
+
+constexpr bool isPadButton(Key k) { return k >= Key::PadA && k < Key::Count; }
+
+// Game controller sticks, -1..1 (+y down, as SDL reports them), and triggers 0..1.
+enum class PadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+constexpr float kPadDeadZone = 0.2f;
+
+// What the player used last: the HUD shows keys, pad buttons or the on-screen controls.
+enum class InputDevice : uint8_t { KeyboardMouse, Touch, Gamepad };
 
 // "A", "Num5", "Escape", "F3"...; keyFromName returns Key::None for an unknown name.
 std::string_view keyName(Key k);
@@ -63,6 +76,11 @@ class InputSystem : public EngineSystem {
   // ---- raw events, queued until the next frame starts ----
   void feedKey(Key k, bool down);
   void feedMouseMove(Vec2 pos);
+  // Motion while the pointer is captured: the position stays, only the delta counts.
+  void feedMouseDelta(Vec2 delta);
+  // Puts the pointer at pos without motion (a held pointer rests at the middle of the screen).
+  void feedMousePlace(Vec2 pos);
+  void feedPadAxis(PadAxis a, float value);
   void feedMouseButton(int button, bool down);
   void feedScroll(Vec2 delta);  // wheel steps; +y = away from the user
   void feedTouch(int fingerId, TouchPhase phase, Vec2 pos);
@@ -73,6 +91,10 @@ class InputSystem : public EngineSystem {
   // When on, the left mouse button also makes a touch with fingerId 0 (on-screen controls and
   // touch-look on a desktop).
   bool mouseAsTouch = false;
+
+  // Swallows a key from now until it is next released: it reads as not held, not down and not
+  // up, so a key a menu used (Esc closing a dialog) does not also reach the game.
+  void swallow(Key k);
 
   // Applies the queued events for the current engine frame, once per frame (this system's
   // beginFrame, before the UI's: see SystemOrder).
@@ -92,11 +114,17 @@ class InputSystem : public EngineSystem {
   Vec2 mouseScroll() const { return scroll_; }
   const std::vector<Touch>& touches() const { return touches_; }
   const std::string& textThisFrame() const { return text_; }
+  float padAxis(PadAxis a) const { return a < PadAxis::Count ? pad_[static_cast<size_t>(a)] : 0.f; }
+  InputDevice lastDevice() const { return lastDevice_; }
+  // A real finger touched the screen in this run (not the mouse standing in for one).
+  bool touchUsed() const { return touchUsed_; }
+  // The key that went down this frame, or None (key rebinding waits for one).
+  Key firstKeyDown() const;
   // Events still waiting (tests, the bot).
   size_t pending() const { return queue_.size(); }
 
  private:
-  enum class EvType : uint8_t { Key, MouseMove, MouseButton, Scroll, Touch, Text, ReleaseAll };
+  enum class EvType : uint8_t { Key, MouseMove, MousePlace, MouseDelta, MouseButton, Scroll, Touch, Text, PadAxis, ReleaseAll };
   struct Event {
     EvType type;
     int code = 0;  // key, button or finger
@@ -106,8 +134,12 @@ class InputSystem : public EngineSystem {
     std::string text;
   };
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
-  bool held(Key k) const { return k > Key::None && k < Key::Count && held_[static_cast<size_t>(k)]; }
-  static bool flag(Key k, const bool* arr) { return k > Key::None && k < Key::Count && arr[static_cast<size_t>(k)]; }
+  bool held(Key k) const {
+    return k > Key::None && k < Key::Count && held_[static_cast<size_t>(k)] && !swallowed_[static_cast<size_t>(k)];
+  }
+  bool flag(Key k, const bool* arr) const {
+    return k > Key::None && k < Key::Count && arr[static_cast<size_t>(k)] && !swallowed_[static_cast<size_t>(k)];
+  }
   void push(Event e);
   bool applyOne(const Event& e);  // false: the event waits for the next frame
   void applyTouch(int id, TouchPhase phase, Vec2 pos, bool fromMouse, bool& ok);
@@ -116,11 +148,36 @@ class InputSystem : public EngineSystem {
   uint64_t appliedFrame_ = UINT64_MAX;
   bool held_[kKeys] = {}, downNow_[kKeys] = {}, upNow_[kKeys] = {};
   bool changed_[kKeys] = {};  // key changed state in this apply pass
+  bool swallowed_[kKeys] = {};
+  float pad_[static_cast<size_t>(PadAxis::Count)] = {};
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+  bool touchUsed_ = false;
   bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {}, mouseChanged_[3] = {};
   Vec2 mousePos_{0.f}, mouseDelta_{0.f}, scroll_{0.f};
   std::vector<Touch> touches_;
   std::vector<int> touchChanged_;  // fingers that began or ended in this pass
   std::string text_;
+};
+
+// The player's actions and the keys they are bound to. Movement keys also have the arrow keys,
+// every action has a fixed controller button; only the keys are rebound. Escape stays the back
+// key, F11 the fullscreen key and F12 the screenshot key; none can be given to an action.
+enum class Action : uint8_t { MoveForward, MoveBack, MoveLeft, MoveRight, Run, Jump, Interact, Toss, Zoom, Count };
+
+struct Bindings {
+  static Key key(Action a);
+  static Key defaultKey(Action a);
+  static Key padButton(Action a);
+  // Binds k to a; an action that had k takes a's old key, so no key does two things. False
+  // (nothing changes) for keys that cannot be bound.
+  static bool rebind(Action a, Key k);
+  static bool bindable(Key k);
+  static void resetAll();
+  static std::string_view name(Action a);   // "MoveForward": part of the stored setting's key
+  static std::string_view label(Action a);  // "Move forward": what the settings show
+  static bool held(Action a);  // its key or its controller button
+  static bool down(Action a);
+  static bool up(Action a);
 };
 
 // Game-facing reads of the current frame. Without an input system everything reads as idle.
@@ -142,6 +199,8 @@ struct Input {
   static int touchCount();
   static Touch getTouch(int i);  // a default Touch when i is out of range
   static std::string inputString();  // text typed this frame (UTF-8)
+  static float padAxis(PadAxis a);  // 0 inside the dead zone
+  static InputDevice lastDevice();
 };
 
 // The output surface size in pixels. The window sets it; headless runs keep 1280x720.

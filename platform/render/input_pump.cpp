@@ -33,6 +33,52 @@ Key keyFromSdl(int k) {
   }
 }
 
+Key keyFromPadButton(int b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+    case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
+    case SDL_CONTROLLER_BUTTON_X: return Key::PadX;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::PadY;
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::PadBack;
+    case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return Key::PadLeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return Key::PadRightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::PadLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::PadRightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadRight;
+    default: return Key::None;
+  }
+}
+
+void InputPump::onPadButton(int button, bool down) {
+  Key k = keyFromPadButton(button);
+  if (k == Key::None) return;
+  input_->feedKey(k, down);
+  // Start is the controller's back key: it pauses and resumes like Escape.
+  if (k == Key::PadStart) input_->feedKey(Key::Escape, down);
+}
+
+void InputPump::onPadAxis(int axis, float value) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: input_->feedPadAxis(PadAxis::LeftX, value); break;
+    case SDL_CONTROLLER_AXIS_LEFTY: input_->feedPadAxis(PadAxis::LeftY, value); break;
+    case SDL_CONTROLLER_AXIS_RIGHTX: input_->feedPadAxis(PadAxis::RightX, value); break;
+    case SDL_CONTROLLER_AXIS_RIGHTY: input_->feedPadAxis(PadAxis::RightY, value); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+      const bool left = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+      input_->feedPadAxis(left ? PadAxis::LeftTrigger : PadAxis::RightTrigger, value);
+      // A trigger pulled past half way also reads as a button.
+      input_->feedKey(left ? Key::PadLeftTrigger : Key::PadRightTrigger, value > 0.5f);
+      break;
+    }
+    default: break;
+  }
+}
+
 void InputPump::onKey(int key, std::string_view, bool down, bool repeat) {
   if (repeat) return;  // held state is already down
   Key k = keyFromSdl(key);
@@ -41,11 +87,14 @@ void InputPump::onKey(int key, std::string_view, bool down, bool repeat) {
 
 void InputPump::onMouseButton(MouseButton b, bool down, Vec2 pos, int) {
   if (b == MouseButton::Other) return;
-  input_->feedMouseMove(pos);
+  if (!relativeMouse) input_->feedMouseMove(pos);
   input_->feedMouseButton(int(b), down);
 }
 
-void InputPump::onMouseMotion(Vec2 pos, Vec2) { input_->feedMouseMove(pos); }
+void InputPump::onMouseMotion(Vec2 pos, Vec2 delta) {
+  if (relativeMouse) input_->feedMouseDelta(delta);
+  else input_->feedMouseMove(pos);
+}
 void InputPump::onWheel(Vec2 delta) { input_->feedScroll(delta); }
 void InputPump::onText(std::string_view utf8) { input_->feedText(std::string(utf8)); }
 void InputPump::onResize(int width, int height) { Screen::setSize(width, height); }

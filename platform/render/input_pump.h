@@ -10,6 +10,8 @@ namespace ct {
 
 // The game key for an SDL key code (Key::None for keys the game does not use).
 Key keyFromSdl(int sdlKey);
+// The game key for an SDL game controller button (Key::None for buttons the game does not use).
+Key keyFromPadButton(int sdlButton);
 
 class InputPump : public WindowEvents {
  public:
@@ -23,6 +25,11 @@ class InputPump : public WindowEvents {
   void onResize(int width, int height) override;
   void onFocus(bool gained) override;
   void onQuit() override;
+  void onPadButton(int button, bool down) override;
+  void onPadAxis(int axis, float value) override;
+
+  // While the window holds the pointer, motion is fed as deltas (the position does not move).
+  bool relativeMouse = false;
 
   std::function<void(bool)> focusChanged;  // app pause/resume hook
   bool quit() const { return quit_; }

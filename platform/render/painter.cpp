@@ -524,6 +524,13 @@ Vec2 Painter2D::textAt(std::string_view text, Vec2 anchor, const TextStyle& styl
   return this->text(text, box, s);
 }
 
+float labelFadeBelow(float top, float bottom, float clearTop) {
+  if (clearTop <= 0 || top >= clearTop) return 1.f;
+  const float h = std::max(bottom - top, 1.f);
+  // Fully shown with its whole box below the band, gone once half of it is inside.
+  return std::clamp((bottom - clearTop) / h * 2.f - 1.f, 0.f, 1.f);
+}
+
 bool Painter2D::worldLabel(std::string_view text, const Vec3& world, const RenderView& view, const TextStyle& style,
                            const LabelOptions& opt) {
   if (!ready_ || text.empty()) return false;
@@ -537,6 +544,15 @@ bool Painter2D::worldLabel(std::string_view text, const Vec3& world, const Rende
     s.size = opt.worldHeight * pixelsPerUnit;
     if (s.size < 4) return false;  // too far to read
   }
+  float pad = opt.padding;
+  if (opt.maxPixels > 0 && s.size > opt.maxPixels) {
+    pad *= opt.maxPixels / s.size;
+    s.size = opt.maxPixels;
+  }
+  Vec2 size = measureText(text, s.size, s.bold);
+  float fade = labelFadeBelow(p->y - size.y / 2 - pad, p->y + size.y / 2 + pad, opt.clearTop);
+  if (fade <= 0.01f) return false;
+  s.color.a *= fade;
   s.h = HAlign::Center;
   s.v = VAlign::Middle;
   s.wrap = false;
@@ -544,10 +560,9 @@ bool Painter2D::worldLabel(std::string_view text, const Vec3& world, const Rende
   depth_ = p->z * 2 - 1;
   depthTest_ = opt.depthTest;
   if (opt.background) {
-    Vec2 size = measureText(text, s.size, s.bold);
-    float pad = opt.padding;
-    roundedRect({p->x - size.x / 2 - pad, p->y - size.y / 2 - pad, size.x + 2 * pad, size.y + 2 * pad}, pad * 2,
-                *opt.background);
+    Color bg = *opt.background;
+    bg.a *= fade;
+    roundedRect({p->x - size.x / 2 - pad, p->y - size.y / 2 - pad, size.x + 2 * pad, size.y + 2 * pad}, pad * 2, bg);
   }
   textAt(text, Vec2(p->x, p->y), s);
   depth_ = 0;

@@ -56,7 +56,14 @@ struct LabelOptions {
   bool depthTest = true;   // hidden behind nearer scene geometry
   std::optional<Color> background;
   float padding = 4;
+  float maxPixels = 0;  // > 0: the text never grows past this height on screen (close range)
+  // > 0: the label fades out as it reaches above this screen row (the HUD's top band), so it
+  // never sits under the instruction bar or the arrow.
+  float clearTop = 0;
 };
+
+// How opaque a label whose box spans screen rows [top, bottom] is under a kept-clear top band.
+float labelFadeBelow(float top, float bottom, float clearTop);
 
 struct PainterStats {
   int drawCalls = 0;

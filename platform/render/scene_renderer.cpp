@@ -232,6 +232,8 @@ void SceneRenderer::drawCamera(const Camera& cam, int width, int height) {
     o.worldHeight = w->size;
     if (w->background.a > 0) o.background = w->background;
     o.padding = 0.15f * w->size * pixelsPerUnit / std::max(glm::length(w->anchor() - view.eye), 0.01f);
+    o.maxPixels = WorldLabel::maxScreenFraction * static_cast<float>(view.height);
+    o.clearTop = static_cast<float>(view.y) + WorldLabel::clearTopFraction * static_cast<float>(view.height);
     if (painter_->worldLabel(w->text, w->anchor(), view, s, o)) stats_.labels++;
   }
   if (cam.fullScreenPass && cam.fullScreenPass->shader == ShaderKind::Vignette) {

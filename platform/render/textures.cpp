@@ -245,6 +245,25 @@ SpriteFn spriteFn(std::string_view name) {
                   inEllipse(x, y, 0.24f, 0.5f, 0.18f, 0.25f, -0.15f) || inEllipse(x, y, 0.62f, 0.12f, 0.17f, 0.23f, -0.4f);
       return solid(pad || toes);
     };
+  if (name == "loading_ad")
+    return [](float x, float y) -> SpriteSample {
+      // The game's own card while a level loads: a warm rounded tile with a paw and a heart.
+      float ax = std::abs(x), ay = std::abs(y);
+      float qx = std::max(ax - 0.75f, 0.f), qy = std::max(ay - 0.75f, 0.f);
+      if (qx * qx + qy * qy > 0.2f * 0.2f) return {0, kWhite};
+      Color top = Color::rgb(0.98f, 0.72f, 0.45f), bottom = Color::rgb(0.93f, 0.52f, 0.32f);
+      float t = smooth(-0.9f, 0.9f, y);
+      Color bg{bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t, bottom.b + (top.b - bottom.b) * t, 1};
+      float px = x * 1.6f, py = y * 1.6f + 0.15f;
+      bool paw = inEllipse(px, py, 0, -0.35f, 0.45f, 0.38f) || inEllipse(px, py, -0.62f, 0.12f, 0.17f, 0.23f, 0.4f) ||
+                 inEllipse(px, py, -0.24f, 0.5f, 0.18f, 0.25f, 0.15f) || inEllipse(px, py, 0.24f, 0.5f, 0.18f, 0.25f, -0.15f) ||
+                 inEllipse(px, py, 0.62f, 0.12f, 0.17f, 0.23f, -0.4f);
+      if (paw) return {1, Color::rgb(1.f, 0.97f, 0.9f)};
+      float hx = (x - 0.55f) * 5.f, hy = (y - 0.55f) * 5.f + 0.15f;
+      float h = hx * hx + hy * hy - 1;
+      if (h * h * h - hx * hx * hy * hy * hy <= 0) return {1, Color::rgb(0.85f, 0.25f, 0.3f)};
+      return {1, bg};
+    };
   return {};
 }
 
@@ -270,7 +289,8 @@ Bitmap makeTexture(const PatternKey& key) {
 
 const std::vector<std::string>& spriteNames() {
   static const std::vector<std::string> names = {"panel", "button", "circle", "star", "lock", "arrow",
-                                                 "tick", "coin", "joystick_bg", "joystick_knob", "heart", "paw"};
+                                                 "tick", "coin", "joystick_bg", "joystick_knob", "heart", "paw",
+                                                 "loading_ad"};
   return names;
 }
 

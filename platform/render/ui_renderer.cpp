@@ -165,6 +165,13 @@ void UIRenderer::render(int width, int height) {
       painter_->popClip();
       clipOwners.pop_back();
     }
+    // The keyboard / controller focus: a ring around the focused widget, over its canvas.
+    if (Selectable* f = ui->focusVisible() ? ui->focused() : nullptr; f && f->gameObject().getComponentInParent<Canvas>() == canvas) {
+      Rect fr = rectOf(f->gameObject());
+      float px = std::max(3.f, pixelsPerUnit(f->gameObject()).y * 5.f);
+      PixelRect ring{fr.x - px * 1.5f, fr.y - px * 1.5f, fr.w + px * 3.f, fr.h + px * 3.f};
+      painter_->roundedRectOutline(ring, px * 3.f, px, Color{0.15f, 0.45f, 0.95f, 1.f});
+    }
     stats_.canvases++;
   }
   painter_->end();

@@ -53,6 +53,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& error
     return nullptr;
   }
   SDL_GL_MakeCurrent(win, ctx);
+  // Controllers are optional: without the subsystem the game plays with keyboard and mouse.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   std::unique_ptr<Window> w(new Window());
   w->win_ = win;
   w->ctx_ = ctx;
@@ -63,6 +65,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& error
 }
 
 Window::~Window() {
+  if (pad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (ctx_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(ctx_));
   if (win_) SDL_DestroyWindow(win_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -109,6 +113,24 @@ bool Window::pump(WindowEvents& h) {
       }
       case SDL_TEXTINPUT:
         h.onText(e.text.text);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(pad_))) ==
+                        e.cdevice.which) {
+          SDL_GameControllerClose(static_cast<SDL_GameController*>(pad_));
+          pad_ = nullptr;
+          for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) h.onPadAxis(a, 0.f);
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        h.onPadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        h.onPadAxis(e.caxis.axis, e.caxis.value < 0 ? e.caxis.value / 32768.f : e.caxis.value / 32767.f);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -163,6 +185,13 @@ void Window::setRelativeMouse(bool on) { SDL_SetRelativeMouseMode(on ? SDL_TRUE 
 bool Window::relativeMouse() const { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
 
 void Window::setSize(int w, int h) { SDL_SetWindowSize(win_, w, h); }
+
+void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(win_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+bool Window::hasInputFocus() const { return (SDL_GetWindowFlags(win_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+void Window::warpMouse(Vec2 pos) { SDL_WarpMouseInWindow(win_, static_cast<int>(pos.x), static_cast<int>(pos.y)); }
 
 void Window::setTextInput(bool on) {
   if (on)

@@ -35,6 +35,10 @@ class WindowEvents {
   virtual void onResize(int width, int height) {}
   virtual void onFocus(bool gained) {}
   virtual void onQuit() {}
+  // Game controller: SDL_GameControllerButton and SDL_GameControllerAxis numbers; axes -1..1
+  // (triggers 0..1).
+  virtual void onPadButton(int button, bool down) {}
+  virtual void onPadAxis(int axis, float value) {}
 };
 
 class Window {
@@ -64,6 +68,12 @@ class Window {
   void setRelativeMouse(bool on);
   bool relativeMouse() const;
   void setSize(int w, int h);
+  // Borderless fullscreen on the window's display, or back to the window it was.
+  void setFullscreen(bool on);
+  bool fullscreen() const;
+  bool hasInputFocus() const;
+  // Moves the system pointer to window pixels (x, y).
+  void warpMouse(Vec2 pos);
   // Starts or stops text-entry events.
   void setTextInput(bool on);
   std::string glInfo() const;  // vendor, renderer and version, for logs
@@ -75,6 +85,7 @@ class Window {
   void* ctx_ = nullptr;
   bool vsync_ = false;
   bool closeRequested_ = false;
+  void* pad_ = nullptr;  // the game controller in use
 };
 
 }  // namespace ct

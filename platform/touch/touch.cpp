@@ -83,6 +83,21 @@ bool TouchControls::shown() const {
   return gameObject().activeInHierarchy();
 }
 
+bool TouchControls::visible() const {
+  if (!autoHide || alwaysVisible) return true;
+  auto* in = Engine::exists() ? Engine::current().findSystem<InputSystem>() : nullptr;
+  return in && in->touchUsed();
+}
+
+void TouchControls::applyVisibility() {
+  auto* g = getComponent<CanvasGroup>();
+  if (!g) g = &gameObject().addComponent<CanvasGroup>();
+  const bool on = visible();
+  g->alpha = on ? 1.f : 0.f;
+  g->interactable = on;
+  g->blocksRaycasts = on;
+}
+
 void TouchControls::setScale(float s) {
   scale_ = s > 0 ? s : 1.f;
   // Each control scales about its own corner pivot, so they stay in their corners.
@@ -105,7 +120,7 @@ GameObject& control(GameObject& parent, const char* name, Vec2 anchor, Vec2 pos,
   r.sizeDelta = Vec2(size);
   auto& img = o.addComponent<Image>();
   img.sprite = sprite;
-  img.color = Color{1, 1, 1, 0.65f};
+  img.color = Color{0.16f, 0.12f, 0.10f, 0.45f};  // dark glass: reads on white walls and bright floors
   return o;
 }
 
@@ -117,7 +132,7 @@ TouchButton& button(GameObject& parent, const char* name, const char* label, Vec
   txt.text = label;
   txt.fontSize = size * 0.22f;
   txt.bold = true;
-  txt.color = Color{0.1f, 0.1f, 0.1f, 1};
+  txt.color = Color{1, 1, 1, 0.95f};
   return o.addComponent<TouchButton>();
 }
 

@@ -60,10 +60,24 @@ class TouchControls : public Component {
   void setScale(float s);
   float scale() const { return scale_; }
 
+  // Drawn and pressable only when wanted. With autoHide (a desktop window turns it on) they show
+  // once a real finger has touched the screen, or always when alwaysVisible (a setting). Hidden
+  // this way the canvas stays shown, so it still says "the player has control".
+  static inline bool autoHide = false;
+  static inline bool alwaysVisible = false;
+  bool visible() const;
+
   static inline Ref<TouchControls> instance;
   void onCreate() override {
     if (!instance) instance = this;
+    applyVisibility();
   }
+  void update() override { applyVisibility(); }
+
+ private:
+  void applyVisibility();
+
+ public:
 
  private:
   float scale_ = 1.f;

@@ -258,6 +258,10 @@ class Selectable : public PointerHandler {
 class Button : public Selectable {
  public:
   UIEvent<> onClick;
+  // Keyboard and controller roles: Enter (Space, E, pad A) presses the default button of what is
+  // on screen when nothing has the focus; Escape (pad B) presses the cancel button.
+  bool isDefault = false;
+  bool isCancel = false;
   // Runs the click listeners as a press would (does not test the pressable flag).
   void click() { onClick.invoke(); }
   void onPointerClick(const PointerEvent& e) override;
@@ -406,6 +410,24 @@ class UISystem : public EngineSystem {
   // and physics layers install this; its components then get the same pointer events).
   std::function<GameObject*(Vec2)> worldPicker;
 
+  // ---- keyboard and controller navigation ----
+  // Arrows, Tab and the pad's d-pad or left stick move a focus between the selectables a click
+  // could reach now; Enter, Space, E and pad A press it; Escape and pad B press the cancel button.
+  // While navigationSuspended() says so (the player is walking), the keys belong to the game.
+  std::function<bool()> navigationSuspended;
+  bool navigationActive() const { return !(navigationSuspended && navigationSuspended()); }
+  // A widget waiting for a key (rebinding) takes the next key that goes down, before anything
+  // else reads it; while set there is no navigation, confirm or back. Cleared after one key.
+  std::function<void(Key)> keyCatcher;
+  // The frontmost pressable cancel button, or null.
+  Button* cancelButton() const;
+  Selectable* focused() const;
+  void setFocus(Selectable* s);
+  // Draw the focus ring: something has the focus and the last input was a key or a controller.
+  bool focusVisible() const;
+  // The selectables a click could reach now, in reading order (top to bottom, then left to right).
+  std::vector<Selectable*> navigable() const;
+
   // Shown canvases, back to front (the draw order).
   std::vector<Canvas*> canvasesBackToFront() const;
   // A canvas's active objects in draw order (parents before children, earlier siblings first);
@@ -426,9 +448,18 @@ class UISystem : public EngineSystem {
   void pointerUp(int id, Vec2 pos, bool canceled);
   GameObject* pick(Vec2 pos) const;  // UI first, then the world picker
 
+  void navigate(InputSystem& in);
+  bool moveFocus(Vec2 dir);
+  Selectable* defaultFocus(const std::vector<Selectable*>& all) const;
+  bool confirm(InputSystem& in, Key k);
+
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Press> presses_;
   Ref<GameObject> hovered_;
+  Ref<Selectable> focus_;
+  bool focusShown_ = false;
+  float stickRepeat_ = 0.f;  // seconds until a held stick moves the focus again
+  Vec2 stickDir_{0.f};
 };
 
 }  // namespace ct

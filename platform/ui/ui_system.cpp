@@ -1,6 +1,7 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ct {
 
@@ -169,6 +170,183 @@ void UISystem::beginFrame() {
     }
   }
   hovered_ = eventTarget(hitTest(in->mousePosition()));
+  if (in->mouseDelta() != Vec2(0.f) || in->mouseButtonDown(mouse::Left)) focusShown_ = false;
+  navigate(*in);
+}
+
+// ---- keyboard and controller navigation ----
+
+namespace {
+constexpr Key kConfirmKeys[] = {Key::Enter, Key::Space, Key::E, Key::PadA};
+constexpr Key kCancelKeys[] = {Key::Escape, Key::PadB};
+constexpr float kStickRepeatSeconds = 0.28f;
+}  // namespace
+
+Selectable* UISystem::focused() const {
+  Selectable* f = focus_.get();
+  return f && isClickable(*f) ? f : nullptr;
+}
+
+void UISystem::setFocus(Selectable* s) { focus_ = s; }
+
+bool UISystem::focusVisible() const { return focusShown_ && focused() && navigationActive(); }
+
+std::vector<Selectable*> UISystem::navigable() const {
+  std::vector<Selectable*> out;
+  std::vector<GameObject*> order;
+  for (Canvas* c : canvasesBackToFront()) {
+    order.clear();
+    collectDrawOrder(*c, order);
+    for (GameObject* o : order)
+      for (auto* sel : o->getComponents<Selectable>())
+        if (sel->enabled() && isClickable(*sel)) out.push_back(sel);
+  }
+  // Reading order, rows first; items within a few pixels of one height count as one row.
+  std::stable_sort(out.begin(), out.end(), [](Selectable* a, Selectable* b) {
+    Vec2 pa = rectOf(a->gameObject()).center(), pb = rectOf(b->gameObject()).center();
+    if (std::abs(pa.y - pb.y) > 4.f) return pa.y < pb.y;
+    return pa.x < pb.x;
+  });
+  return out;
+}
+
+Selectable* UISystem::defaultFocus(const std::vector<Selectable*>& all) const {
+  for (Selectable* s : all)
+    if (auto* b = dynamic_cast<Button*>(s); b && b->isDefault) return s;
+  // Not the way back: a first key press should not be one Enter away from leaving.
+  for (Selectable* s : all)
+    if (auto* b = dynamic_cast<Button*>(s); !b || !b->isCancel) return s;
+  return all.empty() ? nullptr : all.front();
+}
+
+bool UISystem::moveFocus(Vec2 dir) {
+  auto all = navigable();
+  if (all.empty()) return false;
+  Selectable* cur = focused();
+  if (!cur) {
+    focus_ = defaultFocus(all);
+    return true;
+  }
+  // The nearest selectable that lies in that direction, preferring ones in line with this one.
+  Vec2 from = rectOf(cur->gameObject()).center();
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : all) {
+    if (s == cur) continue;
+    Vec2 d = rectOf(s->gameObject()).center() - from;
+    float along = d.x * dir.x + d.y * dir.y;
+    if (along <= 1.f) continue;
+    float across = std::abs(d.x * dir.y - d.y * dir.x);
+    float score = along + 2.f * across;
+    if (!best || score < bestScore) best = s, bestScore = score;
+  }
+  if (best) focus_ = best;
+  return true;
+}
+
+bool UISystem::confirm(InputSystem& in, Key k) {
+  Selectable* f = focused();
+  if (!f) {
+    auto all = navigable();
+    Selectable* d = defaultFocus(all);
+    auto* b = dynamic_cast<Button*>(d);
+    if (!b || !b->isDefault) {
+      // Nothing to confirm yet: the first press shows where the focus is.
+      if (!d) return false;
+      focus_ = d;
+      focusShown_ = true;
+      in.swallow(k);
+      return true;
+    }
+    f = d;
+  }
+  focus_ = f;
+  in.swallow(k);
+  PointerEvent e;
+  e.position = e.pressPosition = rectOf(f->gameObject()).center();
+  e.target = &f->gameObject();
+  f->onPointerClick(e);
+  return true;
+}
+
+Button* UISystem::cancelButton() const {
+  // The frontmost one: a dialog's cancel wins over the HUD's pause button under it.
+  auto canvases = canvasesBackToFront();
+  std::vector<GameObject*> order;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    order.clear();
+    collectDrawOrder(**it, order);
+    for (auto o = order.rbegin(); o != order.rend(); ++o)
+      for (auto* b : (*o)->getComponents<Button>())
+        if (b->isCancel && b->enabled() && isClickable(*b)) return b;
+  }
+  return nullptr;
+}
+
+void UISystem::navigate(InputSystem& in) {
+  if (keyCatcher) {
+    Key k = in.firstKeyDown();
+    if (k == Key::None) return;
+    in.swallow(k);
+    auto catcher = std::move(keyCatcher);
+    keyCatcher = nullptr;
+    catcher(k);
+    return;
+  }
+  // Back works while walking too: it is how a player reaches the pause screen.
+  for (Key k : kCancelKeys) {
+    if (!in.keyDown(k)) continue;
+    if (Button* b = cancelButton()) {
+      in.swallow(k);
+      focus_.reset();
+      b->click();
+      return;
+    }
+  }
+  if (!navigationActive()) {
+    focus_.reset();
+    return;
+  }
+  for (Key k : kConfirmKeys)
+    if (in.keyDown(k) && confirm(in, k)) return;
+
+  Vec2 dir(0.f);
+  if (in.keyDown(Key::Up) || in.keyDown(Key::PadUp)) dir = {0, -1};
+  else if (in.keyDown(Key::Down) || in.keyDown(Key::PadDown)) dir = {0, 1};
+  else if (in.keyDown(Key::Left) || in.keyDown(Key::PadLeft)) dir = {-1, 0};
+  else if (in.keyDown(Key::Right) || in.keyDown(Key::PadRight)) dir = {1, 0};
+  // The stick moves the focus once per push, then again while held.
+  Vec2 stick(in.padAxis(PadAxis::LeftX), in.padAxis(PadAxis::LeftY));
+  Vec2 stickDir(0.f);
+  if (std::abs(stick.x) > 0.6f || std::abs(stick.y) > 0.6f)
+    stickDir = std::abs(stick.x) > std::abs(stick.y) ? Vec2(stick.x > 0 ? 1.f : -1.f, 0.f)
+                                                     : Vec2(0.f, stick.y > 0 ? 1.f : -1.f);
+  stickRepeat_ -= static_cast<float>(Time::unscaledDeltaTime());
+  if (stickDir != Vec2(0.f) && (stickDir != stickDir_ || stickRepeat_ <= 0)) {
+    dir = stickDir;
+    stickRepeat_ = kStickRepeatSeconds;
+  }
+  stickDir_ = stickDir;
+
+  // A focused slider takes left and right for its value.
+  if (auto* sl = dynamic_cast<Slider*>(focused()); sl && dir.y == 0 && dir.x != 0) {
+    float step = sl->wholeNumbers ? 1.f : (sl->maxValue - sl->minValue) / 20.f;
+    sl->setValue(sl->value() + dir.x * step);
+    focusShown_ = true;
+    return;
+  }
+  if (in.keyDown(Key::Tab)) {
+    auto all = navigable();
+    if (all.empty()) return;
+    auto it = std::find(all.begin(), all.end(), focused());
+    bool back = in.key(Key::Shift);
+    if (it == all.end()) focus_ = defaultFocus(all);
+    else if (back) focus_ = it == all.begin() ? all.back() : *(it - 1);
+    else focus_ = (it + 1 == all.end()) ? all.front() : *(it + 1);
+    focusShown_ = true;
+    return;
+  }
+  if (dir != Vec2(0.f) && moveFocus(dir)) focusShown_ = true;
 }
 
 void UISystem::sceneUnloading(Scene&) {

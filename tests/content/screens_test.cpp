@@ -330,4 +330,63 @@ TEST_F(ContentScreensTest, TheRideViewsCycleTheTurningHintGoesAwayAndADragTurnsT
   EXPECT_TRUE(spin->enabled());
 }
 
+// What a player is told when a press cannot do what it says: a locked level, a link with no
+// browser to open it. The notice clears itself in real time, paused or not.
+TEST_F(ContentScreensTest, ALockedLevelAndAnUnopenableLinkSaySoOnScreen) {
+  open(game::scenes::index::LevelSelection);
+  ASSERT_TRUE(shown("ShelterLevel3Lock"));
+  ASSERT_TRUE(press("ShelterLevel3Lock"));
+  EXPECT_EQ(engine.activeSceneName(), game::scenes::LevelSelection);  // nothing loads
+  ASSERT_TRUE(shown("LinkNotice"));
+  EXPECT_EQ(find("LinkNoticeText")->getComponent<ct::TextLabel>()->text,
+            "Level 3 is locked. Finish level 2 to open it.");
+  ct::Time::setTimeScale(0);
+  run(7);
+  EXPECT_FALSE(shown("LinkNotice"));
+  ct::Time::setTimeScale(1);
+
+  open(game::scenes::index::MainMenu);
+  ct::Device::setLinkOpener([](const std::string&) { return false; });  // no browser on this machine
+  ASSERT_TRUE(press("PrivacyButton"));
+  ASSERT_TRUE(press("PrivacyPanel_Read"));
+  ASSERT_TRUE(shown("LinkNotice"));
+  EXPECT_TRUE(find("LinkNoticeText")->getComponent<ct::TextLabel>()->text.starts_with(
+      "No web browser could be opened. The page is http"));
+}
+
+}  // namespace
+
+namespace {
+
+// Esc from the keyboard: opens the quit question on the menu and closes it again, closes the
+// settings panel, and walks back a screen; Enter presses a screen's main button.
+TEST_F(ContentScreensTest, EscAndEnterWorkTheMenusLikeTheirButtons) {
+  auto& in = ct::InputSystem::get();
+  auto tap = [&](ct::Key k) {
+    in.feedKey(k, true);
+    engine.tick(kFrame);
+    in.feedKey(k, false);
+    engine.tick(kFrame);
+  };
+  open(game::scenes::index::MainMenu);
+  run(0.1);
+  tap(ct::Key::Escape);
+  EXPECT_TRUE(shown("ExitPanel"));
+  tap(ct::Key::Escape);
+  EXPECT_FALSE(shown("ExitPanel"));
+  EXPECT_TRUE(shown("MenuPage"));
+  EXPECT_EQ(ct::Device::record().quits, 0);
+
+  ASSERT_TRUE(press("SettingsButton"));
+  ASSERT_TRUE(shown("SettingsPanel"));
+  tap(ct::Key::Escape);
+  EXPECT_FALSE(shown("SettingsPanel"));
+  EXPECT_FALSE(shown("ExitPanel"));  // the key closed the panel and nothing else
+
+  tap(ct::Key::Enter);  // Play
+  ASSERT_TRUE(at(game::scenes::ModeSelection));
+  tap(ct::Key::Escape);  // back
+  EXPECT_TRUE(at(game::scenes::MainMenu));
+}
+
 }  // namespace

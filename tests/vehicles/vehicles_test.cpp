@@ -125,13 +125,13 @@ TEST_F(VehicleTest, AFreshInstallOwnsModelZeroAndCannotAffordTheRest) {
   open();
   EXPECT_EQ(engine.timeScale(), 1);
   EXPECT_EQ(save.getInt(keys::buyItemKey(0)), 1);
-  EXPECT_EQ(text(vs->totalCashText), "0");
+  EXPECT_EQ(text(vs->totalCashText), "$ 0");  // cash reads the same on every line
   EXPECT_FALSE(on(vs->Play));
   EXPECT_TRUE(on(vs->selectButton));
   EXPECT_FALSE(on(vs->buyButton));
 
   vs->Next();
-  EXPECT_EQ(text(vs->PriceText), "500");
+  EXPECT_EQ(text(vs->PriceText), "$ 500");
   EXPECT_TRUE(on(vs->buyButton));
   EXPECT_FALSE(on(vs->selectButton));
   vs->Buy();
@@ -146,7 +146,7 @@ TEST_F(VehicleTest, AFreshInstallOwnsModelZeroAndCannotAffordTheRest) {
 TEST_F(VehicleTest, BuyingFiveHundredWithEightHundredLeavesThreeHundred) {
   save.setInt(keys::Cash, 800);
   open();
-  EXPECT_EQ(text(vs->totalCashText), "800");
+  EXPECT_EQ(text(vs->totalCashText), "$ 800");
   vs->Next();
   vs->Buy();
   EXPECT_TRUE(on(vs->ConfirmBuy));
@@ -327,6 +327,7 @@ TEST_F(DresserTest, DressesTheRiderInTheEquippedSkinAndFallsBackWhenOutOfRange) 
     EXPECT_EQ(up->HelmatMaterial->mainTexture, skin.HelmatTexture) << c.stored;
     EXPECT_EQ(up->BikeMaterial->mainTexture, skin.BikeTexture) << c.stored;
     EXPECT_EQ(ct::log::containsSubstring("does not exist"), c.stored != c.used) << c.stored;
+    EXPECT_EQ(save.getInt(keys::EquipedItem), c.used) << "written back: " << c.stored;
   }
 }
 

@@ -169,3 +169,105 @@ TEST(InputNames, KeyNamesRoundTrip) {
   }
   EXPECT_EQ(keyFromName("NoSuchKey"), Key::None);
 }
+
+// ---- the held pointer ----
+
+#include "platform/input/pointer_lock.h"
+
+TEST(PointerLockTest, HeldExactlyWhileThePlayerHasControlOfAFocusedWindow) {
+  using S = PointerLock::Situation;
+  struct Case {
+    const char* what;
+    S s;
+    bool held;
+  };
+  const Case cases[] = {
+      {"walking", {true, true, false, false, false}, true},
+      {"window in the background", {false, true, false, false, false}, false},
+      {"pause, popup or cutscene", {true, false, false, false, false}, false},
+      {"UI at the middle of the screen", {true, true, true, false, false}, false},
+      {"a bot drives the run", {true, true, false, false, true}, false},
+  };
+  for (const Case& c : cases) {
+    PointerLock lock;
+    lock.update(c.s);
+    EXPECT_EQ(lock.held(), c.held) << c.what;
+  }
+}
+
+TEST(PointerLockTest, TakingWaitsForTheButtonsButLettingGoNeverWaits) {
+  PointerLock lock;
+  PointerLock::Situation s{true, true, false, true, false};  // a click that closed a popup is still down
+  EXPECT_FALSE(lock.update(s));
+  EXPECT_FALSE(lock.held());
+  s.buttonHeld = false;
+  EXPECT_TRUE(lock.update(s));  // reports the change once
+  EXPECT_TRUE(lock.held());
+  EXPECT_FALSE(lock.update(s));
+  s.buttonHeld = true;  // holding a button while walking keeps it
+  EXPECT_FALSE(lock.update(s));
+  EXPECT_TRUE(lock.held());
+  s.playerHasControl = false;  // a popup opens under the held button
+  EXPECT_TRUE(lock.update(s));
+  EXPECT_FALSE(lock.held());
+}
+
+TEST_F(InputTest, AHeldPointerMovesOnlyByDeltasAndCanBePlacedWithoutMotion) {
+  in.feedMouseMove({100, 100});
+  frame();
+  in.feedMousePlace({640, 360});
+  frame();
+  EXPECT_EQ(Input::mousePosition(), Vec2(640, 360));
+  EXPECT_EQ(in.mouseDelta(), Vec2(0.f));
+  in.feedMouseDelta({12, -4});
+  in.feedMouseDelta({3, 0});
+  frame();
+  EXPECT_EQ(in.mouseDelta(), Vec2(15, -4));
+  EXPECT_EQ(Input::mousePosition(), Vec2(640, 360));
+}
+
+TEST_F(InputTest, RebindingSwapsKeysSoNoKeyDoesTwoThings) {
+  Bindings::resetAll();
+  EXPECT_TRUE(Bindings::rebind(Action::Jump, Key::E));  // E was Interact's
+  EXPECT_EQ(Bindings::key(Action::Jump), Key::E);
+  EXPECT_EQ(Bindings::key(Action::Interact), Key::Space);
+  for (Key k : {Key::Escape, Key::F11, Key::F12, Key::PadA, Key::None})
+    EXPECT_FALSE(Bindings::rebind(Action::Run, k)) << keyName(k);
+  EXPECT_EQ(Bindings::key(Action::Run), Key::Shift);
+  // The bound key and the controller button both work; the old key no longer does.
+  in.feedKey(Key::E, true);
+  frame();
+  EXPECT_TRUE(Bindings::down(Action::Jump));
+  in.feedKey(Key::E, false);
+  in.feedKey(Key::PadA, true);
+  frame();
+  EXPECT_TRUE(Bindings::down(Action::Jump));
+  in.feedKey(Key::Space, true);
+  frame();
+  EXPECT_FALSE(Bindings::held(Action::Run));
+  EXPECT_TRUE(Bindings::down(Action::Interact));
+  Bindings::resetAll();
+}
+
+TEST_F(InputTest, ControllerSticksAddToTheMovementAxesPastTheDeadZone) {
+  struct Case {
+    float lx, ly;
+    float horizontal, vertical;
+  };
+  // SDL's stick y is down-positive: pushing forward reads negative and walks forward.
+  for (Case c : {Case{0.f, -1.f, 0.f, 1.f}, Case{0.5f, 0.f, 0.5f, 0.f}, Case{0.1f, 0.15f, 0.f, 0.f},
+                 Case{-1.f, 1.f, -1.f, -1.f}}) {
+    in.feedPadAxis(PadAxis::LeftX, c.lx);
+    in.feedPadAxis(PadAxis::LeftY, c.ly);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), c.horizontal) << c.lx << "," << c.ly;
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), c.vertical) << c.lx << "," << c.ly;
+  }
+  EXPECT_EQ(Input::lastDevice(), InputDevice::Gamepad);
+  // A key and the stick together stay within -1..1.
+  in.feedPadAxis(PadAxis::LeftY, -1.f);
+  in.feedKey(Key::W, true);  // the last thing used decides what the HUD names
+  frame();
+  EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 1.f);
+  EXPECT_EQ(Input::lastDevice(), InputDevice::KeyboardMouse);
+}

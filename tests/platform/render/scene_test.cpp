@@ -321,3 +321,35 @@ TEST(InputPump, MapsKeysAndKeepsTheScreenSize) {
   pump.onQuit();
   EXPECT_TRUE(engine.quitRequested());
 }
+
+// Close up a label keeps its on-screen size; one that would sit in the HUD's top band fades out.
+TEST_F(SceneRenderTest, WorldLabelsStayReadableSizeAndKeepOutOfTheTopBand) {
+  const float oldMax = WorldLabel::maxScreenFraction, oldTop = WorldLabel::clearTopFraction;
+  WorldLabel::maxScreenFraction = 0.045f;
+  WorldLabel::clearTopFraction = 0.25f;
+  GameObject& post = engine.createObject("Post");
+  post.transform().setPosition({0, 1, -5});  // one metre in front of the camera
+  auto& label = post.addComponent<WorldLabel>();
+  label.text = "Food Rack";
+  label.heightOffset = 0;
+  label.size = 0.3f;  // would be about a fifth of the screen this close
+  label.background = Color{0, 0, 0, 1};
+  cam->clearColor = Color::rgb(1, 1, 1);
+  Bitmap img = draw();
+  EXPECT_EQ(stats.labels, 1);
+  // The dark plate's height in the middle column is capped near 4.5% of 720 (plus padding).
+  int plate = 0;
+  for (int y = 0; y < 720; ++y) plate += pixel(img, 640, y).r < 40;
+  EXPECT_GT(plate, 20);
+  EXPECT_LT(plate, 60);
+
+  post.transform().setPosition({0, 1.9f, -4});  // about 80 px from the top of the view
+  WorldLabel::clearTopFraction = 0.f;
+  draw();
+  EXPECT_EQ(stats.labels, 1);  // on screen
+  WorldLabel::clearTopFraction = 0.25f;
+  draw();
+  EXPECT_EQ(stats.labels, 0);  // but inside the band the HUD uses
+  WorldLabel::maxScreenFraction = oldMax;
+  WorldLabel::clearTopFraction = oldTop;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// When the window holds the mouse pointer: hidden, its motion only turns the view, and clicks
+// go to the world through the middle of the screen. It is held while the player walks and looks
+// and let go whenever something else takes the screen, so a menu is never under a hidden pointer.
+#include "platform/core/math.h"
+
+namespace ct {
+
+class PointerLock {
+ public:
+  struct Situation {
+    bool windowFocused = true;
+    bool playerHasControl = false;  // the player body takes input (no pause, popup, cutscene)
+    bool screenTaken = false;       // UI that takes clicks sits at the middle of the screen
+    bool buttonHeld = false;        // a mouse button is down (a press that began on UI ends first)
+    bool disabled = false;          // a bot drives the run
+  };
+  // Moves to the state the situation asks for; true when held() changed.
+  bool update(const Situation& s);
+  bool held() const { return held_; }
+  // Where the pointer is put while held (and where it reappears): the middle of the screen.
+  static Vec2 restingPoint(Vec2 screenSize) { return screenSize * 0.5f; }
+
+ private:
+  bool held_ = false;
+};
+
+}  // namespace ct

@@ -353,13 +353,13 @@ void addRideCarousel(ct::GameObject& hud, VehicleSelection& vs, const std::vecto
   const float contentWidth = kView + kSpacing * static_cast<float>(std::max(n - 1, 0));
   auto& list = ui::group(view, "RideList", ui::at(0.f, 0.5f).sized(contentWidth, kHeight));
   for (int i = 0; i < n; ++i) {
-    auto& b = ui::button(list, "Ride" + std::to_string(i + 1), "", ui::at(0.f, 0.5f).sized(150.f, 44.f), {},
+    auto& b = ui::button(list, "Ride" + std::to_string(i + 1), "", ui::at(0.f, 0.5f).sized(148.f, 44.f), {},
                          ui::Style::Secondary);
     auto* r = b.gameObject().getComponent<ct::UIRect>();
     r->pivot = {0.5f, 0.5f};  // the swipe scales each name about its centre
     r->anchoredPosition = {kView * 0.5f + kSpacing * static_cast<float>(i), 0.f};
     ui::label(b.gameObject(), "Ride" + std::to_string(i + 1) + "Label", names[static_cast<size_t>(i)],
-              ui::fillParent(6.f), 18.f, ui::palette::onButton)
+              ui::fillParent(6.f), 14.f, ui::palette::onButton)
         .bold = true;
     b.gameObject().addComponent<ct::CanvasGroup>();
   }

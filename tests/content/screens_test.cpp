@@ -264,7 +264,7 @@ TEST_F(ContentScreensTest, TheRideStripPagesToTheNameChosenAndFollowsThePagingBu
   EXPECT_FALSE(press("Ride3"));  // two names away: faded out
   ASSERT_TRUE(press("Ride2"));
   run(1.5);
-  EXPECT_EQ(price->text, "500");
+  EXPECT_EQ(price->text, "$ 500");
 
   // Drag the bar to three quarters and let go: the fourth ride is chosen.
   auto* barObj = find("RideCarouselBar");
@@ -279,12 +279,12 @@ TEST_F(ContentScreensTest, TheRideStripPagesToTheNameChosenAndFollowsThePagingBu
   in.feedMouseButton(ct::mouse::Left, false);
   run(2);
   EXPECT_NEAR(bar->value(), 0.75f, 0.01f);
-  EXPECT_EQ(price->text, "2500");
+  EXPECT_EQ(price->text, "$ 2500");
   EXPECT_GT(find("Ride4")->transform().localScale().x, 1.2f);
 
   ASSERT_TRUE(press("PreviousButton"));
   run(2);
-  EXPECT_EQ(price->text, "1200");
+  EXPECT_EQ(price->text, "$ 1200");
   EXPECT_NEAR(bar->value(), 0.5f, 0.01f);
   EXPECT_GT(find("Ride3")->transform().localScale().x, 1.2f);
   EXPECT_LT(find("Ride4")->transform().localScale().x, 0.85f);

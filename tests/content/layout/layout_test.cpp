@@ -157,6 +157,12 @@ class LayoutTest : public ::testing::Test {
       const bool widget = sel || (o.getComponent<ct::TextLabel>() && !o.getComponent<ct::TextLabel>()->text.empty());
       if (!widget) return;
       const ct::Rect r = ct::rectOf(o);
+      // A scroll view draws only what lies inside it: an entry scrolled out of it is not on screen.
+      for (const ct::GameObject* p = o.parent(); p; p = p->parent())
+        if (auto* sr = p->getComponent<ct::ScrollRect>(); sr && sr->enabled()) {
+          if (overlapArea(r, ct::rectOf(*p)) <= 0.f) return;
+          break;
+        }
       if (!inside(screen, r)) faults.push_back(where + ": " + o.name() + " " + str(r) + " is off the screen");
       // Inside the nearest panel it sits on.
       for (ct::GameObject* p = o.parent(); p && p != layer.parent(); p = p->parent()) {

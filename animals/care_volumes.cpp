@@ -422,9 +422,11 @@ void BathCountdown::onEnable() {
 
 void BathCountdown::update() {
   left_ -= static_cast<float>(ct::Time::deltaTime());
-  if (label) {
+  if (label || worldLabel) {
     const int s = static_cast<int>(std::ceil(std::max(left_, 0.f)));
-    label->text = "Bath " + std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+    const std::string t = "Bath " + std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
+    if (label) label->text = t;
+    if (worldLabel) worldLabel->text = t;
   }
   if (left_ > 0 || fired_) return;
   fired_ = true;

@@ -253,7 +253,8 @@ class L10TubTimerOff : public TubTimer {
 class BathCountdown : public ct::Component {
  public:
   float seconds = 10.f;
-  ct::Ref<ct::TextLabel> label;  // optional: "Bath 0:07"
+  ct::Ref<ct::TextLabel> label;        // optional: "Bath 0:07"
+  ct::Ref<ct::WorldLabel> worldLabel;  // optional: the same over the tub
   float remaining() const { return left_; }
   void onEnable() override;
   void update() override;

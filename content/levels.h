@@ -4,6 +4,7 @@
 // level: one content file that defines its LevelContent, and its row in levels.cpp.
 #include "base/careers.h"
 #include "content/gameplay_parts.h"
+#include "content/shelter_animals.h"
 
 #include <span>
 #include <string>
@@ -31,6 +32,7 @@ struct LevelSite {
   const gameplay::DirectorHud& hud;
   const gameplay::Grounds& grounds;  // the shelter's stations
   ct::Vec3 storeStart;               // the store's player start, in world space
+  const gameplay::ShelterAnimals* animals = nullptr;  // the shelter's animals and care volumes
 };
 
 // A level's own file: its objects and director, and the bot's route.

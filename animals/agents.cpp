@@ -122,6 +122,8 @@ void DogNavMesh::update() {
       const float margin = (navMeshAgent ? navMeshAgent->stoppingDistance : 0.f) + 0.15f;
       if (std::hypot(d.x, d.z) <= margin && std::abs(d.y) < 1.f) {
         if (animator) animator->play("Eating");
+        // Raised here so the body shows drinking; the drink's own routine lowers it.
+        setBool(animator, "IsDrinking", true);
         // The drink ends by itself once the dog has had its time at the bowl.
         if (!drinkTimer_) {
           drinkTimer_ = true;

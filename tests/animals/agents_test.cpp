@@ -92,7 +92,8 @@ TEST_F(TobbyTest, FoodServedWhileStillStartsEatingAtOnceAndEndsTenSecondsLaterWh
   frames(1);
   EXPECT_TRUE(anim().getBool("IsEating"));
   EXPECT_NEAR(flatDistance(destination(), eat->transform().position()), 0, 1e-3f);
-  EXPECT_NEAR(yawOf(*dog), 0, 1e-3f);  // took the eating facing
+  agent->update();  // the facing as the step leaves it, before the walk turns the dog
+  EXPECT_NEAR(yawOf(*dog), 0, 1e-3f);
   seconds(10 - kFrame);                 // 9.75 s after the first still frame
   EXPECT_TRUE(agent->FoodServed);
   frames(1);
@@ -105,9 +106,14 @@ TEST_F(TobbyTest, FoodServedWhileStillStartsEatingAtOnceAndEndsTenSecondsLaterWh
 }
 
 TEST_F(TobbyTest, ASecondMealWithinTenSecondsIsEndedEarlyByTheFirstServingsRoutines) {
+  // At the bowl already: it stands still, so a routine instance starts in every frame.
+  dog->getComponent<ct::NavAgent>()->warp(eat->transform().position());
+  frames(1);
   agent->FoodServed = true;
-  seconds(10);  // first meal over at 10 s; the instances of 0.25 s .. 9.75 s are still running
+  seconds(10);  // the serving frame and 9.75 s more
+  frames(1);    // first meal over; the instances of the later frames are still running
   ASSERT_FALSE(agent->FoodServed);
+  ASSERT_GT(ct::log::count("Enters delay function"), 30u);
   frames(2);
   agent->FoodServed = true;
   frames(1);
@@ -120,6 +126,7 @@ TEST_F(TobbyTest, FoodAndWaterTogetherHeadForTheWaterButEatingStillStarts) {
   frames(1);
   EXPECT_NEAR(flatDistance(destination(), drink->transform().position()), 0, 1e-3f);
   EXPECT_TRUE(anim().getBool("IsEating"));
+  agent->update();
   EXPECT_NEAR(yawOf(*dog), 90, 1e-2f);
 }
 
@@ -272,6 +279,7 @@ TEST_F(AgentFixture, VariantsCarriedThroughThePlayAreaKeepTheBallAsDestinationAn
   EXPECT_NEAR(flatDistance(dog.getComponent<ct::NavAgent>()->destination(), ball->transform().position()), 0, 1e-3f);
   EXPECT_EQ(a.currentState(), "Idle");
   EXPECT_TRUE(a.getBool("Playing"));
+  d.update();
   EXPECT_NEAR(yawOf(dog), 45, 1e-2f);
 }
 

@@ -3,6 +3,7 @@
 #include "animals/agents.h"
 #include "animals/care_guidance.h"
 #include "platform/anim/animator.h"
+#include "platform/fx/fx.h"
 #include "shelter/objectives.h"
 
 namespace game {
@@ -28,7 +29,11 @@ void AnimalPickUp::onDestroy() {
 }
 
 void AnimalPickUp::PickedUp(ct::GameObject& obj) {
-  if (ct::Animator* a = animalAnimatorForTag(obj.tag())) a->setBool("IsPicked", true);
+  if (ct::Animator* a = animalAnimatorForTag(obj.tag())) {
+    a->setBool("IsPicked", true);
+    // Its name would cover the view while it is in the player's arms.
+    if (auto* l = obj.getComponent<ct::WorldLabel>()) l->setEnabled(false);
+  }
   if (ct::NavAgent* n = animalNavAgentForTag(obj.tag()); n && &n->gameObject() == &obj) {
     carriedAgent_ = n;
     agentWasOn_ = n->enabled();
@@ -42,7 +47,10 @@ void AnimalPickUp::PickedUp(ct::GameObject& obj) {
 }
 
 void AnimalPickUp::PutDown(ct::GameObject& obj) {
-  if (ct::Animator* a = animalAnimatorForTag(obj.tag())) a->setBool("IsPicked", false);
+  if (ct::Animator* a = animalAnimatorForTag(obj.tag())) {
+    a->setBool("IsPicked", false);
+    if (auto* l = obj.getComponent<ct::WorldLabel>()) l->setEnabled(true);
+  }
   if (carriedAgent_ && &carriedAgent_->gameObject() == &obj) {
     if (agentWasOn_) carriedAgent_->setEnabled(true);
     carriedAgent_ = nullptr;

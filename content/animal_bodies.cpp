@@ -110,7 +110,8 @@ void buildBody(ct::GameObject& root, const Look& l) {
     piece(neck, "Mane", S::Box, {0, 0.05f, -0.55f}, {0.35f, 1.4f, 0.5f}, l.dark);
   }
   auto& head = pivot(root, "Head", neckAt);
-  piece(head, "Skull", S::Sphere, {0, 0.04f * s, 0.1f * s}, Vec3(0.28f, 0.26f, 0.28f) * s, l.coat);
+  piece(head, "Skull", S::Sphere, {0, 0.04f * s, 0.1f * s},
+        (horse ? Vec3(0.2f, 0.22f, 0.34f) : Vec3(0.28f, 0.26f, 0.28f)) * s, l.coat);
   piece(head, "Muzzle", S::Box, {0, -0.02f * s, 0.25f * s}, Vec3(0.15f, 0.12f, horse ? 0.3f : 0.16f) * s, l.patch);
   piece(head, "Nose", S::Sphere, {0, 0.02f * s, (horse ? 0.4f : 0.33f) * s}, Vec3(0.06f, 0.05f, 0.05f) * s, l.dark);
   for (float side : {-1.f, 1.f}) {
@@ -121,7 +122,7 @@ void buildBody(ct::GameObject& root, const Look& l) {
       piece(head, ear, S::Box, {side * 0.14f * s, 0.02f * s, 0.06f * s}, Vec3(0.05f, 0.18f, 0.1f) * s, l.dark,
             {0, 0, side * 12.f});
     else
-      piece(head, ear, S::Box, {side * 0.08f * s, 0.2f * s, 0.05f * s}, Vec3(0.07f, 0.12f, 0.04f) * s,
+      piece(head, ear, S::Box, {side * 0.08f * s, 0.19f * s, 0.06f * s}, Vec3(0.07f, 0.08f, 0.035f) * s,
             l.pointedEars ? l.coat : l.dark, {0, 0, -side * 15.f});
   }
 
@@ -164,7 +165,7 @@ ct::AnimClipPtr walkClip(float s) {
 ct::AnimClipPtr idleClip(float s) {
   auto c = std::make_shared<ct::AnimClip>("Idle", 2.4f, true);
   using Ch = ct::ClipChannel;
-  c->swing("Body", Ch::Scale, {0.015f, 0.03f, 0}, 0.f, 1, 8, {1, 1, 1});
+  c->swing("Body", Ch::Scale, {0.015f, 0.03f, 0}, 0.f, 1);
   c->swing("Tail", Ch::Rotation, {0, 18, 0}, 0.f, 2);
   c->swing("Head", Ch::Rotation, {0, 12, 0}, 0.1f, 1);
   (void)s;
@@ -202,7 +203,7 @@ ct::AnimClipPtr sleepClip(float s, float legLength) {
   using Ch = ct::ClipChannel;
   const float drop = 0.3f * s * legLength;
   c->swing("Body", Ch::Position, {0, 0.008f * s, 0}, 0.f, 1, 8, {0, -drop, 0});
-  c->swing("Body", Ch::Scale, {0.03f, 0.03f, 0}, 0.f, 1, 8, {1, 1, 1});
+  c->swing("Body", Ch::Scale, {0.03f, 0.03f, 0}, 0.f, 1);
   c->rot("Head", 0, {30, 0, 0}).pos("Head", 0, {0, -drop - 0.05f * s, 0.02f * s});
   c->rot("LegFL", 0, {-80, 0, 0}).rot("LegFR", 0, {-80, 0, 0});
   c->rot("LegBL", 0, {80, 0, 0}).rot("LegBR", 0, {80, 0, 0});

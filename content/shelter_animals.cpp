@@ -93,6 +93,9 @@ template <class V> V& volume(ct::GameObject& parent, std::string name, Vec3 cent
   return world::trigger(parent, std::move(name), center, size).addComponent<V>();
 }
 
+// Volumes at the same place share one trigger: each tests its own tag.
+template <class V> V& onTrigger(ct::GameObject& trigger) { return trigger.addComponent<V>(); }
+
 void tubRefs(TubVolume& v, const TubEffects& fx, const AnimalHudRefs& hud, ct::GameObject& timer,
              ct::GameObject* putBack, ct::Ref<ct::ParticleEffect> heart) {
   v.TubTimer = &timer;
@@ -366,44 +369,43 @@ ShelterAnimals buildShelterAnimals(ct::GameObject& env, const Grounds& g, const 
                     &bathTimer<L8TubTimerOff>(timers, "DaisyBathTimer"),
                     &bathTimer<L10TubTimerOff>(timers, "AkiroBathTimer")};
   const Vec3 tubVol{2.6f, 1.2f, 1.5f}, tubAt = kTub + Vec3(0, 0.3f, 0);
-  auto& t1 = volume<TubDetection>(vols, "TubDetection", tubAt, tubVol);
-  tubRefs(t1, fx, hud, *out.bathTimers[0], &putBack, burst(t1.gameObject(), "Heart", heartC));
-  auto& t2 = volume<CeasarInTubDetection>(vols, "CeasarInTubDetection", tubAt, tubVol);
-  tubRefs(t2, fx, hud, *out.bathTimers[1], &putBack, burst(t2.gameObject(), "Heart", heartC));
-  auto& t3 = volume<DaisyInTubDetection>(vols, "DaisyInTubDetection", tubAt, tubVol);
-  tubRefs(t3, fx, hud, *out.bathTimers[2], &putBack, burst(t3.gameObject(), "Heart", heartC));
-  auto& t4 = volume<AkiroInBathTub>(vols, "AkiroInBathTub", tubAt, tubVol);
-  tubRefs(t4, fx, hud, *out.bathTimers[3], &putBack, burst(t4.gameObject(), "Heart", heartC));
+  auto& tubTrigger = world::trigger(vols, "TubVolumes", tubAt, tubVol);
+  auto& t1 = onTrigger<TubDetection>(tubTrigger);
+  tubRefs(t1, fx, hud, *out.bathTimers[0], &putBack, burst(tubTrigger, "Heart", heartC));
+  auto& t2 = onTrigger<CeasarInTubDetection>(tubTrigger);
+  auto& t3 = onTrigger<DaisyInTubDetection>(tubTrigger);
+  auto& t4 = onTrigger<AkiroInBathTub>(tubTrigger);
+  tubRefs(t2, fx, hud, *out.bathTimers[1], &putBack, t1.Heart);
+  tubRefs(t3, fx, hud, *out.bathTimers[2], &putBack, t1.Heart);
+  tubRefs(t4, fx, hud, *out.bathTimers[3], &putBack, t1.Heart);
   volume<NearTubNavMeshOff>(vols, "NearTubNavMeshOff", kTub + Vec3(0, 0.9f, -1.2f), {4.f, 1.8f, 2.6f});
 
   // The walking track: every animal's start and end volumes at the two ends.
   const Vec3 trackVol{3.2f, 1.6f, 1.6f};
   const Vec3 startAt = g.trackStart + Vec3(0, 0.8f, 0), endAt = g.trackEnd + Vec3(0, 0.8f, 0);
-  volume<WalkStartingPoint>(vols, "WalkStartingPoint", startAt, trackVol);
-  volume<Track2Detection>(vols, "Track2Detection", startAt, trackVol);
-  volume<Track3Detection>(vols, "Track3Detection", startAt, trackVol);
-  volume<TrackDetectionL9>(vols, "TrackDetectionL9", startAt, trackVol);
-  volume<BlackCatTrackPutBack>(vols, "BlackCatTrackPutBack", startAt, trackVol);
-  auto& e1 = volume<TrackEnds>(vols, "TrackEnds", endAt, trackVol);
-  e1.Smile = burst(e1.gameObject(), "Smile", smileC);
-  auto& e2 = volume<L5TrackEnds>(vols, "L5TrackEnds", endAt, trackVol);
-  e2.Star = burst(e2.gameObject(), "Star", starC);
-  auto& e3 = volume<Track3Ends>(vols, "Track3Ends", endAt, trackVol);
-  e3.Star = burst(e3.gameObject(), "Star", starC);
-  auto& e4 = volume<Dog4TrackEnds>(vols, "Dog4TrackEnds", endAt, trackVol);
-  e4.Smile = burst(e4.gameObject(), "Smile", smileC);
-  volume<BlackCatTrackEndDetection>(vols, "BlackCatTrackEndDetection", endAt, trackVol);
+  auto& start = world::trigger(vols, "TrackStartVolumes", startAt, trackVol);
+  onTrigger<WalkStartingPoint>(start);
+  onTrigger<Track2Detection>(start);
+  onTrigger<Track3Detection>(start);
+  onTrigger<TrackDetectionL9>(start);
+  onTrigger<BlackCatTrackPutBack>(start);
+  auto& end = world::trigger(vols, "TrackEndVolumes", endAt, trackVol);
+  const auto endSmile = burst(end, "Smile", smileC), endStar = burst(end, "Star", starC);
+  onTrigger<TrackEnds>(end).Smile = endSmile;
+  onTrigger<L5TrackEnds>(end).Star = endStar;
+  onTrigger<Track3Ends>(end).Star = endStar;
+  onTrigger<Dog4TrackEnds>(end).Smile = endSmile;
+  onTrigger<BlackCatTrackEndDetection>(end);
 
   // The play area.
   const Vec3 playAt{28.f, 0.6f, -2.f}, playVol{11.6f, 1.2f, 11.6f};
-  auto& p1 = volume<TobbyPlaygroundDetectionL4>(vols, "TobbyPlaygroundDetectionL4", playAt, playVol);
-  p1.Star = burst(p1.gameObject(), "Star", starC);
-  auto& p2 = volume<PlaygroundDetectionDog2>(vols, "PlaygroundDetectionDog2", playAt, playVol);
-  p2.Smile = burst(p2.gameObject(), "Smile", smileC);
-  auto& p3 = volume<Dog3PlaygroundDetection>(vols, "Dog3PlaygroundDetection", playAt, playVol);
-  p3.Smile = burst(p3.gameObject(), "Smile", smileC);
-  auto& p4 = volume<Dog4PlaygroundDetection>(vols, "Dog4PlaygroundDetection", playAt, playVol);
-  p4.Heart = burst(p4.gameObject(), "Heart", heartC);
+  auto& play = world::trigger(vols, "PlayAreaVolumes", playAt, playVol);
+  const auto playStar = burst(play, "Star", starC), playSmile = burst(play, "Smile", smileC),
+             playHeart = burst(play, "Heart", heartC);
+  onTrigger<TobbyPlaygroundDetectionL4>(play).Star = playStar;
+  onTrigger<PlaygroundDetectionDog2>(play).Smile = playSmile;
+  onTrigger<Dog3PlaygroundDetection>(play).Smile = playSmile;
+  onTrigger<Dog4PlaygroundDetection>(play).Heart = playHeart;
 
   // ---- food and water to carry: at the food rack for the dogs and the cat, the porch for Blaze ----
   auto& servings = root.createChild("Servings");

@@ -52,7 +52,7 @@ Look lookOf(AnimalKind k) {
       break;
     case AnimalKind::Blaze:  // a chestnut horse with a dark mane
       l.coat = ct::Color::hex(0x8B4A26), l.patch = ct::Color::hex(0xF2EEE6), l.dark = ct::Color::hex(0x2A1A12);
-      l.size = 2.2f, l.legLength = 1.5f, l.neck = 0.35f, l.mane = true;
+      l.size = 1.8f, l.legLength = 1.5f, l.neck = 0.35f, l.mane = true;
       break;
   }
   return l;
@@ -221,7 +221,9 @@ ct::AnimClipPtr bathClip(float s) {
   c->swing("Tail", Ch::Rotation, {0, 40, 0}, 0.f, 2);
   c->rot("LegBL", 0, {-50, 0, 0}).rot("LegBR", 0, {-50, 0, 0});
   c->pos("LegBL", 0, {0, -0.05f * s, 0.06f * s}).pos("LegBR", 0, {0, -0.05f * s, 0.06f * s});
-  c->pos("Body", 0, {0, -0.06f * s, 0});
+  c->pos("Body", 0, {0, -0.12f * s, 0});
+  c->pos("Head", 0, {0, -0.1f * s, 0});
+  c->pos("Tail", 0, {0, -0.12f * s, 0});
   return c;
 }
 
@@ -377,7 +379,7 @@ void dress(ct::GameObject& root, AnimalKind kind, std::string_view name) {
   const float height = (0.36f * l.legLength + 0.45f + l.neck) * s;
   auto& label = root.addComponent<ct::WorldLabel>();
   label.text = std::string(name);
-  label.heightOffset = height + 0.25f;
+  label.heightOffset = std::min(height + 0.25f, 2.5f);  // under the stable's roof
   label.size = 0.22f;
   label.visibleDistance = 18.f;
   label.color = {1, 0.98f, 0.92f, 1};

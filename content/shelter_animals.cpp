@@ -116,7 +116,7 @@ void tubRefs(TubVolume& v, const TubEffects& fx, const AnimalHudRefs& hud, ct::G
 // The countdown over the tub: shown by the tub volume, it counts down and then ends the bath.
 template <class Timer> ct::GameObject& bathTimer(ct::GameObject& parent, std::string name) {
   auto& o = parent.createChild(std::move(name));
-  o.transform().setLocalPosition(kTub + Vec3(0, 2.0f, 0));  // above the tub's and the animal's names
+  o.transform().setLocalPosition(kTub + Vec3(1.7f, 1.2f, -0.2f));  // beside the tub's and the animal's names
   auto& label = o.addComponent<ct::WorldLabel>();
   label.heightOffset = 0;
   label.size = 0.3f;

@@ -125,7 +125,7 @@ TEST_F(AnimalShots, TheTubTheStableThePlayAreaAndACarriedCat) {
   shot("animals_tub");
 
   game::HorseNavMesh::instance->FoodServed = true;
-  view({28.f, 0.05f, 14.5f}, {28.f, 1.2f, 19.f});
+  view({26.6f, 0.05f, 14.6f}, {28.f, 0.9f, 19.f});
   frames(60);
   EXPECT_EQ(findObject("Blaze")->getComponent<ct::Animator>()->currentState(), "Eating");
   shot("animals_stable");

@@ -167,7 +167,7 @@ ct::Routine DogNavMesh::FinishDrinking() {
   go(navMeshAgent, DeafaultPos);
 }
 
-void DogNavMesh::checkRefs(ct::RefCheck& c) const {
+void DogNavMesh::refs(ct::SceneRefs& c) {
   c.require("DeafaultPos", DeafaultPos);
   c.require("EatingPos", EatingPos);
   c.require("DrinkingPos", DrinkingPos);
@@ -294,7 +294,7 @@ ct::Routine DogNavMesh2::WaitforDrinking() {
   stopping(navMeshAgent, 1.5f);
 }
 
-void DogNavMesh2::checkRefs(ct::RefCheck& c) const {
+void DogNavMesh2::refs(ct::SceneRefs& c) {
   c.require("DefaultCagePos", DefaultCagePos);
   c.require("EatingPosition", EatingPosition);
   c.require("DrinkingPosition", DrinkingPosition);
@@ -359,7 +359,7 @@ ct::Routine DogVariantAgent::WaitBeforeChangingPlayPos() {
   setBool(animator, "Playing", false);
 }
 
-void DogVariantAgent::checkRefs(ct::RefCheck& c) const {
+void DogVariantAgent::refs(ct::SceneRefs& c) {
   c.require("DefaultCagePos", DefaultCagePos);
   c.require("PlayBallPosition", PlayBallPosition);
   c.require("EatingPosition", EatingPosition);
@@ -443,7 +443,7 @@ ct::Routine HorseNavMesh::WaitforDrinking() {
   setActive(WaterBucket, false);
 }
 
-void HorseNavMesh::checkRefs(ct::RefCheck& c) const {
+void HorseNavMesh::refs(ct::SceneRefs& c) {
   c.record("Animator", getComponent<ct::Animator>() != nullptr);
 }
 
@@ -487,7 +487,7 @@ void BlackCatNavMesh::update() {
   if (getBool(animator, "IsPicked")) takeRotation(*this, PickupPos);
 }
 
-void BlackCatNavMesh::checkRefs(ct::RefCheck& c) const {
+void BlackCatNavMesh::refs(ct::SceneRefs& c) {
   c.require("DefaultCagePos", DefaultCagePos);
   c.require("PlayBallPosition", PlayBallPosition);
   c.require("EatingPosition", EatingPosition);

@@ -40,7 +40,7 @@ class DogNavMesh : public ct::Component {
   void onCreate() override;
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   bool illLogged_ = false;
@@ -101,7 +101,7 @@ class DogNavMesh2 : public ct::Component {
 
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // Daisy ("Dog3") and Akiro ("Dog4") share their fields and most of their steps.
@@ -127,7 +127,7 @@ class DogVariantAgent : public ct::Component {
   ct::Routine WaitforDrinking();
   ct::Routine WaitBeforeChangingPlayPos();
 
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  protected:
   void takeParts();
@@ -166,7 +166,7 @@ class HorseNavMesh : public ct::Component {
 
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // Luna the black cat ("BlackCat"): no routines, so her activities follow the volumes only.
@@ -186,7 +186,7 @@ class BlackCatNavMesh : public ct::Component {
 
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // The animal agent behind an animal tag ("Dog" ... "BlackCat"), for the pick-up; null when the

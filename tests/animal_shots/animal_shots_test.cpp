@@ -2,7 +2,9 @@
 // show what the agents do (head down at a bowl, lying asleep, shaking in the tub, carried).
 // Set CT_ANIMAL_SHOTS to a folder to keep the frames as PNGs. Skipped without a display.
 #include "animals/agents.h"
+#include "animals/keeper.h"
 #include "content/gameplay.h"
+#include "content/screens.h"
 #include "platform/core/log.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"
@@ -148,6 +150,46 @@ TEST_F(AnimalShots, TheTubTheStableThePlayAreaAndACarriedCat) {
   EXPECT_TRUE(luna->getComponent<ct::Animator>()->getBool("IsPicked"));
   EXPECT_EQ(luna->getComponent<ct::Animator>()->currentState(), "Carried");
   shot("animals_carried");
+}
+
+}  // namespace
+
+namespace {
+
+// The menu keeper in the middle of each gesture.
+class KeeperShots : public AnimalShots {
+ protected:
+  void SetUp() override {
+    if (!window) GTEST_SKIP() << "no display";
+    ct::usePrefs(&store);
+    ct::Screen::setSize(1280, 720);
+  }
+};
+
+TEST_F(KeeperShots, EveryGestureMovesTheFigure) {
+  engine.addScene("02_MainMenu", game::buildMainMenu);
+  engine.loadSceneNow(0);
+  frames(30);
+  auto* gestures = game::AnimationChanging::instance.get();
+  ASSERT_TRUE(gestures);
+  auto* arm = findObject("Keeper")->findChild("ArmRight");
+  const ct::Quat rest = arm->transform().localRotation();
+  struct G {
+    void (game::AnimationChanging::*op)();
+    const char* name;
+  };
+  for (const G& g : {G{&game::AnimationChanging::Wave, "keeper_wave"},
+                     G{&game::AnimationChanging::PointingGesture, "keeper_point"},
+                     G{&game::AnimationChanging::HipHopDancing, "keeper_dance"},
+                     G{&game::AnimationChanging::shakingItOff, "keeper_shake"}}) {
+    (gestures->*g.op)();
+    frames(50);
+    EXPECT_GT(std::abs(glm::dot(arm->transform().localRotation(), rest) - 1.f), 1e-3f)
+        << g.name << " " << findObject("Keeper")->getComponent<ct::Animator>()->currentState();
+    shot(g.name);
+    gestures->StopCurrentAnimation();
+    frames(120);  // the stopped gesture's own routine still ends it later; let it
+  }
 }
 
 }  // namespace

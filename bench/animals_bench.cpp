@@ -45,7 +45,9 @@ void BM_GameplayFrameAnimals(benchmark::State& st) {
 }
 BENCHMARK(BM_GameplayFrameAnimals)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// n dogs with bodies, clips and agents chasing balls that jump about a 60 m floor.
+// n dogs with bodies, clips and agents chasing balls that jump about a 60 m floor. Playing
+// (range 1 = 1) starts a routine instance per dog per frame, as the shelter's play always has;
+// walking after a target (range 1 = 0) starts none.
 void BM_AnimalAgents(benchmark::State& st) {
   ct::log::setConsoleEnabled(false);
   ct::Random::seed(3);
@@ -68,9 +70,10 @@ void BM_AnimalAgents(benchmark::State& st) {
     o->transform().setPosition({ct::Random::range(-28.f, 28.f), 0, ct::Random::range(-28.f, 28.f)});
     o->addComponent<ct::NavAgent>().speed = 2.5f;
     auto& d = o->addComponent<game::DogNavMesh3>();
-    d.DefaultCagePos = d.EatingPosition = d.DrinkingPosition = d.TubPos = d.followTarget = d.PickupPos = &rest;
-    d.PlayBallPosition = balls[static_cast<size_t>(i) % balls.size()];
-    d.InPlayground = true;
+    d.DefaultCagePos = d.EatingPosition = d.DrinkingPosition = d.TubPos = d.PickupPos = &rest;
+    d.PlayBallPosition = d.followTarget = balls[static_cast<size_t>(i) % balls.size()];
+    if (st.range(1)) d.InPlayground = true;
+    else d.OnWalkingTrack = true;
   }
   e.tickFrames(2, kFrame);
   int frame = 0;
@@ -81,6 +84,9 @@ void BM_AnimalAgents(benchmark::State& st) {
     e.tick(kFrame);
   }
 }
-BENCHMARK(BM_AnimalAgents)->Arg(6)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimalAgents)
+    ->ArgsProduct({{6, 60, 600}, {0, 1}})
+    ->ArgNames({"dogs", "playing"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "animals/agents.h"
 #include "content/gameplay.h"
+#include "shelter/objectives.h"
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -171,6 +172,10 @@ TEST(AnimalRobustness, HalfAnHourOfRandomCareKeepsEveryAnimalOnTheMeshAndMoving)
     EXPECT_GT(serves, 40);
     // The acts reached the volumes: every dog and the cat was served or carried somewhere.
     EXPECT_TRUE(ct::prefs().getInt("Coins") > 0);
+    auto* o = game::ObjectivesHandling::instance.get();
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->L4Obj3 || o->DogBathObjL8 || o->L8Obj3 || o->L10Obj3) << "a bath ran to its end";
+    EXPECT_TRUE(o->L3Obj1 && o->L4Obj1) << "Tobby was fed and given water";
   }
   ct::usePrefs(nullptr);
 }

@@ -6,6 +6,9 @@
 #include "base/keys.h"
 #include "shell/sounds_manager.h"
 
+#include <cmath>
+#include <string_view>
+
 namespace game {
 
 namespace {
@@ -168,6 +171,117 @@ void IKControl::refs(ct::SceneRefs& c) {
   c.record("IKPoints", IKPoints.size() >= 2);
 }
 
+// ---- the clips ----
+
+namespace {
+
+constexpr float kArmHalf = 0.28f;  // an arm's half length: its shoulder sits this far above its centre
+
+// Turns an arm about its shoulder: the rotation on the arm's centre plus the offset that keeps
+// the top end where it was.
+void armKey(ct::AnimClip& c, const char* arm, float t, float pitchDeg, float rollDeg) {
+  const ct::Vec3 top(0, kArmHalf, 0);
+  const ct::Vec3 turned = ct::eulerDeg(pitchDeg, 0.f, rollDeg) * top;
+  c.rot(arm, t, {pitchDeg, 0, rollDeg});
+  c.pos(arm, t, top - turned);
+}
+
+// Which way is "out" for each arm: the right arm sits on +x.
+float outward(const char* arm) { return std::string_view(arm) == "ArmRight" ? 1.f : -1.f; }
+
+ct::AnimClipPtr idleClip(const char* name, float length) {
+  auto c = std::make_shared<ct::AnimClip>(name, length, true);
+  c->swing("Body", ct::ClipChannel::Scale, {0.02f, 0.025f, 0.02f});
+  c->swing("Head", ct::ClipChannel::Rotation, {4, 6, 0}, 0.25f);
+  return c;
+}
+
+ct::AnimClipPtr lookAroundClip() {
+  auto c = std::make_shared<ct::AnimClip>("Idle Looking Around", 3.f, false);
+  c->rot("Head", 0, {0, 0, 0}).rot("Head", 0.8f, {0, 45, 0}).rot("Head", 1.6f, {0, 45, 0});
+  c->rot("Head", 2.2f, {0, -40, 0}).rot("Head", 3.f, {0, 0, 0});
+  return c;
+}
+
+ct::AnimClipPtr stretchClip() {
+  auto c = std::make_shared<ct::AnimClip>("Idle Stretching", 3.f, false);
+  for (const char* arm : {"ArmLeft", "ArmRight"}) {
+    const float o = outward(arm);
+    armKey(*c, arm, 0.f, 0, 0);
+    armKey(*c, arm, 1.f, 0, o * 165.f);
+    armKey(*c, arm, 2.f, 0, o * 165.f);
+    armKey(*c, arm, 3.f, 0, 0);
+  }
+  c->pos("Body", 0, {0, 0, 0}).pos("Body", 1.f, {0, 0.04f, 0}).pos("Body", 2.f, {0, 0.04f, 0}).pos("Body", 3.f, {0, 0, 0});
+  return c;
+}
+
+ct::AnimClipPtr scratchClip() {
+  auto c = std::make_shared<ct::AnimClip>("Idle Scratching", 3.f, false);
+  armKey(*c, "ArmRight", 0.f, 0, 0);
+  for (int i = 0; i < 6; ++i) armKey(*c, "ArmRight", 0.6f + 0.3f * i, -150.f + (i % 2 ? 12.f : 0.f), 30.f);
+  armKey(*c, "ArmRight", 3.f, 0, 0);
+  c->rot("Head", 0, {0, 0, 0}).rot("Head", 0.6f, {0, 0, -12}).rot("Head", 2.4f, {0, 0, -12}).rot("Head", 3.f, {0, 0, 0});
+  return c;
+}
+
+ct::AnimClipPtr waveClip() {
+  auto c = std::make_shared<ct::AnimClip>("Waving", 1.f, true);
+  // Raised high and swinging from side to side at the shoulder.
+  for (int i = 0; i <= 8; ++i) {
+    const float t = static_cast<float>(i) / 8.f;
+    armKey(*c, "ArmRight", t, 0, 150.f + 22.f * std::sin(t * 6.2831853f));
+  }
+  c->swing("Head", ct::ClipChannel::Rotation, {0, 0, 6});
+  return c;
+}
+
+ct::AnimClipPtr pointClip() {
+  const float len = static_cast<float>(AnimationChanging::kPointingLength);
+  auto c = std::make_shared<ct::AnimClip>("Pointing Gesture", len, false);
+  armKey(*c, "ArmRight", 0.f, 0, 0);
+  armKey(*c, "ArmRight", 0.35f, -95.f, 10.f);
+  armKey(*c, "ArmRight", len - 0.4f, -95.f, 10.f);
+  armKey(*c, "ArmRight", len, 0, 0);
+  c->rot("Head", 0, {0, 0, 0}).rot("Head", 0.35f, {0, 15, 0}).rot("Head", len - 0.4f, {0, 15, 0}).rot("Head", len, {0, 0, 0});
+  return c;
+}
+
+ct::AnimClipPtr danceClip() {
+  auto c = std::make_shared<ct::AnimClip>("Hip Hop Dancing", 1.f, true);
+  c->swing("Body", ct::ClipChannel::Position, {0, 0.07f, 0}, 0.f, 2);
+  c->swing("Body", ct::ClipChannel::Rotation, {0, 18, 0});
+  c->swing("Head", ct::ClipChannel::Rotation, {12, 0, 0}, 0.f, 2);
+  c->swing("Head", ct::ClipChannel::Position, {0, 0.07f, 0}, 0.f, 2);
+  c->swing("Hat", ct::ClipChannel::Position, {0, 0.07f, 0}, 0.f, 2);
+  c->swing("LegLeft", ct::ClipChannel::Rotation, {25, 0, 0});
+  c->swing("LegRight", ct::ClipChannel::Rotation, {25, 0, 0}, 0.5f);
+  for (int i = 0; i <= 8; ++i) {
+    const float t = static_cast<float>(i) / 8.f, s = std::sin(t * 6.2831853f);
+    armKey(*c, "ArmLeft", t, -40.f * s, -70.f - 50.f * s);
+    armKey(*c, "ArmRight", t, 40.f * s, 70.f - 50.f * s);
+  }
+  return c;
+}
+
+ct::AnimClipPtr shakeClip() {
+  auto c = std::make_shared<ct::AnimClip>("Shaking It Off", 0.5f, true);
+  c->swing("Body", ct::ClipChannel::Rotation, {0, 0, 9}, 0.f, 2);
+  c->swing("Head", ct::ClipChannel::Rotation, {0, 0, -16}, 0.25f, 2);
+  c->swing("Head", ct::ClipChannel::Position, {0.03f, 0, 0}, 0.f, 2);
+  c->swing("Hat", ct::ClipChannel::Position, {0.03f, 0, 0}, 0.f, 2);
+  for (int i = 0; i <= 8; ++i) {
+    const float t = static_cast<float>(i) / 8.f * 0.5f, s = std::sin(t / 0.5f * 2.f * 6.2831853f);
+    armKey(*c, "ArmLeft", t, 30.f * s, -35.f);
+    armKey(*c, "ArmRight", t, -30.f * s, 35.f);
+  }
+  c->swing("LegLeft", ct::ClipChannel::Rotation, {0, 0, 6}, 0.f, 2);
+  c->swing("LegRight", ct::ClipChannel::Rotation, {0, 0, -6}, 0.f, 2);
+  return c;
+}
+
+}  // namespace
+
 // ---- the graph ----
 
 std::shared_ptr<ct::AnimatorController> keeperAnimatorController() {
@@ -181,6 +295,16 @@ std::shared_ptr<ct::AnimatorController> keeperAnimatorController() {
   c->addState("Hip Hop Dancing", static_cast<float>(AnimationChanging::kHipHopLength), true);
   c->addState("Shaking It Off", static_cast<float>(AnimationChanging::kShakingLength), true);
   c->setEntryState("Idle");
+  // Each state moves the figure's parts for its whole length.
+  c->setClip("Idle", idleClip("Idle", 2.f), {}, 0.3f);
+  c->setClip("Idle Breathing", idleClip("Idle Breathing", 1.5f), {}, 0.3f);
+  c->setClip("Idle Looking Around", lookAroundClip(), {}, 0.3f);
+  c->setClip("Idle Stretching", stretchClip(), {}, 0.3f);
+  c->setClip("Idle Scratching", scratchClip(), {}, 0.3f);
+  c->setClip("Waving", waveClip(), {}, 0.25f);
+  c->setClip("Pointing Gesture", pointClip(), {}, 0.2f);
+  c->setClip("Hip Hop Dancing", danceClip(), {}, 0.25f);
+  c->setClip("Shaking It Off", shakeClip(), {}, 0.2f);
 
   auto pick = std::make_shared<stateMachine>();
   c->addBehaviour("Idle", pick);

@@ -171,6 +171,17 @@ void buildGameplayScene(ct::Scene& s) {
   hud.interaction->player = &fpc;
   if (auto* cross = hud.interactionHud->crosshair.get()) props::aimAtDrone(fpc.cameraObject(), *cross);
 
+  // ---- the shelter's animals, their volumes and what the player serves them ----
+  AnimalHudRefs animalHud;
+  animalHud.player = &player;
+  auto objOf = [](auto& r) { return r.get() ? &r->gameObject() : nullptr; };
+  animalHud.touchJoystick = objOf(hud.touch->joystick);
+  animalHud.touchRun = objOf(hud.touch->runButton);
+  animalHud.touchJump = objOf(hud.touch->jumpButton);
+  animalHud.touchInteract = objOf(hud.touch->interactButton);
+  animalHud.objectivesButton = objectives.button;
+  const ShelterAnimals animals = buildShelterAnimals(shelterEnv, grounds, animalHud);
+
   // ---- the manager's HUD references ----
   gm.hud = hud.hud;
   gm.Hud = hud.stats;
@@ -210,7 +221,7 @@ void buildGameplayScene(ct::Scene& s) {
     const levels::LevelContent content = level.content();
     ct::GameObject* root = containers[careerNumber(level.career)]->child(static_cast<size_t>(level.index));
     if (!root || !content.build) continue;
-    content.build({s, *root, gm, oh, dh, grounds, computer, storeStart, &storeSite});
+    content.build({s, *root, gm, oh, dh, grounds, computer, storeStart, &storeSite, &animals});
   }
 }
 

@@ -71,7 +71,7 @@ ct::GameObject& cage(ct::GameObject& parent, std::string name, std::string text,
   const auto& p = Palette::get();
   const float w = mx.x - mn.x;
   auto& c = parent.createChild(std::move(name));
-  world::fence(c, "Bars", mn, mx, {{Side::South, w * 0.5f - 0.5f, w * 0.5f + 0.5f}}, 1.4f);
+  world::fence(c, "Bars", mn, mx, {{Side::South, w * 0.5f - 0.5f, w * 0.5f + 0.5f}}, 0.9f);  // low enough to see the animals over
   const ct::Vec2 mid = (mn + mx) * 0.5f;
   world::shape(c, "Bowl", ct::Shape::Cylinder, {mid.x - w * 0.25f, 0.05f, mx.y - 0.6f}, {0.4f, 0.05f, 0.4f}, p.metal);
   world::shape(c, "WaterBowl", ct::Shape::Cylinder, {mid.x + w * 0.25f, 0.05f, mx.y - 0.6f}, {0.4f, 0.05f, 0.4f},

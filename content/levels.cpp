@@ -1,6 +1,5 @@
 #include "content/levels.h"
 
-#include "content/animal_bodies.h"
 #include "shelter/pointer_arrow.h"
 #include "shelter/tour.h"
 
@@ -95,24 +94,14 @@ ct::GameObject& tourPopups(const LevelSite& site, TourDirector& d, const char* c
   return canvas;
 }
 
-ShelterAnimals placeAnimals(const LevelSite& site, ct::GameObject& parent, const char* prefix) {
-  // Luna in the cat's cage, Tobby in the first dog cage, Blaze in the middle stall; all face
-  // their cage doors.
-  auto put = [&](AnimalKind kind, const char* name, ct::Vec3 at) {
-    ct::GameObject* body = makeAnimalBody(site.scene, kind, std::string(prefix) + name);
-    body->setParent(&parent, false);
-    body->transform().setLocalPosition(at);
-    body->transform().setLocalRotation(ct::eulerDeg(0.f, 180.f, 0.f));
-    return body;
-  };
-  ShelterAnimals a;
-  a.cat = put(AnimalKind::Cat, "Cat", {10.8f, 0.02f, 19.6f});
-  a.dog = put(AnimalKind::Dog, "Dog", {-2.5f, 0.02f, 19.4f});
-  // The tags the care volumes know them by: Luna and Tobby.
-  a.cat->setTag("BlackCat");
-  a.dog->setTag("Dog");
-  a.horse = put(AnimalKind::Horse, "Horse", {28.f, 0.02f, 19.0f});
-  return a;
+AnimalsOnLevel* animalsOnLevel(const LevelSite& site, bool shown, std::initializer_list<ct::GameObject*> hidden) {
+  if (!site.animals || !site.animals->root) return nullptr;
+  auto& a = site.root.addComponent<AnimalsOnLevel>();
+  a.Animals = site.animals->root;
+  a.shown = shown;
+  for (auto* o : hidden)
+    if (o) a.Hidden.emplace_back(o);
+  return &a;
 }
 
 ui::Popup guidancePopup(ct::GameObject& canvas, const char* name, const char* title, const char* message,

@@ -4,6 +4,7 @@
 // level: one content file that defines its LevelContent, and its row in levels.cpp.
 #include "base/careers.h"
 #include "content/gameplay_parts.h"
+#include "content/shelter_animals.h"
 #include "content/ui_kit.h"
 
 #include <span>
@@ -42,6 +43,7 @@ struct LevelSite {
   const gameplay::Computer& computer;
   ct::Vec3 storeStart;               // the store's player start, in world space
   const gameplay::StoreSite* store = nullptr;  // the store building's points
+  const gameplay::ShelterAnimals* animals = nullptr;  // the shelter's animals and care volumes
 };
 
 // A level's own file: its objects and director, and the bot's route.
@@ -57,11 +59,9 @@ void aimArrowAt(const LevelSite& site, std::initializer_list<ct::GameObject*> st
 // Sets a tour director's HUD references and gives it a popup canvas with its dimming backdrop;
 // returns the canvas for the level's popups.
 ct::GameObject& tourPopups(const LevelSite& site, TourDirector& d, const char* canvasName);
-// The shelter's animals where the tour levels show them, under `parent` (hidden with it).
-struct ShelterAnimals {
-  ct::GameObject *cat = nullptr, *dog = nullptr, *horse = nullptr;
-};
-ShelterAnimals placeAnimals(const LevelSite& site, ct::GameObject& parent, const char* prefix);
+// Which of the shared animals a level shows: the group shown or hidden, and the animals of the
+// group kept out of sight while it is shown (they may be shown later by the level).
+AnimalsOnLevel* animalsOnLevel(const LevelSite& site, bool shown, std::initializer_list<ct::GameObject*> hidden = {});
 // A guidance popup over the level's shared backdrop (PopUpBG): its own root only catches clicks.
 ui::Popup guidancePopup(ct::GameObject& canvas, const char* name, const char* title, const char* message,
                         const char* okText = "OK");

@@ -30,6 +30,9 @@ void build(const LevelSite& site) {
   d.IndicationText = hud.instruction;
   d.IndicationPointer = hud.pointer;
 
+  // No animals have arrived yet.
+  animalsOnLevel(site, false);
+
   // The empty shelter: a notice on the kennels that no animals live here yet.
   auto& none = root.createChild("NoAnimalsObj");
   none.setActive(false);

@@ -31,6 +31,7 @@ void build(const LevelSite& site) {
                           world::Palette::get().sign, world::None),
                "No animals yet", 0.7f);
   d.NoAnimalsObj = &none;
+  animalsOnLevel(site, false);  // no animals have arrived yet
   d.Player = site.manager.Player;
   // The yard lies behind the player at the office door: the level starts facing out.
   auto& marker = root.createChild("L2StartingPosition");

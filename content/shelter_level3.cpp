@@ -28,6 +28,7 @@ void build(const LevelSite& site) {
                           world::Palette::get().sign, world::None),
                "No animals yet", 0.7f);
   d.NoAnimalsObj = &none;
+  animalsOnLevel(site, false);  // no animals have arrived yet
 
   const float y = 0.02f;
   auto& trails = root.createChild("L3Footsteps");

@@ -23,14 +23,13 @@ void build(const LevelSite& site) {
   auto& d = root.addComponent<ObjectHandlingL4>();
   auto& canvas = tourPopups(site, d, "L4PopUps");
 
-  auto& animals = root.createChild("L4ObjectiveAnimals");
-  animals.setActive(false);
-  const ShelterAnimals a = placeAnimals(site, animals, "L4");
-  for (auto* o : {a.cat, a.dog, a.horse}) o->setActive(false);
-  d.ObjectiveAnimals = &animals;
-  d.Cat = a.cat;
-  d.Dog = a.dog;
-  d.Horse = a.horse;
+  // The first three animals: the other dogs come later.
+  const gameplay::ShelterAnimals& a = *site.animals;
+  animalsOnLevel(site, false, {a.luna, a.tobby, a.blaze, a.inky, a.daisy, a.akiro});
+  d.ObjectiveAnimals = a.root;
+  d.Cat = a.luna;
+  d.Dog = a.tobby;
+  d.Horse = a.blaze;
   d.InShelterCat = site.computer.inShelterCat;
   d.InShelterDog = site.computer.inShelterDog;
   d.InShelterHorse = site.computer.inShelterHorse;

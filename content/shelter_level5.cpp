@@ -38,22 +38,23 @@ void build(const LevelSite& site) {
   d.AnimalListIndicator = pc.pc->AnimalListIndicator;
 
   // Each animal moves into its cage or stall as it is taken in.
-  auto& arrivals = root.createChild("L5TakenIn");
-  const ShelterAnimals a = placeAnimals(site, arrivals, "L5");
-  for (auto* o : {a.cat, a.dog, a.horse}) o->setActive(false);
+  // The shelter starts empty; the group is shown with the first take-in.
+  const gameplay::ShelterAnimals& a = *site.animals;
+  animalsOnLevel(site, false, {a.luna, a.tobby, a.blaze, a.inky, a.daisy, a.akiro});
   // and is listed on the computer's in-shelter page.
-  ct::Ref<ct::GameObject> board(&none);
-  auto arrive = [board](ct::GameObject* body, ct::GameObject* entry) {
+  ct::Ref<ct::GameObject> board(&none), group(a.root);
+  auto arrive = [board, group](ct::GameObject* body, ct::GameObject* entry) {
     ct::Ref<ct::GameObject> b(body), e(entry);
-    return [b, e, board] {
+    return [b, e, board, group] {
+      setShown(group, true);
       setShown(b, true);
       setShown(e, true);
       setShown(board, false);
     };
   };
-  ui::bind(*pc.catTakeIn, d, arrive(a.cat, pc.inShelterCat));
-  ui::bind(*pc.dogTakeIn, d, arrive(a.dog, pc.inShelterDog));
-  ui::bind(*pc.horseTakeIn, d, arrive(a.horse, pc.inShelterHorse));
+  ui::bind(*pc.catTakeIn, d, arrive(a.luna, pc.inShelterCat));
+  ui::bind(*pc.dogTakeIn, d, arrive(a.tobby, pc.inShelterDog));
+  ui::bind(*pc.horseTakeIn, d, arrive(a.blaze, pc.inShelterHorse));
 
   // The computer is this level's only stop.
   auto& marker = root.createChild("L5ComputerMarker");

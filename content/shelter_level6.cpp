@@ -30,14 +30,12 @@ void build(const LevelSite& site) {
   d.Opened = 1;  // the computer walks the player through its supplies pages
   auto& canvas = tourPopups(site, d, "L6PopUps");
 
-  auto& animals = root.createChild("L6ObjectiveAnimals");
-  animals.setActive(false);
-  const ShelterAnimals a = placeAnimals(site, animals, "L6");
-  for (auto* o : {a.cat, a.dog, a.horse}) o->setActive(false);
-  d.ObjectiveAnimals = &animals;
-  d.Cat = a.cat;
-  d.Dog = a.dog;
-  d.Horse = a.horse;
+  const gameplay::ShelterAnimals& a = *site.animals;
+  animalsOnLevel(site, false, {a.luna, a.tobby, a.blaze, a.inky, a.daisy, a.akiro});
+  d.ObjectiveAnimals = a.root;
+  d.Cat = a.luna;
+  d.Dog = a.tobby;
+  d.Horse = a.blaze;
   d.InShelterCat = site.computer.inShelterCat;
   d.InShelterDog = site.computer.inShelterDog;
   d.InShelterHorse = site.computer.inShelterHorse;

@@ -112,6 +112,18 @@ void AnimatorController::addBehaviour(std::string_view stateName, std::shared_pt
     log::warn("animator controller: no state '{}' for a behaviour", stateName);
 }
 
+AnimatorController& AnimatorController::setClip(std::string_view stateName, AnimClipPtr clip, std::string speedParam,
+                                               float blendSeconds) {
+  if (auto* s = state(stateName)) {
+    s->clip = std::move(clip);
+    s->speedParam = std::move(speedParam);
+    s->blendSeconds = blendSeconds > 0 ? blendSeconds : 0;
+  } else {
+    log::warn("animator controller: no state '{}' for a clip", stateName);
+  }
+  return *this;
+}
+
 void AnimatorController::addSubGraphBehaviour(std::string subGraph, std::shared_ptr<StateBehaviour> b) {
   subGraphBehaviours_[std::move(subGraph)].push_back(std::move(b));
 }
@@ -315,7 +327,136 @@ void Animator::changeState(int to) {
       for (auto& x : list) x->onSubGraphEnter(*this, toGraph);
     }
   }
+  startBlend(b);
   if (b) forBehaviours(to, [&](StateBehaviour& x) { x.onStateEnter(*this, toName); });
+}
+
+// ---------------------------------------------------------------- clips
+
+GameObject* Animator::findPart(std::string_view name) const {
+  // Breadth first: a part near the root wins over a namesake deeper down.
+  std::vector<GameObject*> level{&gameObject()};
+  while (!level.empty()) {
+    std::vector<GameObject*> next;
+    for (GameObject* o : level)
+      for (auto& c : o->children()) {
+        if (c->name() == name) return c.get();
+        next.push_back(c.get());
+      }
+    level.swap(next);
+  }
+  return nullptr;
+}
+
+const std::vector<int>& Animator::slotsFor(const AnimClip& clip) {
+  for (auto& [c, v] : clipSlots_)
+    if (c == &clip) return v;
+  std::vector<int> v;
+  for (auto& t : clip.tracks) {
+    int slot = -1;
+    for (size_t i = 0; i < parts_.size(); ++i)
+      if (parts_[i].name == t.part) slot = static_cast<int>(i);
+    if (slot < 0) {
+      if (GameObject* o = findPart(t.part)) {
+        PartSlot p;
+        p.name = t.part;
+        p.obj.reset(o);
+        p.restPos = o->transform().localPosition();
+        p.restRot = o->transform().localRotation();
+        p.restScale = o->transform().localScale();
+        parts_.push_back(std::move(p));
+        slot = static_cast<int>(parts_.size()) - 1;
+      } else {
+        warnOnce("part", t.part);
+      }
+    }
+    v.push_back(slot);
+  }
+  clipSlots_.emplace_back(&clip, std::move(v));
+  return clipSlots_.back().second;
+}
+
+void Animator::startBlend(const AnimState* to) {
+  clipTime_ = to ? stateTime_ * (to->length > 0 && to->clip ? to->clip->length / to->length : 1.f) : 0.f;
+  poseDirty_ = true;
+  const float len = to ? to->blendSeconds : 0.f;
+  if (len <= 0 || parts_.empty()) {
+    blending_ = false;
+    return;
+  }
+  for (auto& p : parts_) {
+    p.fromPos = p.outPos;
+    p.fromRot = p.outRot;
+    p.fromScale = p.outScale;
+  }
+  blending_ = true;
+  blendTime_ = 0;
+  blendLength_ = len;
+}
+
+float Animator::clipWeight() const { return blending_ && blendLength_ > 0 ? std::min(1.f, blendTime_ / blendLength_) : 1.f; }
+
+void Animator::evaluateClips(float dt) {
+  const AnimState* s = stateDef(current_);
+  const AnimClip* clip = s ? s->clip.get() : nullptr;
+  if (!clip && parts_.empty()) return;
+  if (dt <= 0 && !poseDirty_) return;  // paused: the pose holds
+  poseDirty_ = false;
+  float rate = speed_ * (s ? s->speed : 1.f);
+  if (s && !s->speedParam.empty())
+    if (const Param* p = findParam(s->speedParam, ParamType::Float)) rate *= p->value;
+  clipTime_ += dt * rate;
+  if (blending_) {
+    blendTime_ += dt;
+    if (blendTime_ >= blendLength_) blending_ = false;
+  }
+  // Offsets of the current clip; parts it leaves out go back to rest.
+  std::vector<Vec3>& cpos = scratchPos_;
+  std::vector<Quat>& crot = scratchRot_;
+  std::vector<Vec3>& cscl = scratchScale_;
+  cpos.assign(parts_.size(), Vec3(0.f));
+  crot.assign(parts_.size(), identityQuat());
+  cscl.assign(parts_.size(), Vec3(1.f));
+  if (clip) {
+    const std::vector<int>& slots = slotsFor(*clip);
+    if (cpos.size() != parts_.size()) {  // new parts found
+      cpos.resize(parts_.size(), Vec3(0.f));
+      crot.resize(parts_.size(), identityQuat());
+      cscl.resize(parts_.size(), Vec3(1.f));
+    }
+    const float t = clip->localTime(clipTime_);
+    for (size_t i = 0; i < clip->tracks.size(); ++i) {
+      const int slot = slots[i];
+      if (slot < 0) continue;
+      const ClipTrack& tr = clip->tracks[i];
+      const Vec3 v = tr.sample(t);
+      const size_t k = static_cast<size_t>(slot);
+      switch (tr.channel) {
+        case ClipChannel::Position: cpos[k] += v; break;
+        case ClipChannel::Rotation: crot[k] = crot[k] * eulerDeg(v); break;
+        case ClipChannel::Scale: cscl[k] *= v; break;
+      }
+    }
+  }
+  const float w = clipWeight();
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    PartSlot& p = parts_[i];
+    GameObject* o = p.obj.get();
+    if (!o) continue;
+    if (w < 1.f) {
+      p.outPos = glm::mix(p.fromPos, cpos[i], w);
+      p.outRot = glm::slerp(p.fromRot, crot[i], w);
+      p.outScale = glm::mix(p.fromScale, cscl[i], w);
+    } else {
+      p.outPos = cpos[i];
+      p.outRot = crot[i];
+      p.outScale = cscl[i];
+    }
+    Transform& tf = o->transform();
+    tf.setLocalPosition(p.restPos + p.outPos);
+    tf.setLocalRotation(p.restRot * p.outRot);
+    tf.setLocalScale(p.restScale * p.outScale);
+  }
 }
 
 bool Animator::conditionsHold(const AnimTransition& t) const {
@@ -379,6 +520,7 @@ void Animator::step(float dt) {
     if (!moved && !justEntered && current_ == entered_)
       forBehaviours(current_, [&](StateBehaviour& x) { x.onStateUpdate(*this, s->name); });
   }
+  evaluateClips(dt);
   // Inverse kinematics pass for the object's receivers.
   gameObject().forEachComponent([&](Component& c) {
     if (auto* r = dynamic_cast<IKReceiver*>(&c))

@@ -2,8 +2,11 @@
 // Animation controllers: named parameters, a graph of timed states with conditional transitions,
 // callbacks on entering and leaving states, and inverse-kinematics goals for the renderer.
 //
-// There is no skeletal pose: a state is a name, a length and a loop flag. The renderer draws by
-// state name and reads the IK goals.
+// A state may carry a clip (platform/anim/clip.h): the animator then poses the model's parts from
+// it every step, blending from the previous pose over the state's blend time, at a speed that can
+// follow a float parameter (a walk cycle from the walker's speed). It runs on scaled game time,
+// so a paused game holds the pose. The renderer reads the IK goals.
+#include "platform/anim/clip.h"
 #include "platform/core/engine.h"
 
 #include <array>
@@ -86,6 +89,9 @@ struct AnimState {
   std::string subGraph; // empty: top level
   float speed = 1;
   std::vector<std::shared_ptr<StateBehaviour>> behaviours;
+  AnimClipPtr clip;             // the motion it plays; none leaves the parts as they are
+  std::string speedParam;   // float parameter that scales the clip's speed; empty: 1
+  float blendSeconds = 0.2f;  // crossfade from the previous pose when the state is entered
 };
 
 struct AnimParamDef {
@@ -122,6 +128,9 @@ class AnimatorController {
   AnimTransition& addAnyStateTransition(std::string to);
 
   void addBehaviour(std::string_view state, std::shared_ptr<StateBehaviour> b);
+  // The clip a state plays, with the float parameter that scales its speed and its blend-in time.
+  AnimatorController& setClip(std::string_view state, AnimClipPtr clip, std::string speedParam = {},
+                              float blendSeconds = 0.2f);
   void addSubGraphBehaviour(std::string subGraph, std::shared_ptr<StateBehaviour> b);
 
   const std::vector<AnimParamDef>& params() const { return params_; }
@@ -229,6 +238,13 @@ class Animator : public Component {
   // One step of dt seconds (already scaled); the animator system calls it every frame.
   void step(float dt);
 
+  // Clip playback: time in the current state's clip (speed parameter applied), and the blend
+  // weight of that clip (1 once the blend from the previous pose is over).
+  float clipTime() const { return clipTime_; }
+  float clipWeight() const;
+  // The part a clip track names, searched among the object's descendants; null when missing.
+  GameObject* findPart(std::string_view name) const;
+
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -249,6 +265,19 @@ class Animator : public Component {
   void consumeTriggers(const AnimTransition& t);
   void enterPending();
   void changeState(int to);
+  struct PartSlot {
+    std::string name;
+    Ref<GameObject> obj;
+    Vec3 restPos{0.f}, restScale{1.f};
+    Quat restRot{1.f, 0.f, 0.f, 0.f};
+    Vec3 outPos{0.f}, outScale{1.f};  // offsets last written
+    Quat outRot{1.f, 0.f, 0.f, 0.f};
+    Vec3 fromPos{0.f}, fromScale{1.f};  // the pose blended from
+    Quat fromRot{1.f, 0.f, 0.f, 0.f};
+  };
+  const std::vector<int>& slotsFor(const AnimClip& clip);
+  void startBlend(const AnimState* to);
+  void evaluateClips(float dt);
   template <class F> void forBehaviours(int state, F&& fn);
 
   std::shared_ptr<const AnimatorController> controller_;
@@ -263,6 +292,12 @@ class Animator : public Component {
   float lookAtWeight_ = 0;
   mutable std::set<std::string, std::less<>> warned_;
   bool registered_ = false;
+  std::vector<PartSlot> parts_;
+  std::vector<std::pair<const AnimClip*, std::vector<int>>> clipSlots_;
+  float clipTime_ = 0, blendTime_ = 0, blendLength_ = 0;
+  bool blending_ = false, poseDirty_ = true;
+  std::vector<Vec3> scratchPos_, scratchScale_;
+  std::vector<Quat> scratchRot_;
 };
 
 }  // namespace ct

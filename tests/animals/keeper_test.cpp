@@ -285,3 +285,36 @@ TEST_F(IKTest, NothingHappensWhileTheControllerIsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gestures move the figure: the arm turns about its shoulder for the gesture's length and the
+// figure stands at rest again afterwards.
+TEST_F(KeeperTest, GesturesMoveTheArmsAboutTheShoulderAndRestAfterwards) {
+  ct::GameObject& keeper = anim->gameObject();
+  auto& arm = keeper.createChild("ArmRight");
+  arm.transform().setLocalPosition({0.34f, 1.1f, 0.f});
+  const ct::Vec3 shoulder(0.34f, 1.38f, 0.f);
+  auto top = [&] { return arm.transform().localPosition() + arm.transform().localRotation() * ct::Vec3(0, 0.28f, 0); };
+  auto hand = [&] { return arm.transform().localPosition() - arm.transform().localRotation() * ct::Vec3(0, 0.28f, 0); };
+
+  gest->Wave();
+  run(1.0);
+  EXPECT_NEAR(glm::length(top() - shoulder), 0, 1e-3f) << "turns about the shoulder";
+  EXPECT_GT(hand().y, shoulder.y) << "the waving hand is up";
+  const float x1 = hand().x;
+  run(0.25);
+  EXPECT_GT(std::abs(hand().x - x1), 0.02f) << "and swings";
+  run(4.0);
+  EXPECT_EQ(anim->currentState(), "Idle");
+  run(0.5);  // the blend back
+  EXPECT_NEAR(hand().y, 0.82f, 1e-3f);
+
+  gest->PointingGesture();
+  run(0.9);
+  EXPECT_GT(hand().z, 0.2f) << "pointing forward";
+  run(1.5);
+  EXPECT_NEAR(hand().y, 0.82f, 1e-3f);
+}
+
+}  // namespace

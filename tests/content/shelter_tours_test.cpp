@@ -192,7 +192,9 @@ TEST_F(ShelterTours, LaterStationsStayDeafUntilTheirTurn) {
 
 TEST_F(ShelterTours, LevelFourSwitchesTrailsInItsGoToOksAndHidesNoneOnArrival) {
   load(4);
-  for (const char* a : {"L4Cat", "L4Dog", "L4Horse"}) EXPECT_TRUE(shown(a)) << a;
+  // Luna, Tobby and Blaze of the shared group; the other dogs have not come yet.
+  for (const char* a : {"Luna", "Tobby", "Blaze"}) EXPECT_TRUE(shown(a)) << a;
+  for (const char* a : {"Inky", "Daisy", "Akiro"}) EXPECT_FALSE(shown(a)) << a;
   // Their entries on the computer's in-shelter page (the screen itself is off).
   for (const char* a : {"InShelterCat", "InShelterDog", "InShelterHorse"}) EXPECT_TRUE(findObject(a)->activeSelf()) << a;
   playUntil(4, "CatCageTrigger");
@@ -221,10 +223,11 @@ TEST_F(ShelterTours, LevelFiveTakesTheAnimalsInOnlyInOrder) {
   EXPECT_TRUE(clickable("CatTakeInBtn"));
   EXPECT_FALSE(clickable("DogTakeInBtn"));
   EXPECT_FALSE(clickable("HorseTakeInBtn"));
-  EXPECT_FALSE(shown("L5Cat"));
+  EXPECT_FALSE(shown("Luna"));
   press("CatTakeInBtn");
   EXPECT_EQ(coins(), 20);
-  EXPECT_TRUE(shown("L5Cat"));
+  EXPECT_TRUE(shown("Luna"));
+  EXPECT_FALSE(shown("Tobby"));
   EXPECT_FALSE(shown("TakenInCat"));
   EXPECT_TRUE(findObject("InShelterCat")->activeSelf());
   EXPECT_TRUE(clickable("DogTakeInBtn"));

@@ -1,0 +1,195 @@
+// The shelter's animals drawn in the real gameplay scene, one view per activity: the bodies must
+// show what the agents do (head down at a bowl, lying asleep, shaking in the tub, carried).
+// Set CT_ANIMAL_SHOTS to a folder to keep the frames as PNGs. Skipped without a display.
+#include "animals/agents.h"
+#include "animals/keeper.h"
+#include "content/gameplay.h"
+#include "content/screens.h"
+#include "platform/core/log.h"
+#include "platform/fpkit/fpkit.h"
+#include "platform/fx/fx.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/painter.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using ct::Vec3;
+using game::gameplay::findObject;
+
+class AnimalShots : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ct::log::setConsoleEnabled(false);
+    if (!ct::Window::displayAvailable()) return;
+    std::string error;
+    ct::WindowSettings s;
+    s.width = 1280;
+    s.height = 720;
+    window = ct::Window::open(s, error).release();
+    if (!window) return;
+    gl = new ct::GLRenderer();
+    painter = new ct::Painter2D();
+    if (!gl->init(error) || !painter->init(error)) {
+      delete painter, delete gl, delete window;
+      window = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete painter;
+    delete gl;
+    delete window;
+    window = nullptr;
+  }
+
+  void SetUp() override {
+    if (!window) GTEST_SKIP() << "no display";
+    ct::usePrefs(&store);
+    ct::Screen::setSize(1280, 720);
+    engine.addScene("06_GamePlay", game::buildGameplayScene);
+    engine.loadSceneNow(0);
+    frames(3);
+    // Level 1 has no animals yet; these views show the group as the later levels do.
+    findObject("ShelterAnimals")->setActive(true);
+    if (auto* none = findObject("NoAnimalsObj")) none->setActive(false);
+    player = findObject("Player")->getComponent<ct::FirstPersonController>();
+    // Only the 3-D view: the level's popups are not what these frames are about.
+    for (auto* c : ct::Engine::current().findComponents<ct::Canvas>()) c->gameObject().setActive(false);
+    frames(2);
+  }
+  void TearDown() override { ct::usePrefs(nullptr); }
+
+  void frames(int n) { engine.tickFrames(n, 1.0 / 60); }
+  void view(Vec3 feet, Vec3 lookAt) {
+    player->teleport(feet);
+    frames(2);
+    player->lookAt(lookAt);
+  }
+  void shot(const std::string& name) {
+    ct::SceneRenderer scene(*gl, *painter);
+    scene.render(1280, 720);
+    if (const char* dir = std::getenv("CT_ANIMAL_SHOTS")) {
+      std::string err;
+      EXPECT_TRUE(ct::Screenshot::save(std::string(dir) + "/" + name + ".png", &err)) << err;
+    }
+    window->swap();
+  }
+  float headHeight(const char* animal) {
+    auto* a = findObject(animal);
+    return a->findChild("Head")->transform().position().y - a->transform().position().y;
+  }
+
+  static inline ct::Window* window = nullptr;
+  static inline ct::GLRenderer* gl = nullptr;
+  static inline ct::Painter2D* painter = nullptr;
+  ct::MemoryPrefs store;
+  ct::Engine engine;
+  ct::FirstPersonController* player = nullptr;
+};
+
+TEST_F(AnimalShots, CagesShowEatingSleepingDrinkingAndWalking) {
+  view({2.4f, 0.05f, 15.6f}, {2.4f, -0.6f, 19.5f});
+  frames(60);
+  const float idleHead = headHeight("Tobby");
+  game::DogNavMesh::instance->FoodServed = true;
+  game::DogNavMesh2::instance->Is_ill = true;
+  game::DogNavMesh3::instance->WaterServed = true;
+  game::DogNavMesh4::instance->InPlayground = true;  // off to the ball, as the play volume says
+  game::DogNavMesh4::instance->InCage = false;
+  frames(60);
+  EXPECT_EQ(findObject("Akiro")->getComponent<ct::Animator>()->currentState(), "Playing");
+  frames(90);
+  EXPECT_LT(headHeight("Tobby"), idleHead - 0.05f) << "head down at the bowl";
+  EXPECT_EQ(findObject("Tobby")->getComponent<ct::Animator>()->currentState(), "Eating");
+  EXPECT_EQ(findObject("Inky")->getComponent<ct::Animator>()->currentState(), "Sleeping");
+  EXPECT_EQ(findObject("Daisy")->getComponent<ct::Animator>()->currentState(), "Drinking");
+  shot("animals_cages");
+}
+
+TEST_F(AnimalShots, TheTubTheStableThePlayAreaAndACarriedCat) {
+  // Tobby into the tub, as the player would put him down there.
+  auto* tobby = findObject("Tobby");
+  tobby->getComponent<ct::NavAgent>()->warp({13.5f, 0.7f, 6.8f});
+  view({13.5f, 0.05f, 3.0f}, {13.5f, 0.8f, 6.8f});
+  frames(40);
+  EXPECT_TRUE(game::DogNavMesh::instance->Placed_at_Tub);
+  EXPECT_EQ(tobby->getComponent<ct::Animator>()->currentState(), "Bathing");
+  EXPECT_TRUE(findObject("TobbyBathTimer")->activeInHierarchy());
+  shot("animals_tub");
+
+  game::HorseNavMesh::instance->FoodServed = true;
+  view({26.6f, 0.05f, 14.6f}, {28.f, 0.9f, 19.f});
+  frames(60);
+  EXPECT_EQ(findObject("Blaze")->getComponent<ct::Animator>()->currentState(), "Eating");
+  shot("animals_stable");
+
+  auto* daisy = findObject("Daisy");
+  daisy->getComponent<ct::NavAgent>()->warp({26.f, 0.f, -3.f});
+  frames(10);
+  EXPECT_TRUE(game::DogNavMesh3::instance->InPlayground);
+  frames(60);
+  view({22.5f, 0.05f, -2.f}, {28.f, 0.3f, -2.f});
+  frames(2);
+  shot("animals_play");
+
+  auto* luna = findObject("Luna");
+  view({10.8f, 0.05f, 16.8f}, {10.8f, 0.2f, 19.5f});
+  frames(2);
+  ct::InteractionManager::instance->moveObjectToHand(*luna);
+  player->setYawPitch(200.f, 10.f);
+  frames(30);
+  EXPECT_TRUE(luna->getComponent<ct::Animator>()->getBool("IsPicked"));
+  EXPECT_EQ(luna->getComponent<ct::Animator>()->currentState(), "Carried");
+  shot("animals_carried");
+}
+
+}  // namespace
+
+namespace {
+
+// The menu keeper in the middle of each gesture.
+class KeeperShots : public AnimalShots {
+ protected:
+  void SetUp() override {
+    if (!window) GTEST_SKIP() << "no display";
+    ct::usePrefs(&store);
+    ct::Screen::setSize(1280, 720);
+  }
+};
+
+TEST_F(KeeperShots, EveryGestureMovesTheFigure) {
+  engine.addScene("02_MainMenu", game::buildMainMenu);
+  engine.loadSceneNow(0);
+  frames(30);
+  auto* gestures = game::AnimationChanging::instance.get();
+  ASSERT_TRUE(gestures);
+  auto* arm = findObject("Keeper")->findChild("ArmRight");
+  const ct::Quat rest = arm->transform().localRotation();
+  struct G {
+    void (game::AnimationChanging::*op)();
+    const char* name;
+  };
+  for (const G& g : {G{&game::AnimationChanging::Wave, "keeper_wave"},
+                     G{&game::AnimationChanging::PointingGesture, "keeper_point"},
+                     G{&game::AnimationChanging::HipHopDancing, "keeper_dance"},
+                     G{&game::AnimationChanging::shakingItOff, "keeper_shake"}}) {
+    (gestures->*g.op)();
+    frames(50);
+    EXPECT_GT(std::abs(glm::dot(arm->transform().localRotation(), rest) - 1.f), 1e-3f)
+        << g.name << " " << findObject("Keeper")->getComponent<ct::Animator>()->currentState();
+    shot(g.name);
+    gestures->StopCurrentAnimation();
+    frames(120);  // the stopped gesture's own routine still ends it later; let it
+  }
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include "animals/care_volumes.h"
 #include "content/animal_bodies.h"
 #include "content/world_kit.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/clips.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"
 #include "platform/nav/nav.h"
@@ -63,6 +65,7 @@ ct::Ref<ct::ParticleEffect> burst(ct::GameObject& parent, std::string name, ct::
 // Water effects at the tub, shared by every tub volume.
 struct TubEffects {
   ct::Ref<ct::ParticleEffect> tap, shower, whirl, whirl2, env;
+  ct::Ref<ct::AudioSource> showerSound;
 };
 
 TubEffects tubEffects(ct::GameObject& parent) {
@@ -87,6 +90,13 @@ TubEffects tubEffects(ct::GameObject& parent) {
   t.whirl = fx("BubbleWhirl", kTub + Vec3(-0.4f, 0.1f, 0), bubble, 12, 0.4f, 0.f, 0.7f);
   t.whirl2 = fx("BubbleWhirl2", kTub + Vec3(0.4f, 0.1f, 0), bubble, 12, 0.4f, 0.f, 0.7f);
   t.env = fx("Envbubbles", kTub + Vec3(0, 0.5f, 0), bubble, 8, 0.6f, -0.2f, 1.f);
+  auto& sound = parent.createChild("ShowerSound");
+  sound.transform().setLocalPosition(kTub + Vec3(0, 1.6f, 0));
+  auto& src = sound.addComponent<ct::AudioSource>();
+  src.clip = ct::ClipLibrary::shared().get("Shower");
+  src.loop = true;  // runs for the whole bath; the tub stops it
+  src.playOnAwake = false;
+  t.showerSound = &src;
   return t;
 }
 
@@ -377,6 +387,7 @@ ShelterAnimals buildShelterAnimals(ct::GameObject& env, const Grounds& g, const 
   auto& t3 = onTrigger<DaisyInTubDetection>(tubTrigger);
   auto& t4 = onTrigger<AkiroInBathTub>(tubTrigger);
   tubRefs(t2, fx, hud, *out.bathTimers[1], &putBack, t1.Heart);
+  t2.ShowerSound = fx.showerSound;  // only Inky's bath has the shower running
   tubRefs(t3, fx, hud, *out.bathTimers[2], &putBack, t1.Heart);
   tubRefs(t4, fx, hud, *out.bathTimers[3], &putBack, t1.Heart);
   volume<NearTubNavMeshOff>(vols, "NearTubNavMeshOff", kTub + Vec3(0, 0.9f, -1.2f), {4.f, 1.8f, 2.6f});

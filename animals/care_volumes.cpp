@@ -624,52 +624,37 @@ void Dog4PlaygroundDetection::onTriggerEnter(ct::Collider& other) {
 
 // ---------------------------------------------------------------- the player at a cage
 
+namespace {
+
+// The player stepping up to a dog's cage or away from it: the dog's flag and its animator hear it.
+template <class Dog, class Owner>
+void playerAtCage(ct::Collider& other, bool Owner::*flag, const char* parameter, bool near) {
+  if (!other.gameObject().compareTag("Player")) return;
+  if (auto* d = Dog::instance.get()) {
+    d->*flag = near;
+    param(d->animator.get(), parameter, near);
+  }
+}
+
+}  // namespace
+
 void playernearcage::onTriggerEnter(ct::Collider& other) {
-  if (!tagged(other, "Player")) return;
-  if (auto* d = DogNavMesh::instance.get()) {
-    d->PlayernearCage = true;
-    param(d->animator.get(), "PlayerNearCage", true);
-  }
+  playerAtCage<DogNavMesh>(other, &DogNavMesh::PlayernearCage, "PlayerNearCage", true);
 }
-
 void playernearcage::onTriggerExit(ct::Collider& other) {
-  if (!tagged(other, "Player")) return;
-  if (auto* d = DogNavMesh::instance.get()) {
-    d->PlayernearCage = false;
-    param(d->animator.get(), "PlayerNearCage", false);
-  }
+  playerAtCage<DogNavMesh>(other, &DogNavMesh::PlayernearCage, "PlayerNearCage", false);
 }
-
 void PlayerNearCage2::onTriggerEnter(ct::Collider& other) {
-  if (!tagged(other, "Player")) return;
-  if (auto* d = DogNavMesh2::instance.get()) {
-    d->PlayerNearCage2 = true;
-    param(d->animator.get(), "PlayerNearCage2", true);
-  }
+  playerAtCage<DogNavMesh2>(other, &DogNavMesh2::PlayerNearCage2, "PlayerNearCage2", true);
 }
-
 void PlayerNearCage2::onTriggerExit(ct::Collider& other) {
-  if (!tagged(other, "Player")) return;
-  if (auto* d = DogNavMesh2::instance.get()) {
-    d->PlayerNearCage2 = false;
-    param(d->animator.get(), "PlayerNearCage2", false);
-  }
+  playerAtCage<DogNavMesh2>(other, &DogNavMesh2::PlayerNearCage2, "PlayerNearCage2", false);
 }
-
 void PlayerNearCage3::onTriggerEnter(ct::Collider& other) {
-  if (!tagged(other, "Player")) return;
-  if (auto* d = DogNavMesh3::instance.get()) {
-    d->PlayerNearCage3 = true;
-    param(d->animator.get(), "OnPlayerDetection", true);
-  }
+  playerAtCage<DogNavMesh3>(other, &DogNavMesh3::PlayerNearCage3, "OnPlayerDetection", true);
 }
-
 void PlayerNearCage3::onTriggerExit(ct::Collider& other) {
-  if (!tagged(other, "Player")) return;
-  if (auto* d = DogNavMesh3::instance.get()) {
-    d->PlayerNearCage3 = false;
-    param(d->animator.get(), "OnPlayerDetection", false);
-  }
+  playerAtCage<DogNavMesh3>(other, &DogNavMesh3::PlayerNearCage3, "OnPlayerDetection", false);
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include "platform/fpkit/fpkit.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
+#include "platform/tween/tween.h"
+#include "platform/fx/fx.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
@@ -25,6 +27,8 @@ Step walkNear(std::string o, float metres, std::string note) {
   return s;
 }
 Step interact(std::string o, std::string note) { return {StepKind::Interact, std::move(o), 0, std::move(note), {}}; }
+Step tapAt(std::string a, std::string note) { return {StepKind::Tap, std::move(a), 0, std::move(note), {}}; }
+Step typeShown(std::string l, std::string note) { return {StepKind::Type, std::move(l), 0, std::move(note), {}}; }
 Step wait(double s, std::string note) { return {StepKind::Wait, {}, s, std::move(note), {}}; }
 Step screenshot(std::string f, std::string note) { return {StepKind::Screenshot, std::move(f), 0, std::move(note), {}}; }
 Step check(std::string what, std::function<bool(ct::Engine&, std::string&)> fn) {
@@ -76,6 +80,8 @@ const char* kindName(StepKind k) {
     case StepKind::Wait: return "wait";
     case StepKind::Check: return "check";
     case StepKind::Screenshot: return "screenshot";
+    case StepKind::Tap: return "tap the item at";
+    case StepKind::Type: return "type the amount on";
   }
   return "?";
 }
@@ -114,6 +120,7 @@ void Bot::finishStep(ct::Engine& e, const std::string& outcome) {
   bestDistance_ = 1e9f;
   lastProgressTime_ = e.realtime();
   interactFrames_ = 0;
+  aimSettled_ = false;
   walkTargetSeen_ = false;
   if (index_ >= plan_.steps.size()) {
     releaseInputs(e);
@@ -436,16 +443,85 @@ bool Bot::doInteract(ct::Engine& e, const Step& s, std::string& seen) {
   }
   // Face the target (yaw and pitch by mouse; the kit's ray comes from the eye).
   ct::Vec3 goal = targetPoint(*target, nullptr);
-  bool forward = false;
-  float left = steer(e, *fp, goal, forward, true);
   ct::Interactable* hit = im->currentHit();
   bool aimed = hit && (&hit->gameObject() == target || target->getComponentInChildren<ct::Interactable>() == hit);
-  if (std::abs(left) < 4.f && aimed) {
+  if (aimed && aimSettled_) {
+    // Hold the mouse still for the press: a turn in the same frame can take the ray off a small object.
     in.feedKey(ct::Key::E, true);
     interactFrames_ = 1;
+    aimSettled_ = false;
+    seen = "aiming";
+    return false;
   }
-  seen = aimed ? "aiming" : fmt::format("the ray hits '{}'", hit ? hit->gameObject().name() : std::string("nothing"));
+  bool forward = false;
+  float left = steer(e, *fp, goal, forward, true);
+  aimSettled_ = std::abs(left) < 4.f;
+  seen = aimed ? "aiming"
+               : fmt::format("the ray hits '{}' ({:.1f} deg off)", hit ? hit->gameObject().name() : std::string("nothing"), left);
   return false;
+}
+
+bool Bot::doTap(ct::Engine& e, const Step& s, std::string& seen) {
+  auto& in = e.system<ct::InputSystem>();
+  if (tapPressed_) {
+    in.feedMouseButton(0, false);
+    tapPressed_ = false;
+    return true;
+  }
+  ct::GameObject* at = findActive(e, s.target);
+  auto* cam = ct::Camera::main();
+  if (!at || !cam) {
+    seen = !at ? "no such anchor" : "no camera";
+    return false;
+  }
+  const ct::Vec3 spot = at->transform().position();
+  ct::GameObject* item = nullptr;
+  for (auto* o : e.findAllWithTag("Item"))
+    if (o->activeInHierarchy() && glm::length(o->transform().position() - spot) < 0.05f && !ct::tween::isTweening(*o))
+      item = o;
+  if (!item) {
+    seen = "no item lies at the anchor yet";
+    return false;
+  }
+  const ct::Vec2 screen(static_cast<float>(ct::Screen::width()), static_cast<float>(ct::Screen::height()));
+  const ct::Vec3 p = cam->worldToScreenPoint(targetPoint(*item, nullptr), screen);
+  if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) {
+    seen = fmt::format("the item '{}' is off screen", item->name());
+    return false;
+  }
+  in.feedMouseButton(1, false);
+  in.feedMouseMove({p.x, p.y});
+  in.feedMouseButton(0, true);
+  tapPressed_ = true;
+  return false;
+}
+
+bool Bot::doType(ct::Engine& e, const Step& s, std::string& seen) {
+  if (keys_.empty()) {
+    auto* ok = findActive(e, "Keypad_OK");
+    auto* sel = ok ? ok->getComponent<ct::Selectable>() : nullptr;
+    if (!sel || !e.system<ct::UISystem>().isClickable(*sel)) {
+      seen = ok ? "the keypad does not take input yet" : "the keypad is not shown";
+      return false;
+    }
+    auto* shown = findActive(e, s.target);
+    auto* label = shown ? shown->getComponent<ct::TextLabel>() : nullptr;
+    if (!label || label->text.empty()) {
+      seen = "no amount is shown on '" + s.target + "'";
+      return false;
+    }
+    for (char c : label->text) keys_.push_back(std::string("Keypad_") + c);
+    keys_.push_back("Keypad_OK");
+    keyIndex_ = 0;
+    std::string line = fmt::format("[{:7.2f} s] the bill reads {}", e.realtime(), label->text);
+    transcript_.push_back(line);
+    if (print_) print_(line);
+  }
+  Step press{StepKind::Click, keys_[keyIndex_], 0, {}, {}};
+  if (doClick(e, press, seen)) ++keyIndex_;
+  if (keyIndex_ < keys_.size()) return false;
+  keys_.clear();
+  return true;
 }
 
 void Bot::screenshotTaken(bool ok, const std::string& error) {
@@ -488,6 +564,8 @@ BotState Bot::step(ct::Engine& e) {
       break;
     case StepKind::WalkTo: done = doWalk(e, s, seen); break;
     case StepKind::Interact: done = doInteract(e, s, seen); break;
+    case StepKind::Tap: done = doTap(e, s, seen); break;
+    case StepKind::Type: done = doType(e, s, seen); break;
     case StepKind::Wait: done = e.realtime() - stepStart_ + 1e-9 >= s.seconds; break;
     case StepKind::Screenshot:
       if (shotDir_.empty()) {

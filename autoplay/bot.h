@@ -19,7 +19,7 @@ class FirstPersonController;
 
 namespace autoplay {
 
-enum class StepKind { Click, WaitVisible, WaitClickable, WaitScene, WalkTo, Interact, Wait, Check, Screenshot };
+enum class StepKind { Click, WaitVisible, WaitClickable, WaitScene, WalkTo, Interact, Wait, Check, Screenshot, Tap, Type };
 
 struct Step {
   StepKind kind = StepKind::Wait;
@@ -41,6 +41,12 @@ Step walkNear(std::string object, float metres, std::string note = {});
 Step interact(std::string object, std::string note = {});
 Step wait(double seconds, std::string note = {});
 Step check(std::string what, std::function<bool(ct::Engine&, std::string& why)> fn);
+// Clicks the item (tagged "Item") once it lies still at the anchor object, as a player taps what
+// comes onto the counter.
+Step tapAt(std::string anchor, std::string note = {});
+// Reads the amount shown on the label and presses the keypad's keys ("Keypad_<c>") for it, then
+// "Keypad_OK", once the keypad takes input.
+Step typeShown(std::string label, std::string note = {});
 // A picture of the window (skipped, and said so, when the run has no window).
 Step screenshot(std::string file, std::string note = {});
 
@@ -87,6 +93,8 @@ class Bot {
   bool doClick(ct::Engine& e, const Step& s, std::string& seen);
   bool doWalk(ct::Engine& e, const Step& s, std::string& seen);
   bool doInteract(ct::Engine& e, const Step& s, std::string& seen);
+  bool doTap(ct::Engine& e, const Step& s, std::string& seen);
+  bool doType(ct::Engine& e, const Step& s, std::string& seen);
   bool handleAd(ct::Engine& e);
   bool handleInterruption(ct::Engine& e);
   float steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward, bool pitch = false);
@@ -121,9 +129,13 @@ class Bot {
   ct::Vec2 mouse_{0.f};
   int regrab_ = 0;
   int interactFrames_ = 0;
+  bool aimSettled_ = false;  // Interact: the last turn left the aim within a few degrees
   bool walkTargetSeen_ = false;
   void in0(ct::Engine& e);  // lets go of the walking inputs
   int adClicks_ = 0;
+  bool tapPressed_ = false;
+  std::vector<std::string> keys_;  // Type: the buttons still to press
+  size_t keyIndex_ = 0;
   std::string shotDir_, shotPending_;
   std::vector<std::string> shots_;
   bool shotDone_ = false;

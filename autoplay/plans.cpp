@@ -102,6 +102,8 @@ void playLevel(Plan& p, const game::levels::Level& level, const game::levels::Le
         p.steps.push_back(interact(target));
         break;
       case RouteStep::Pause: p.steps.push_back(wait(std::stod(target), "let it play")); break;
+      case RouteStep::Tap: p.steps.push_back(tapAt(target, "scan what lies on the counter")); break;
+      case RouteStep::Type: p.steps.push_back(typeShown(target, "pay the bill")); break;
       case RouteStep::Dismiss: {
         const auto cut = target.find('>');
         if (cut != std::string::npos) p.interruptions.push_back({target.substr(0, cut), target.substr(cut + 1)});
@@ -200,7 +202,29 @@ std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
 
 std::optional<Plan> planFor(const std::string& spec, std::string& error) {
   if (spec == "screens") return screensPlan();
-  return levelPlan(spec, error);
+  if (spec != "store" && spec != "shelter" && spec != "all") return levelPlan(spec, error);
+  // Whole careers, the shelter's first, each from its first unfinished level to its last.
+  Plan p{spec, {}};
+  const game::levels::Level* last = nullptr;
+  for (game::Career c : {game::Career::Shelter, game::Career::Store}) {
+    if ((spec == "store" && c != game::Career::Store) || (spec == "shelter" && c != game::Career::Shelter)) continue;
+    const std::string whole = fmt::format("{}:{}", game::careerName(c), game::levels::count(c));
+    std::string why;
+    auto part = levelPlan(whole, why);
+    if (!part) {
+      if (why.find("nothing to play") != std::string::npos) continue;  // finished already
+      error = why;
+      return std::nullopt;
+    }
+    if (last) p.steps.push_back(click(completionDialog(*last) + "_Menu", "back to the menus"));
+    for (auto& s : part->steps) p.steps.push_back(std::move(s));
+    for (auto& i : part->interruptions) p.interruptions.push_back(std::move(i));
+    // The career ends on its last level's completion dialog.
+    last = game::levels::find(c, game::levels::count(c) - 1);
+  }
+  if (p.steps.empty()) error = "this save has finished every level already; nothing to play";
+  if (p.steps.empty()) return std::nullopt;
+  return p;
 }
 
 }  // namespace autoplay

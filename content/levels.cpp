@@ -18,10 +18,14 @@ LevelContent storeLevel1();
 LevelContent storeLevel2();
 LevelContent storeLevel3();
 LevelContent storeLevel4();
+LevelContent storeLevel5();
 LevelContent storeLevel6();
 LevelContent storeLevel7();
 LevelContent storeLevel8();
+LevelContent storeLevel9();
 LevelContent storeLevel10();
+LevelContent storeLevel11();
+LevelContent storeLevel12();
 LevelContent storeLevel16();
 
 namespace {
@@ -43,14 +47,14 @@ constexpr Level kLevels[] = {
     {C::Store, 1, storeLevel2},
     {C::Store, 2, storeLevel3},
     {C::Store, 3, storeLevel4},
-    {C::Store, 4, nullptr},
+    {C::Store, 4, storeLevel5},
     {C::Store, 5, storeLevel6},
     {C::Store, 6, storeLevel7},
     {C::Store, 7, storeLevel8},
-    {C::Store, 8, nullptr},
+    {C::Store, 8, storeLevel9},
     {C::Store, 9, storeLevel10},
-    {C::Store, 10, nullptr},
-    {C::Store, 11, nullptr},
+    {C::Store, 10, storeLevel11},
+    {C::Store, 11, storeLevel12},
     {C::Store, 12, nullptr},
     {C::Store, 13, nullptr},
     {C::Store, 14, nullptr},

@@ -27,6 +27,8 @@ struct RouteStep {
     Use,    // walk up to this object and use it (the interact key)
     Dismiss,  // "Popup>Button": a popup that only comes up sometimes, closed with that button
     Pause,    // let this many seconds pass ("1.5"), for a camera move to show something
+    Tap,      // click the item that comes to rest at this anchor (the checkout's scan)
+    Type,     // read the amount on this label and type it on the card machine's keypad, then OK
   } kind;
   std::string_view name;
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The checkout's and the customer queue's state that the seats and the sign read. Only the
-// fields those reads need live here; the counters' behaviour (scanning, the card machine, the
-// keypad, the queue) builds on these classes.
+// The checkout: the customer's self-checkout counter and the manager's till, the till's arrival
+// volume, and tapping the item on the counter to scan it. Both counters add the scanned prices
+// into a bill and raise the card machine once the basket is empty (the keypad is keypad.h).
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 
@@ -9,38 +9,75 @@
 
 namespace game {
 
+class CustomerAI;
+
 class CashCounterManager : public ct::Component {
  public:
   static inline ct::Ref<CashCounterManager> instance;
-  // The card machine is taken once every basket item is scanned.
-  ct::UIEvent<> onCardMachinePickup;
-  void CardMachinePickup() { onCardMachinePickup.invoke(); }
+  ct::Ref<ct::TextLabel> TotalTxt;
+  float Total = 0;
+  ct::Ref<ct::GameObject> CardMachine;
+  ct::Ref<ct::GameObject> KeypadPanel;
+  ct::Ref<ct::GameObject> TouchControlsCanvas;
+  ct::Ref<ct::GameObject> CardMachinePickupPosition, CardMachinePuBackPosition;
+  ct::Ref<ct::GameObject> CounterDock;
+
+  void ItemScanned(float price);
+  void CardMachinePickup();
+  void MachinePutBack();
+
   void onCreate() override { instance = this; }
+  void start() override { instance = this; }
+  void checkRefs(ct::RefCheck& c) const override;
 };
 
 class ManagerModeCounterManager : public ct::Component {
  public:
   static inline ct::Ref<ManagerModeCounterManager> instance;
-  bool ManagerAtCounter = false;
+  ct::Ref<ct::TextLabel> TotalTxt;
   float Total = 0;
+  ct::Ref<ct::GameObject> CardMachine;
+  ct::Ref<ct::GameObject> CardMachinePickupPosition, CardMachinePuBackPosition;
+  ct::Ref<ct::GameObject> CustomerBasketPosition;
+  ct::Ref<ct::GameObject> ItemsCounterPosition;
+  ct::Ref<ct::GameObject> ItemsScannedPosition;
+  bool ManagerAtCounter = false;
+  ct::Ref<ct::GameObject> CounterDock, TouchControlsCanvas;
+
+  void ItemScanned(float price);
+  void CardMachinePickup();
+  void MachinePutBack();
+  void ItemOutOfTheBasket();
+
   void onCreate() override { instance = this; }
+  void start() override { instance = this; }
+  void checkRefs(ct::RefCheck& c) const override;
 };
 
+// The till's arrival volume.
 class CashCounterTrigger : public ct::Component {
  public:
   static inline ct::Ref<CashCounterTrigger> instance;
-  ct::Ref<ct::GameObject> customer;  // the customer waiting at the till, if any
+  ct::Ref<CustomerAI> customer;
+  bool istriggered = false;
+
+  void onTriggerEnter(ct::Collider& other) override;
+  // A customer has reached the counter (the volume's step, also driven by tests).
+  void arrived(CustomerAI& c);
+  void RemoveLastTriggeredCustomer();
+
   void onCreate() override { instance = this; }
+
+ private:
+  ct::Routine forgetCustomer();
 };
 
-class DealingCustomers : public ct::Component {
+// Watches taps on the item lying on the counter.
+class ItemsRemovalInteraction : public ct::Component {
  public:
-  static inline ct::Ref<DealingCustomers> instance;
-  std::vector<ct::Ref<ct::GameObject>> Customers;
-  std::vector<ct::Ref<ct::GameObject>> ControlsToDeactivate;
-  int CustomersToDeal = 0;
-  int CustomersDealed = 0;
-  void onCreate() override { instance = this; }
+  void update() override;
+  // What a tap at this screen point does (the frame step calls it on a tap).
+  void tapAt(ct::Vec2 screenPoint);
 };
 
 }  // namespace game

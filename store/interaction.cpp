@@ -8,6 +8,7 @@
 #include "platform/tween/tween.h"
 #include "store/cart.h"
 #include "store/checkout.h"
+#include "store/customers.h"
 #include "store/cleaning.h"
 #include "store/common.h"
 #include "store/items.h"

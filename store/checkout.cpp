@@ -16,7 +16,6 @@
 namespace game {
 
 using store::gm;
-using store::show;
 
 namespace {
 
@@ -61,13 +60,13 @@ void CashCounterManager::CardMachinePickup() {
   raise(CardMachine, CardMachinePickupPosition);
   if (TouchControlsCanvas)
     if (auto* c = TouchControlsCanvas->getComponent<ct::Canvas>()) c->setEnabled(false);
-  show(KeypadPanel, true);
+  ct::setShown(KeypadPanel, true);
   if (auto* k = Keypad::instance.get()) k->correctAmount = money::label(Total);
 }
 
 void CashCounterManager::MachinePutBack() { lower(CardMachine, CardMachinePuBackPosition); }
 
-void CashCounterManager::checkRefs(ct::RefCheck& c) const {
+void CashCounterManager::refs(ct::SceneRefs& c) {
   c.require("TotalTxt", TotalTxt);
   c.require("CardMachine", CardMachine);
   c.require("KeypadPanel", KeypadPanel);
@@ -107,7 +106,7 @@ void ManagerModeCounterManager::ItemOutOfTheBasket() {
     ct::log::line("All Items Scanned");
     CardMachinePickup();
     store::instruction("Enters The Correct Total Amount And Press OK.");
-    if (g) show(g->TapItemIndication, false);
+    if (g) ct::setShown(g->TapItemIndication, false);
     return;
   }
   for (auto& o : c->PickedItems)
@@ -130,11 +129,11 @@ void ManagerModeCounterManager::ItemOutOfTheBasket() {
     if (who && !who->PickedItems.empty() && who->PickedItems.front() == first)
       who->PickedItems.erase(who->PickedItems.begin());
     if (self && self->ManagerAtCounter)
-      if (auto* g2 = gm()) show(g2->TapItemIndication, true);
+      if (auto* g2 = gm()) ct::setShown(g2->TapItemIndication, true);
   });
 }
 
-void ManagerModeCounterManager::checkRefs(ct::RefCheck& c) const {
+void ManagerModeCounterManager::refs(ct::SceneRefs& c) {
   c.require("TotalTxt", TotalTxt);
   c.require("CardMachine", CardMachine);
   c.require("ItemsCounterPosition", ItemsCounterPosition);
@@ -224,7 +223,7 @@ void ItemsRemovalInteraction::tapAt(ct::Vec2 point) {
     ip->Status = ItemPicking::ItemStatus::AtCounter;  // one scan per item
     cc->ItemScanned(ip->Price);
     store::playSound(&SoundsManager::ItemsScanSound);
-    if (g) show(g->TapItemIndication, false);
+    if (g) ct::setShown(g->TapItemIndication, false);
     ct::Vec3 to = item.transform().position();
     ct::Ref<StoreSeat> seat;
     if (auto* ds = ct::DockSeat::instance.get()) seat = ds->getComponent<StoreSeat>();
@@ -237,7 +236,7 @@ void ItemsRemovalInteraction::tapAt(ct::Vec2 point) {
     if (ct::tween::isTweening(item)) return;
     ip->Status = ItemPicking::ItemStatus::AtCounter;
     mc->ItemScanned(ip->Price);
-    if (g) show(g->TapItemIndication, false);
+    if (g) ct::setShown(g->TapItemIndication, false);
     store::playSound(&SoundsManager::ItemsScanSound);
     ct::Ref<ManagerModeCounterManager> m(mc);
     const ct::Vec3 to = mc->ItemsScannedPosition ? mc->ItemsScannedPosition->transform().position()

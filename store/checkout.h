@@ -28,7 +28,7 @@ class CashCounterManager : public ct::Component {
 
   void onCreate() override { instance = this; }
   void start() override { instance = this; }
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 class ManagerModeCounterManager : public ct::Component {
@@ -51,7 +51,7 @@ class ManagerModeCounterManager : public ct::Component {
 
   void onCreate() override { instance = this; }
   void start() override { instance = this; }
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 };
 
 // The till's arrival volume.

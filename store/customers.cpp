@@ -13,7 +13,6 @@
 namespace game {
 
 using store::gm;
-using store::show;
 
 namespace {
 
@@ -47,10 +46,10 @@ void CustomerAI::GoToCounter() {
 
 void CustomerAI::GoToExit() {
   walkTo(exitPosition);
-  show(ShoppingBag, true);
+  ct::setShown(ShoppingBag, true);
 }
 
-void CustomerAI::checkRefs(ct::RefCheck& c) const {
+void CustomerAI::refs(ct::SceneRefs& c) {
   c.require("rackPosition", rackPosition);
   c.require("counterPosition", counterPosition);
   c.require("exitPosition", exitPosition);
@@ -96,8 +95,8 @@ void DealingCustomers::start() {
   store::showHud(true);
   store::instruction("Open The Market");
   if (g) colliderOn(g->OpenClose, true);
-  if (g) show(g->LaptopDock, false);
-  show(CustomerCounter, true);
+  if (g) ct::setShown(g->LaptopDock, false);
+  ct::setShown(CustomerCounter, true);
   if (TotalCustomersText) TotalCustomersText->text = fmt::format("/ {}", CustomersToDeal);
   UpdateCustomerCounterText();
 }
@@ -107,7 +106,7 @@ void DealingCustomers::UpdateCustomerCounterText() {
 }
 
 void DealingCustomers::releaseFront() {
-  if (!Customers.empty()) show(Customers.front(), true);
+  if (!Customers.empty()) ct::setShown(Customers.front(), true);
 }
 
 void DealingCustomers::EnableNextCustomer() {
@@ -177,12 +176,10 @@ void WalkCycle::update() {
     if (r) r->transform().setLocalRotation(ct::eulerDeg(-a, 0.f, 0.f));
 }
 
-void WalkCycle::onCloned(const std::unordered_map<const ct::Object*, ct::Object*>& map) {
+void WalkCycle::refs(ct::SceneRefs& r) {
   // A spawned copy swings its own limbs, not the template's.
   for (auto* list : {&leftLimbs, &rightLimbs})
-    for (auto& l : *list)
-      if (l)
-        if (auto it = map.find(l.get()); it != map.end()) l.reset(dynamic_cast<ct::GameObject*>(it->second));
+    for (auto& l : *list) r.optional(l);
 }
 
 void Wanderer::update() {

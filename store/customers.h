@@ -6,14 +6,13 @@
 #include "platform/core/engine.h"
 #include "platform/nav/nav.h"
 #include "platform/ui/ui.h"
+#include "store/stock.h"
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace game {
-
-class Placement;
 
 class CustomerAI : public ct::Component {
  public:
@@ -32,7 +31,7 @@ class CustomerAI : public ct::Component {
   ct::NavAgent* agent() const { return agent_.get(); }
 
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   void walkTo(const ct::Ref<ct::GameObject>& target);
@@ -47,7 +46,7 @@ class RackTrigger : public ct::Component {
   void onTriggerEnter(ct::Collider& other) override;
   // The customer takes its items (also the step a test drives without physics).
   void take(CustomerAI& customer);
-  void checkRefs(ct::RefCheck& c) const override { c.require("placement", placement); }
+  void refs(ct::SceneRefs& c) override { c.require("placement", placement); }
 };
 
 class DealingCustomers : public ct::Component {
@@ -70,7 +69,7 @@ class DealingCustomers : public ct::Component {
   void onCreate() override { instance = this; }
   void start() override;
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override { c.require("CounterTrigger", CounterTrigger); }
+  void refs(ct::SceneRefs& c) override { c.require("CounterTrigger", CounterTrigger); }
 
  private:
   ct::Routine completeLevel();
@@ -86,7 +85,7 @@ class CustomerSpawner : public ct::Component {
   float spawnInterval = 5.f;
 
   void update() override;
-  void checkRefs(ct::RefCheck& c) const override { c.require("customerTemplate", customerTemplate); }
+  void refs(ct::SceneRefs& c) override { c.require("customerTemplate", customerTemplate); }
 
  private:
   void spawn();
@@ -101,7 +100,7 @@ class WalkCycle : public ct::Component {
   float swingDeg = 28.f;
   float stride = 1.1f;  // metres per full swing cycle
   void update() override;
-  void onCloned(const std::unordered_map<const ct::Object*, ct::Object*>& map) override;
+  void refs(ct::SceneRefs& r) override;
 
  private:
   float phase_ = 0;

@@ -9,7 +9,6 @@
 namespace game {
 
 using store::gm;
-using store::show;
 
 void Keypad::start() {
   instance = this;
@@ -89,7 +88,7 @@ ct::Routine Keypad::closing() {
   auto* cc = CashCounterManager::instance.get();
   auto* mc = ManagerModeCounterManager::instance.get();
   if (level > 7 && cc) {
-    show(cc->KeypadPanel, false);
+    ct::setShown(cc->KeypadPanel, false);
     cc->MachinePutBack();
     if (Successful) ct::tween::scaleTo(*Successful, 0.f, 0.25f);
     if (auto* g = gm()) g->OnLevelComplete();
@@ -114,7 +113,7 @@ ct::Routine Keypad::closing() {
   }
 }
 
-void Keypad::checkRefs(ct::RefCheck& c) const {
+void Keypad::refs(ct::SceneRefs& c) {
   c.require("inputText", inputText);
   c.requireAll("KeypadButtons", KeypadButtons);
 }

@@ -33,7 +33,7 @@ class Keypad : public ct::Component {
 
   void onCreate() override { instance = this; }
   void start() override;
-  void checkRefs(ct::RefCheck& c) const override;
+  void refs(ct::SceneRefs& c) override;
 
  private:
   ct::Routine closing();

@@ -192,30 +192,31 @@ CheckoutUi checkoutUi(ct::GameObject& root, const std::string& billName, bool bi
   auto& canvas = canvasRoot(root, "CheckoutCanvas", 30).gameObject();
   out.canvas = &canvas;
 
-  auto& billPanel = panel(canvas, billName + "Panel", at(1.f, 1.f).by(-24.f, -130.f).sized(300.f, 92.f),
+  // Left of where the keypad comes up, clear of the pause and objectives buttons.
+  auto& billPanel = panel(canvas, billName + "Panel", at(1.f, 1.f).by(-420.f, -130.f).sized(300.f, 92.f),
                           ct::Color::hex(0x2F5D8A));
   billPanel.raycastTarget = false;
-  label(billPanel.gameObject(), billName + "Caption", "Bill  $", at(0.f, 0.5f).by(70.f, 0.f).sized(130.f, 50.f),
-        fonts::body, palette::onButton);
-  auto& bill = label(billPanel.gameObject(), billName, "0", at(1.f, 0.5f).by(-80.f, 0.f).sized(150.f, 60.f),
-                     fonts::heading, palette::onButton);
+  label(billPanel.gameObject(), billName + "Caption", "Bill  $", at(0.f, 0.5f).by(16.f, 0.f).sized(120.f, 50.f),
+        fonts::body, palette::onButton, ct::TextAlign::MiddleLeft);
+  auto& bill = label(billPanel.gameObject(), billName, "0", at(1.f, 0.5f).by(-16.f, 0.f).sized(150.f, 60.f),
+                     fonts::heading, palette::onButton, ct::TextAlign::MiddleRight);
   out.bill = &bill;
   if (!billAlwaysShown) billPanel.gameObject().setActive(true);
 
   // The card machine's keypad on the right: the typed amount over a 4 x 3 grid of keys.
-  auto& kp = panel(canvas, "KeypadPanel", at(1.f, 0.5f).by(-30.f, -40.f).sized(380.f, 560.f), ct::Color::hex(0x22262E))
+  auto& kp = panel(canvas, "KeypadPanel", at(1.f, 0.f).by(-24.f, 16.f).sized(380.f, 600.f), ct::Color::hex(0x22262E))
                  .gameObject();
   out.keypadPanel = &kp;
   auto& keypad = canvas.addComponent<Keypad>();  // on the canvas: it runs while its panel is hidden
   out.keypad = &keypad;
-  label(kp, "KeypadCaption", "Card Machine", at(0.5f, 1.f).by(0.f, -34.f).sized(340.f, 40.f), fonts::small + 2.f,
+  label(kp, "KeypadCaption", "Card Machine", at(0.5f, 1.f).by(0.f, -16.f).sized(340.f, 40.f), fonts::small + 2.f,
         ct::Color::hex(0xB8C4D0));
-  auto& screen = panel(kp, "KeypadScreen", at(0.5f, 1.f).by(0.f, -92.f).sized(330.f, 70.f), ct::Color::hex(0x0F1216))
+  auto& screen = panel(kp, "KeypadScreen", at(0.5f, 1.f).by(0.f, -64.f).sized(330.f, 76.f), ct::Color::hex(0x0F1216))
                      .gameObject();
   auto& display = label(screen, "KeypadDisplay", "0", center().sized(310.f, 60.f), fonts::heading, {1, 1, 1, 1});
   keypad.inputText = &display;
   static const char* const kKeys[12] = {"7", "8", "9", "4", "5", "6", "1", "2", "3", ".", "0", "OK"};
-  const Place grid = at(0.5f, 0.f).by(0.f, 214.f);
+  const Place grid = at(0.5f, 0.f).by(0.f, 170.f);
   for (int i = 0; i < 12; ++i) {
     const std::string key = kKeys[i];
     auto& b = button(kp, "Keypad_" + key, key, gridSlot(grid, i, 3, 4, {100.f, 84.f}, {12.f, 12.f}).sized(100.f, 84.f),
@@ -327,6 +328,12 @@ void buildServing(const LevelSite& site, int index) {
   mc.CardMachinePickupPosition = machine.up;
   mc.CardMachinePuBackPosition = machine.rest;
   root.addComponent<ItemsRemovalInteraction>();
+  // The till's view takes in the counter and the customer across it.
+  if (auto* till = site.manager.ManagerModeCounterDock.get())
+    if (auto* view = till->findChild("TillView")) {
+      view->transform().setPosition(st.counter + ct::Vec3(0, 1.6f, 0.5f));
+      view->transform().setRotation(ct::eulerDeg(16.f, 180.f, 0.f));
+    }
 
   const CheckoutUi ui = checkoutUi(root, "BillTotal", true);
   mc.TotalTxt = ui.bill;
@@ -341,12 +348,14 @@ void buildServing(const LevelSite& site, int index) {
   auto& counterPanel = panel(*ui.canvas, "CustomerCounter", at(0.f, 1.f).by(24.f, -130.f).sized(300.f, 92.f),
                              ct::Color::hex(0x2F5D8A));
   counterPanel.raycastTarget = false;
-  label(counterPanel.gameObject(), "CustomerCounterCaption", "Served", at(0.f, 0.5f).by(70.f, 0.f).sized(120.f, 50.f),
-        fonts::body, palette::onButton);
+  label(counterPanel.gameObject(), "CustomerCounterCaption", "Served", at(0.f, 0.5f).by(16.f, 0.f).sized(120.f, 50.f),
+        fonts::body, palette::onButton, ct::TextAlign::MiddleLeft);
   dc.ServedCustomersText = &label(counterPanel.gameObject(), "ServedCustomersText", "0",
-                                  at(1.f, 0.5f).by(-110.f, 0.f).sized(60.f, 60.f), fonts::heading, palette::onButton);
+                                  at(1.f, 0.5f).by(-100.f, 0.f).sized(60.f, 60.f), fonts::heading, palette::onButton,
+                                  ct::TextAlign::MiddleRight);
   dc.TotalCustomersText = &label(counterPanel.gameObject(), "TotalCustomersText", "/ 0",
-                                 at(1.f, 0.5f).by(-40.f, 0.f).sized(80.f, 60.f), fonts::heading, palette::onButton);
+                                 at(1.f, 0.5f).by(-16.f, 0.f).sized(80.f, 60.f), fonts::heading, palette::onButton,
+                                 ct::TextAlign::MiddleLeft);
   counterPanel.gameObject().setActive(false);
   dc.CustomerCounter = &counterPanel.gameObject();
   if (auto* sign = site.manager.OpenClose.get())
@@ -362,8 +371,9 @@ void buildServing(const LevelSite& site, int index) {
   const auto& m = storekit::Materials::get();
   for (size_t i = 0; i < day.customers.size(); ++i) {
     const CustomerPlan& plan = day.customers[i];
-    const ct::Vec3 wait = st.at(2.6f + 0.9f * static_cast<float>(i), 0, -8.6f - 0.25f * static_cast<float>(i));
-    auto& c = walker(root, fmt::format("Customer{}", i + 1), wait, -20.f, static_cast<int>(i) + index);
+    // The line waits inside by the door, in view of the till.
+    const ct::Vec3 wait = st.at(4.0f - 0.75f * static_cast<float>(i), 0, -5.3f);
+    auto& c = walker(root, fmt::format("Customer{}", i + 1), wait, 60.f, static_cast<int>(i) + index);
     c.setTag("FruitCustomer");
     c.setActive(false);
     auto& ai = c.addComponent<CustomerAI>();
@@ -383,7 +393,7 @@ void buildServing(const LevelSite& site, int index) {
     ai.ShoppingBag = &bag;
     dc.Customers.emplace_back(&c);
     // Who is waiting is seen in the line outside.
-    auto& standIn = storekit::person(root, fmt::format("Customer{}Waiting", i + 1), wait, -20.f, shirtFor(static_cast<int>(i) + index));
+    auto& standIn = storekit::person(root, fmt::format("Customer{}Waiting", i + 1), wait, 60.f, shirtFor(static_cast<int>(i) + index));
     standIn.addComponent<QueueStandIn>().customer = &c;
   }
   // Everyone in the line holds still; only the released customer walks.
@@ -479,7 +489,7 @@ void buildShopping(const LevelSite& site, int index) {
 
   // ---- the shopping-list strip along the top, and the objectives panel behind the button ----
   auto& canvas = canvasRoot(root, "ShoppingCanvas", 25).gameObject();
-  auto& strip = panel(canvas, "ShoppingListStrip", at(0.5f, 1.f).by(0.f, -150.f).sized(740.f, 96.f),
+  auto& strip = panel(canvas, "ShoppingListStrip", at(0.5f, 1.f).by(0.f, -100.f).sized(800.f, 96.f),
                       ct::Color::hex(0x2F5D8A));
   strip.raycastTarget = false;
   lc.TopGridPanel = &strip.gameObject();
@@ -492,16 +502,14 @@ void buildShopping(const LevelSite& site, int index) {
     const ListEntry& e = kShoppingList[j];
     const auto& p = storekit::product(kRackProduct[e.rack], false);
     list.push_back({kRackProduct[e.rack] + 1, e.quantity});
-    auto& tile = panel(strip.gameObject(), fmt::format("ListTile{}", j),
-                       rowSlot(center(), j, n, 172.f, 10.f).sized(172.f, 80.f), {1, 1, 1, 1});
+    // On the dark strip: a tick that turns green, its count beside it (the tile's first child), the name.
+    auto& entry = group(strip.gameObject(), fmt::format("ListEntry{}", j), rowSlot(center(), j, n, 186.f, 10.f).sized(186.f, 80.f));
+    auto& tile = image(entry, fmt::format("ListTile{}", j), "tick", at(0.f, 0.5f).by(6.f, 0.f).sized(40.f, 40.f));
     tile.raycastTarget = false;
-    auto& count = label(tile.gameObject(), fmt::format("ListTile{}Count", j), "0",
-                        at(1.f, 0.5f).by(-26.f, 0.f).sized(44.f, 50.f), fonts::heading, palette::ink);
-    (void)count;
-    auto& sw = panel(tile.gameObject(), fmt::format("ListTile{}Swatch", j), at(0.f, 0.5f).by(22.f, 0.f).sized(28.f, 28.f), p.color);
-    sw.raycastTarget = false;
-    label(tile.gameObject(), fmt::format("ListTile{}Name", j), fmt::format("{} x{}", p.name, e.quantity),
-          at(0.f, 0.5f).by(88.f, 0.f).sized(108.f, 44.f), fonts::small, palette::ink);
+    auto& count = label(tile.gameObject(), fmt::format("ListTile{}Count", j), "0", at(1.f, 0.5f).by(36.f, 0.f).sized(34.f, 50.f),
+                        fonts::heading, {1, 1, 1, 1}, ct::TextAlign::MiddleCenter);
+    label(entry, fmt::format("ListTile{}Name", j), fmt::format("{} x{}", p.name, e.quantity),
+          at(0.f, 0.5f).by(86.f, 0.f).sized(98.f, 44.f), fonts::small - 2.f, palette::onButton, ct::TextAlign::MiddleLeft);
     lc.ItemsinGrid.emplace_back(&tile.gameObject());
     lui.itemTexts.emplace_back(&count);
     // In the panel: a row per entry with its bar, green once enough are in the basket.
@@ -546,8 +554,8 @@ void buildShopping(const LevelSite& site, int index) {
   seatObj.transform().setPosition(st.counter + ct::Vec3(0, 0.8f, 0));
   seatObj.addComponent<ct::BoxCollider>(ct::Vec3(0.9f, 0.8f, 0.9f));
   auto& eye = seatObj.createChild("CheckoutView");
-  eye.transform().setPosition(st.counter + ct::Vec3(0, 1.45f, 0.1f));
-  eye.transform().setRotation(ct::eulerDeg(34.f, 180.f, 0.f));
+  eye.transform().setPosition(st.counter + ct::Vec3(0, 1.6f, 0.5f));
+  eye.transform().setRotation(ct::eulerDeg(16.f, 180.f, 0.f));
   auto& seat = seatObj.addComponent<ct::DockSeat>();
   seat.dockPoint = &eye;
   seat.hintText = "Sit at the checkout";
@@ -613,6 +621,7 @@ std::vector<RouteStep> servingRoute(int index) {
       if (i == 0 && k == 0) r.push_back({RouteStep::Shot, index == 10 ? "store11_queue.png" : index == 4 ? "store5_queue.png" : "store9_counter.png"});
     }
     r.push_back({RouteStep::Type, "BillTotal"});
+    if (i == 0) r.push_back({RouteStep::Shot, index == 4 ? "store5_keypad.png" : index == 8 ? "store9_keypad.png" : "store11_keypad.png"});
   }
   return r;
 }
@@ -644,6 +653,7 @@ const std::vector<RouteStep>& shoppingRoute() {
     v.push_back({RouteStep::Use, "CheckoutSeat"});
     for (int i = 0; i < itemsTaken; ++i) v.push_back({RouteStep::Tap, "CheckoutItemPosition"});
     v.push_back({RouteStep::Type, "CheckoutBill"});
+    v.push_back({RouteStep::Shot, "store12_keypad.png"});
     return v;
   }();
   return r;

@@ -107,21 +107,26 @@ TEST_F(LevelPlans, LevelsWithoutARouteAndUnknownLevelsAreRefusedClearly) {
   }
 }
 
-// The store career is played in order from the first unfinished level; a level that needs
-// customers is passed over with its unlock written, and the plan says so.
-TEST_F(LevelPlans, StorePassesOverTheCustomerLevelsBetweenTheManagersOnes) {
+// The store career is played in order from the first unfinished level, the customer days with
+// the rest; "store" is the whole career.
+TEST_F(LevelPlans, StorePlaysEveryLevelInOrderCustomerDaysIncluded) {
   std::string error;
   auto plan = autoplay::planFor("store:8", error);
   ASSERT_TRUE(plan) << error;
   EXPECT_EQ(levelButtons(*plan), (std::vector<std::string>{"StoreLevel1", "StoreLevel2", "StoreLevel3", "StoreLevel4",
-                                                           "StoreLevel6", "StoreLevel7", "StoreLevel8"}));
-  std::vector<std::string> notes;
+                                                           "StoreLevel5", "StoreLevel6", "StoreLevel7", "StoreLevel8"}));
   for (const auto& t : targets(*plan, autoplay::StepKind::Check))
-    if (t.find("needs customers") != std::string::npos) notes.push_back(t);
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find("store level 5"), std::string::npos) << notes[0];
+    EXPECT_EQ(t.find("needs customers"), std::string::npos) << t;
+  const auto taps = targets(*plan, autoplay::StepKind::Tap);
+  EXPECT_EQ(taps.size(), 6u) << "level 5: three customers with two items each";
+  EXPECT_EQ(targets(*plan, autoplay::StepKind::Type).size(), 3u);
+  auto whole = autoplay::planFor("store", error);
+  ASSERT_TRUE(whole) << error;
+  const auto all = levelButtons(*whole);
+  EXPECT_EQ(all.size(), 13u) << "levels 1 to 12 and the refill level";
+  EXPECT_EQ(all.back(), "StoreLevel16");
   const auto clicks = targets(*plan, autoplay::StepKind::Click);
-  EXPECT_EQ(std::count(clicks.begin(), clicks.end(), "LevelCompleteDialog_Menu"), 6);
+  EXPECT_EQ(std::count(clicks.begin(), clicks.end(), "LevelCompleteDialog_Menu"), 7);
   // The bank-loan notice comes up only once per install: closing it is an interruption, not a step.
   EXPECT_TRUE(std::any_of(plan->interruptions.begin(), plan->interruptions.end(),
                           [](const autoplay::Interruption& i) { return i.popup == "BankLoanPopup"; }));

@@ -213,22 +213,46 @@ float storedFloat(const fs::path& data, const std::string& key) {
   return r.prefs ? r.prefs->getFloat(key) : -1.f;
 }
 
-// The store career as its manager plays it: every level that needs no customers, from an empty
-// save, in order; the customer levels are passed over (their unlock written, and said so).
-TEST(EndToEnd, BotRunsTheStoreAsItsManagerFromAFreshStoreHeadless) {
+// The whole store career from an empty save, in order: the manager's days, the customer days at
+// the till and the shopping day at the self-checkout, then the refill day.
+TEST(EndToEnd, BotPlaysTheWholeStoreCareerFromAFreshStoreHeadless) {
   ct::log::setConsoleEnabled(false);
   fs::path data = freshDir("store");
-  BotRun r = play("store:16", data, false);
+  BotRun r = play("store", data, false);
   ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
   EXPECT_EQ(r.result.exitCode, 0);
-  for (int next : {1, 2, 3, 4, 6, 7, 8, 10, 15}) EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, next)), 1) << next;
+  for (int next : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15}) EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, next)), 1) << next;
   for (int beyond : {12, 13, 14}) EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, beyond)), 0) << beyond;
+  for (const auto& line : r.transcript) EXPECT_EQ(line.find("not played"), std::string::npos) << line;
   // 650.00 at the start; racks 150 + 3 x 100, chips 30, apples 25, water 20, beef 40 and the
-  // refill's coffee 20, potatoes 15, chicken 30, eggs 15.
-  EXPECT_NEAR(storedFloat(data, std::string(game::keys::Money)), 5.0f, 1e-3f);
+  // refill's coffee 20, potatoes 15, chicken 30, eggs 15; level 5's three customers paid 6.00 each.
+  EXPECT_NEAR(storedFloat(data, std::string(game::keys::Money)), 23.0f, 1e-3f);
   EXPECT_EQ(storedInt(data, std::string(game::keys::LoanPopUpShown)), 1);
   EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 1)), 0) << "the shelter career is untouched";
 
+  fs::remove_all(data);
+}
+
+// In the window: the shopping day, with the list filling up and the keypad.
+TEST(EndToEnd, WindowPlaysTheShoppingDayToTheSelfCheckout) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs this under Xvfb)";
+  ct::log::setConsoleEnabled(false);
+  fs::path data = freshDir("store-shopping");
+  BotRun first = play("store:11", data, false);
+  ASSERT_EQ(first.state, autoplay::BotState::Done) << first.failure;
+  fs::path shots = data / "shots";
+  fs::create_directories(shots);
+  BotRun r = play("store:12", data, true, shots);
+  ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, 15)), 1);
+  std::vector<std::string> names;
+  for (const auto& f : r.shots) names.push_back(fs::path(f).filename().string());
+  for (const char* want : {"store12_shopping_list.png", "store12_list_done.png", "store12_keypad.png"})
+    EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
+    fs::create_directories(keep);
+    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
+  }
   fs::remove_all(data);
 }
 

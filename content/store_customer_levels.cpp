@@ -17,6 +17,7 @@
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
 #include "shell/game_manager.h"
+#include "store/basket.h"
 #include "store/cart.h"
 #include "store/checkout.h"
 #include "store/customers.h"
@@ -198,7 +199,7 @@ CheckoutUi checkoutUi(ct::GameObject& root, const std::string& billName, bool bi
   billPanel.raycastTarget = false;
   label(billPanel.gameObject(), billName + "Caption", "Bill  $", at(0.f, 0.5f).by(16.f, 0.f).sized(120.f, 50.f),
         fonts::body, palette::onButton, ct::TextAlign::MiddleLeft);
-  auto& bill = label(billPanel.gameObject(), billName, "0", at(1.f, 0.5f).by(-16.f, 0.f).sized(150.f, 60.f),
+  auto& bill = label(billPanel.gameObject(), billName, "0.00", at(1.f, 0.5f).by(-16.f, 0.f).sized(150.f, 60.f),
                      fonts::heading, palette::onButton, ct::TextAlign::MiddleRight);
   out.bill = &bill;
   if (!billAlwaysShown) billPanel.gameObject().setActive(true);
@@ -439,6 +440,7 @@ void buildShopping(const LevelSite& site, int index) {
 
   auto& lc = root.addComponent<LevelController>();
   auto& lui = root.addComponent<LevelUI>();
+  root.addComponent<BasketFullPrompt>();
   std::vector<LevelController::LevelRequirement> list;
 
   // ---- the racks, every item takeable ----

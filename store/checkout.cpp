@@ -89,7 +89,7 @@ void ManagerModeCounterManager::MachinePutBack() {
     if (!self) return;
     if (auto* k = Keypad::instance.get()) k->Clear();
     self->Total = 0;
-    if (self->TotalTxt) self->TotalTxt->text = "0";
+    if (self->TotalTxt) self->TotalTxt->text = money::label(0);  // money reads with two decimals everywhere
     store::enableControllerCanvas(true);
     store::showInteractionHud(true);
   };

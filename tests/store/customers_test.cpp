@@ -1,6 +1,7 @@
 // The customers of the queue days, the counters' bill, the card machine's keypad and the spawner.
 #include "platform/fx/fx.h"
 #include "platform/nav/nav.h"
+#include "store/basket.h"
 #include "store/checkout.h"
 #include "store/customers.h"
 #include "store/interaction.h"
@@ -237,7 +238,7 @@ TEST_F(QueueTest, OnOtherQueueDaysTheBillsPayNothing) {
   EXPECT_EQ(queue->CustomersDealed, 1);
   EXPECT_FLOAT_EQ(moneyNow(), 650.f);
   EXPECT_EQ(till->Total, 0.f);  // the machine back, the bill reset
-  EXPECT_EQ(till->TotalTxt->text, "0");
+  EXPECT_EQ(till->TotalTxt->text, "0.00");
 }
 
 TEST_F(QueueTest, ACustomerArrivingWhileTheTillIsEmptySetsDownAndWaits) {
@@ -375,6 +376,30 @@ TEST_F(KeypadTest, TappingScansTheItemOnTheCounterOnceAndNothingElse) {
   EXPECT_EQ(counter->Total, 3.f);
   seconds(0.6);
   EXPECT_FALSE(item.activeSelf());
+}
+
+// ---------------------------------------------------------------- the full basket
+
+TEST_F(StoreTest, AFullBasketOffersToEmptyItOnce) {
+  ct::Ref<game::BasketFullPrompt> prompt;
+  load(11, [&](ct::Scene&, ct::GameObject& root) {
+    root.addComponent<game::LevelController>();
+    prompt = &root.addComponent<game::BasketFullPrompt>();
+  });
+  gm->BasketFullWarningPopup = &obj(*levelRoot, "BasketFullPopup", false);
+  for (int i = 0; i < 14; ++i) cart->Items.emplace_back(&obj(*levelRoot, "InBasket" + std::to_string(i)));
+  seconds(0.05);
+  EXPECT_FALSE(shownSelf(gm->BasketFullWarningPopup));
+  cart->Items.emplace_back(&obj(*levelRoot, "Fifteenth"));
+  seconds(0.05);
+  EXPECT_TRUE(shownSelf(gm->BasketFullWarningPopup));
+  gm->No_BasketFullPopup();
+  seconds(0.5);
+  EXPECT_FALSE(shownSelf(gm->BasketFullWarningPopup)) << "once per filling";
+  gm->BasketFullWarningPopup->setActive(false);
+  gm->Yes_BasketFullPopup();
+  EXPECT_TRUE(cart->Items.empty());
+  EXPECT_FALSE(levelRoot->findChild("Fifteenth")->activeSelf());
 }
 
 // ---------------------------------------------------------------- passers-by

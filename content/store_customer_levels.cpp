@@ -495,7 +495,7 @@ void buildShopping(const LevelSite& site, int index) {
                       ct::Color::hex(0x2F5D8A));
   strip.raycastTarget = false;
   lc.TopGridPanel = &strip.gameObject();
-  auto objectives = popup(canvas, "ShoppingListPanel", "Shopping List", "", {PopupButtons::Ok, "Close"});
+  auto objectives = popup(canvas, "ShoppingListPanel", "Shopping List", "", {PopupButtons::Ok, "Close", "", "", {700.f, 480.f}});
   bind(*objectives.ok, lc, &LevelController::CloseObjectives);
   lc.ObjectivesPanel = objectives.root;
   lc.UIToDeactivate = {gm.hud, &strip.gameObject()};
@@ -516,10 +516,10 @@ void buildShopping(const LevelSite& site, int index) {
     lui.itemTexts.emplace_back(&count);
     // In the panel: a row per entry with its bar, green once enough are in the basket.
     auto& row = group(*objectives.panel, fmt::format("ListRow{}", j),
-                      at(0.5f, 1.f).by(0.f, -110.f - 54.f * static_cast<float>(j)).sized(560.f, 46.f));
+                      at(0.5f, 1.f).by(0.f, -100.f - 48.f * static_cast<float>(j)).sized(560.f, 44.f));
     label(row, fmt::format("ListRow{}Name", j), fmt::format("{}  x{}  ($ {} each)", p.name, e.quantity, money::label(p.price / 10.0)),
-          at(0.f, 0.5f).by(170.f, 0.f).sized(340.f, 44.f), fonts::small + 2.f, palette::ink, ct::TextAlign::MiddleLeft);
-    auto& bar = panel(row, fmt::format("ListRow{}Bar", j), at(1.f, 0.5f).by(-80.f, 0.f).sized(150.f, 22.f), {1, 1, 1, 1});
+          at(0.f, 0.5f).by(10.f, 0.f).sized(380.f, 44.f), fonts::small + 2.f, palette::ink, ct::TextAlign::MiddleLeft);
+    auto& bar = panel(row, fmt::format("ListRow{}Bar", j), at(1.f, 0.5f).by(-10.f, 0.f).sized(140.f, 22.f), {1, 1, 1, 1});
     lc.ObjectivesBarUI.emplace_back(&bar);
     lc.Racks.emplace_back(racks[e.rack].root);
   }
@@ -635,7 +635,10 @@ const std::vector<RouteStep>& routeFor(int index) {
 
 const std::vector<RouteStep>& shoppingRoute() {
   static const std::vector<RouteStep> r = [] {
-    std::vector<RouteStep> v = {{RouteStep::Reach, "MarketEntranceTrigger"}, {RouteStep::Use, "Basket"}};
+    // In, a basket, a look at the list behind the Tasks button, then the shopping.
+    std::vector<RouteStep> v = {{RouteStep::Reach, "MarketEntranceTrigger"}, {RouteStep::Use, "Basket"},
+                                {RouteStep::Press, "ObjectivesButton"},        {RouteStep::Shot, "store12_list_panel.png"},
+                                {RouteStep::Press, "ShoppingListPanel_OK"}};
     static std::vector<std::string> names;
     names.reserve(32);
     int itemsTaken = 0;

@@ -413,7 +413,7 @@ void buildServing(const LevelSite& site, int index) {
     spawner.customerTemplate = &tmpl;
     spawner.spawnInterval = 5.f;
     spawner.maxCustomers = 10;
-    const ct::Vec3 points[] = {{-11, 0, -11}, {-4, 0, -12}, {3, 0, -12.5f}, {10, 0, -11}, {11, 0, -8}, {-10, 0, -8}};
+    const ct::Vec3 points[] = {{-11, 0, -11}, {-6, 0, -13}, {3, 0, -12.5f}, {10, 0, -11}, {11, 0, -8}, {-10, 0, -8}};
     for (size_t i = 0; i < std::size(points); ++i) {
       auto& w = anchor(street, fmt::format("StreetWaypoint{}", i), st.origin + points[i]);
       spawner.waypoints.emplace_back(&w);

@@ -29,7 +29,10 @@
 #include "platform/render/window.h"
 #endif
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -39,6 +42,13 @@ namespace app {
 namespace {
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+// Processor time of every thread of the process (the software rasteriser's too).
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
 }  // namespace
 
 GameApp::GameApp(Options o) : o_(std::move(o)) {}
@@ -213,8 +223,14 @@ RunResult GameApp::runWindowed() {
   }
   ct::FrameStats stats;
   std::error_code ec;
+  const double cpu0 = cpuSeconds();
   const bool bench = o_.benchFrames > 0;
   const bool shot = !o_.screenshot.empty();
+  // A single screenshot is taken at full size unless a scale is asked for.
+  const bool autoScale = o_.renderScale == "auto" || (o_.renderScale.empty() && !shot);
+  ct::RenderScaler scaler(o_.renderScale.empty() || autoScale ? 1.f : std::stof(o_.renderScale), autoScale);
+  sceneRenderer.setRenderScale(scaler.scale());
+  double scaleSum = 0;
   auto t0 = Clock::now();
   auto last = Clock::now();
   while (!engine_->quitRequested()) {
@@ -262,8 +278,11 @@ RunResult GameApp::runWindowed() {
     }
     window->swap();
     if (hook_ && !hook_(*engine_, res.exitCode)) break;
+    const double frameSeconds = secondsSince(frameStart);
+    scaleSum += sceneRenderer.renderScale();
+    sceneRenderer.setRenderScale(scaler.record(frameSeconds));
     if (bench) {
-      stats.record(secondsSince(frameStart));
+      stats.record(frameSeconds);
       if (static_cast<int64_t>(stats.frames()) >= o_.benchFrames) break;
       continue;
     }
@@ -278,8 +297,12 @@ RunResult GameApp::runWindowed() {
   ct::Display::install({}, {});
   ct::FirstPersonController::pointerCapture = false;
   if (bench) {
+    const double n = double(std::max<size_t>(stats.frames(), 1));
+    char extra[160];
+    std::snprintf(extra, sizeof extra, ", cpu %.2f ms per frame (all threads), render scale %s %.2f (mean)",
+                  (cpuSeconds() - cpu0) * 1000 / n, autoScale ? "auto" : "fixed", scaleSum / n);
     std::cout << "bench: " << window->width() << "x" << window->height() << ", scene '"
-              << engine_->activeSceneName() << "': " << stats.summary() << "\n";
+              << engine_->activeSceneName() << "': " << stats.summary() << extra << "\n";
   }
   return res;
 #else

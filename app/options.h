@@ -21,6 +21,7 @@ struct Options {
   std::string screenshot;       // PNG path
   int64_t afterFrames = 0;      // screenshot after this many frames
   int64_t benchFrames = 0;      // render this many frames and print timing
+  std::string renderScale;      // "auto", or 0.25..1 of the window; empty: auto (full size for --screenshot)
   int width = 1280, height = 720;
   std::string startScene;       // start at this scene instead of the splash
   bool verbose = false;

@@ -32,9 +32,18 @@ class Transform {
   Vec3 localPosition() const { return localPos_; }
   Quat localRotation() const { return localRot_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(const Vec3& p) { localPos_ = p; }
-  void setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalPosition(const Vec3& p) {
+    localPos_ = p;
+    changed();
+  }
+  void setLocalRotation(const Quat& q) {
+    localRot_ = glm::normalize(q);
+    changed();
+  }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    changed();
+  }
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(const Vec3& deg);
 
@@ -62,6 +71,8 @@ class Transform {
   void lookAt(const Vec3& worldTarget, const Vec3& up = Vec3(0, 1, 0));
 
  private:
+  // Tells the components watching this object or a descendant that their world pose moved.
+  void changed();
   GameObject* owner_;
   Vec3 localPos_{0.f};
   Quat localRot_{1.f, 0.f, 0.f, 0.f};
@@ -148,6 +159,10 @@ class Component : public Object {
   // Declares the component's scene references (see SceneRefs), for the scene check before play
   // and for template copies.
   virtual void refs(SceneRefs& r) {}
+  // The object's world pose may have changed (its own transform, an ancestor's, or a new parent);
+  // only sent while watchTransform(true) is on. Keep it cheap: note the change, act on it later.
+  virtual void onTransformChanged() {}
+  void watchTransform(bool on);
 
   // Timed routines. Starting runs the routine at once up to its first wait. They stop when the
   // owner's object goes inactive or the component is removed.
@@ -178,6 +193,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
   bool startQueued_ = false;
   bool wantsUpdate_ = false, wantsFixed_ = false, wantsLate_ = false;
+  bool watchesTransform_ = false;
   int32_t slotUpdate_ = -1, slotFixed_ = -1, slotLate_ = -1;
   std::unique_ptr<Component> (*cloneFn_)(const Component&) = nullptr;
 };
@@ -238,6 +254,9 @@ class GameObject : public Object {
   friend class Engine;
   friend class Scene;
   friend class Component;
+  friend class Transform;
+  void notifyMoved();
+  void addWatched(int32_t n);  // to this object and its ancestors
   void attachComponent(std::unique_ptr<Component> c, bool wantsU, bool wantsF, bool wantsL);
   template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
@@ -247,6 +266,8 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when placed in a running scene
   bool destroyed_ = false;
+  uint32_t watchers_ = 0;       // components of this object watching its transform
+  uint32_t watchedBelow_ = 0;   // ...of this object and its descendants
   Transform transform_;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;

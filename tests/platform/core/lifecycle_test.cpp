@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <functional>
+
 using namespace ct;
 
 TEST_F(CoreTest, StepsRunInOrderAndStartOnceBeforeFirstUpdate) {
@@ -140,6 +142,55 @@ TEST_F(CoreTest, ReparentKeepsOrResetsWorldPose) {
   EXPECT_NEAR(glm::distance(c.transform().position(), Vec3(10, 0, -1)), 0, 1e-4);
   EXPECT_EQ(a.childCount(), 2u);
   EXPECT_EQ(c.siblingIndex(), 1);
+}
+
+// Watchers hear about moves of their own object and of every ancestor, follow reparenting, and
+// cost nothing (and hear nothing) once they stop watching or are removed.
+TEST_F(CoreTest, TransformWatchersHearMovesOfTheirObjectAndItsAncestors) {
+  struct Watcher : Component {
+    int* heard;
+    explicit Watcher(int& h) : heard(&h) {}
+    void onTransformChanged() override { ++*heard; }
+  };
+  int heard = 0;
+  auto& root = engine.createObject("root");
+  auto& mid = engine.createObject("mid", &root);
+  auto& leaf = engine.createObject("leaf", &mid);
+  auto& other = engine.createObject("other");
+  auto& w = leaf.addComponent<Watcher>(heard);
+  root.transform().setPosition({1, 0, 0});
+  EXPECT_EQ(heard, 0) << "not watching yet";
+  w.watchTransform(true);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"own local position", [&] { leaf.transform().setLocalPosition({0, 1, 0}); }, true},
+      {"grandparent rotation", [&] { root.transform().setRotation(eulerDeg(0, 30, 0)); }, true},
+      {"parent scale", [&] { mid.transform().setLocalScale(Vec3(2)); }, true},
+      {"a stranger", [&] { other.transform().setPosition({5, 5, 5}); }, false},
+      {"reparented, local pose kept", [&] { mid.setParent(&other, false); }, true},
+      {"new grandparent moves", [&] { other.transform().rotate({0, 10, 0}); }, true},
+      {"old grandparent moves", [&] { root.transform().setPosition({9, 9, 9}); }, false},
+      {"made a root, world pose kept", [&] { mid.setParent(nullptr); }, true},
+      {"old parent moves", [&] { other.transform().setPosition({0, 0, 0}); }, false},
+  };
+  for (const Case& c : cases) {
+    heard = 0;
+    c.act();
+    EXPECT_EQ(heard > 0, c.heard) << c.what;
+  }
+  w.watchTransform(false);
+  heard = 0;
+  mid.transform().setPosition({0, 0, 0});
+  EXPECT_EQ(heard, 0) << "stopped watching";
+  w.watchTransform(true);
+  engine.destroy(w);
+  engine.tick(1.0 / 60);
+  mid.transform().setPosition({1, 2, 3});  // the watcher is gone: nothing to call
+  EXPECT_EQ(heard, 0);
 }
 
 TEST_F(CoreTest, ReparentUnderInactiveParentDeactivates) {

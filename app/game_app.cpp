@@ -31,6 +31,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -149,13 +150,41 @@ RunResult GameApp::runHeadless() {
   }
   // Without a bot or a frame count a headless run plays ten seconds of game time.
   int64_t frames = o_.frames >= 0 ? o_.frames : (hook_ ? -1 : static_cast<int64_t>(10.0 / o_.frameTime));
+  // --bench-frames: each frame's own time. A scene load (its build, and the new scene's start
+  // steps in the frame after) is a hitch of its own and is told apart from frames of play.
+  const bool bench = o_.benchFrames > 0;
+  std::vector<double> times;
+  int64_t loadsSeen = 0, loadFrame = -10;
+  int loadedCb = bench ? engine_->onSceneLoaded([&loadsSeen](ct::Scene&) { ++loadsSeen; }) : -1;
+  double worstPlay = 0;
+  int64_t worstFrame = -1;
   auto t0 = Clock::now();
   while ((frames < 0 || res.frames < frames) && !engine_->quitRequested()) {
+    auto f0 = Clock::now();
+    const int64_t loadsBefore = loadsSeen;
     engine_->tick(o_.frameTime);
     ++res.frames;
+    if (bench) {
+      double t = secondsSince(f0);
+      if (loadsSeen != loadsBefore) loadFrame = res.frames;
+      bool loaded = res.frames <= loadFrame + 1 || res.frames <= 1;
+      times.push_back(t);
+      if (!loaded && t > worstPlay) worstPlay = t, worstFrame = res.frames;
+      if (static_cast<int64_t>(times.size()) >= o_.benchFrames) break;
+    }
     if (hook_ && !hook_(*engine_, res.exitCode)) break;
   }
   res.wallSeconds = secondsSince(t0);
+  if (loadedCb >= 0) engine_->removeSceneLoaded(loadedCb);
+  if (bench && !times.empty()) {
+    std::vector<double> s = times;
+    std::sort(s.begin(), s.end());
+    auto at = [&](double p) { return s[std::min(s.size() - 1, size_t(p / 100.0 * double(s.size())))] * 1e6; };
+    std::printf("bench: headless, scene '%s': frames %zu, p50 %.1f us, p99 %.1f us, max %.1f us; frames of play (no scene load) max %.1f us "
+                "(frame %lld, %.1fx the median)\n",
+                engine_->activeSceneName().c_str(), s.size(), at(50), at(99), s.back() * 1e6, worstPlay * 1e6,
+                static_cast<long long>(worstFrame), at(50) > 0 ? worstPlay * 1e6 / at(50) : 0.0);
+  }
   ct::log::info("headless: {} frames, {:.1f} s of game time in {:.3f} s wall ({:.0f} frames/s)", res.frames,
                 static_cast<double>(res.frames) * o_.frameTime, res.wallSeconds,
                 res.wallSeconds > 0 ? static_cast<double>(res.frames) / res.wallSeconds : 0.0);

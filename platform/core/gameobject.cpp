@@ -226,8 +226,16 @@ void GameObject::setActive(bool on) {
     e.deactivateTree(*this);
 }
 
-void GameObject::attachComponent(std::unique_ptr<Component> c, bool wu, bool wf, bool wl) {
+void GameObject::refreshFamilies() {
+  families_ = 0;
+  for (auto& c : components_)
+    if (c) families_ |= c->families_;
+}
+
+void GameObject::attachComponent(std::unique_ptr<Component> c, bool wu, bool wf, bool wl, uint32_t families) {
   c->owner_ = this;
+  c->families_ = families;
+  families_ |= families;
   c->wantsUpdate_ = wu;
   c->wantsFixed_ = wf;
   c->wantsLate_ = wl;

@@ -276,3 +276,37 @@ TEST_F(CoreTest, SetShownActsOnTheObjectBehindAHandleAndSkipsUnsetOrRemovedOnes)
   setShown(gone, true);
   setShown(Ref<GameObject>(), true);
 }
+
+namespace {
+struct Root : Component {
+  static constexpr uint32_t kFamily = family::Graphic;
+  using FamilyRoot = Root;
+};
+struct Left : Root {};
+struct Right : Root {};
+}  // namespace
+
+// Lookups of a family's classes go by bit: a subclass is found as its root, a sibling subclass is
+// not taken for another, copies keep their bits, and a removed component takes its bit along.
+TEST_F(CoreTest, FamilyLookupsFindSubclassesAndForgetRemovedComponents) {
+  auto& o = engine.createObject("o");
+  auto& plain = o.addComponent<Probe>(journal, "p");
+  EXPECT_EQ(o.getComponent<Root>(), nullptr);
+  auto& left = o.addComponent<Left>();
+  auto& right = o.addComponent<Right>();
+  EXPECT_EQ(o.getComponent<Root>(), &left);
+  EXPECT_EQ(o.getComponent<Right>(), &right);
+  EXPECT_EQ(o.getComponents<Root>().size(), 2u);
+  EXPECT_EQ(o.getComponent<Probe>(), &plain);
+  auto& child = engine.createObject("child", &o);
+  child.addComponent<Right>();
+  EXPECT_EQ(o.getComponentsInChildren<Root>().size(), 3u);
+  GameObject& copy = engine.instantiate(o);
+  EXPECT_EQ(copy.getComponents<Root>().size(), 2u);
+  EXPECT_NE(copy.getComponent<Left>(), nullptr);
+  engine.destroy(left);
+  engine.destroy(right);
+  engine.tick(1.0 / 60);
+  EXPECT_EQ(o.getComponent<Root>(), nullptr);
+  EXPECT_EQ(o.getComponentsInChildren<Root>().size(), 1u);
+}

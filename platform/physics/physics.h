@@ -116,7 +116,6 @@ class Collider : public Component {
     uint32_t stamp = 0;
     bool dirty = false;     // its transform moved since the last sync
     bool fresh = false;     // registered since the last step: shape edits are looked for on every query
-    float sortedLoX = 0;    // bounds' low x when the moving list was last sorted
   } rt_;
 };
 
@@ -336,7 +335,6 @@ class PhysicsWorld : public EngineSystem {
   template <class F> void walkRay(const Vec3& origin, const Vec3& dir, float maxDist, F&& visit);
   void nextStamp();
   void rebuildMoving();
-  void sortMoving();
   void compact();
   void integrate(Rigidbody& b, float dt);
   void solveJoints(float dt);
@@ -350,10 +348,6 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Rigidbody*> bodies_;
   std::vector<HingeJoint*> joints_;
   std::vector<Collider*> moving_;
-  // Moving colliders sorted by the low x of their bounds (sweep and prune).
-  std::vector<Collider*> movingByX_;
-  float movingWidth_ = 0;
-  bool movingSorted_ = false;
   bool movingChanged_ = true;  // moving_ and the bodies' lists need rebuilding
   std::vector<Collider*> dirty_, fresh_;
   uint64_t syncedEpoch_ = 0;
@@ -365,7 +359,7 @@ class PhysicsWorld : public EngineSystem {
   uint32_t stamp_ = 0;
 
   std::unordered_map<uint64_t, std::vector<Collider*>> cells_;
-  std::vector<Collider*> bigStatics_;
+  std::vector<Collider*> bigStatics_;  // too big for the cells (moving ones too)
 
   std::map<Key, Pair> live_;  // trigger pairs whose enter was sent
   std::vector<Pair> pendingExits_;

@@ -9,11 +9,12 @@ namespace {
 
 constexpr float kCell = 4.f;                 // broad-phase grid cell, metres
 constexpr int64_t kMaxCells = 512;           // bigger colliders sit in one list checked by everyone
+// Moving colliders share the grid with the static ones: a move that stays within its cells costs a
+// comparison, one that crosses a cell border re-files it.
 constexpr float kMargin = 0.01f;             // contacts are noticed this far before they touch
 constexpr int kIterations = 3;               // push-out passes per (sub)step
 constexpr int kJointIterations = 8;
 constexpr float kCellLimit = 1e6f;
-constexpr float kSweepSlack = 2.f;           // how far a moving collider may drift between sorts
 constexpr size_t kShapeChecksPerStep = 1024; // settled colliders whose shape settings a step compares
 
 glm::ivec3 cellOf(const Vec3& p) {
@@ -85,7 +86,6 @@ void PhysicsWorld::removeCollider(Collider& c, bool silent) {
   gridRemove(c);
   if (r.owner) movingChanged_ = true;
   eraseValue(moving_, &c);
-  eraseValue(movingByX_, &c);
   if (r.body) eraseValue(r.body->rt_.colliders, &c);
   colliders_[size_t(r.slot)] = nullptr;
   collidersDirty_ = true;
@@ -218,23 +218,25 @@ void PhysicsWorld::sync(Collider& c) {
     reattached = before != r.owner;
     if (reattached && r.slot >= 0) {
       if (r.owner && !before) moving_.push_back(&c);
-      if (!r.owner && before) eraseValue(moving_, &c), eraseValue(movingByX_, &c);
-      movingSorted_ = false;
+      if (!r.owner && before) eraseValue(moving_, &c);
       movingChanged_ = true;
     }
   }
   if (r.slot < 0) return;
-  if (r.owner) {
-    if (r.inGrid) gridRemove(c);
-    if (moved && movingSorted_) {
-      // The sweep tolerates some drift from the sorted order; past that it sorts again.
-      if (std::fabs(r.box.lo.x - r.sortedLoX) > kSweepSlack * 0.5f) movingSorted_ = false;
-      float w = r.box.hi.x - r.box.lo.x;
-      if (std::isfinite(w)) movingWidth_ = std::max(movingWidth_, w);
-    }
-  } else if (moved || reattached || !r.inGrid) {
-    gridRemove(c);
+  if (!r.inGrid) {
     gridInsert(c);
+  } else if (moved) {
+    bool big = !finite(r.box);
+    glm::ivec3 lo{0}, hi{0};
+    if (!big) {
+      lo = cellOf(r.box.lo);
+      hi = cellOf(r.box.hi);
+      big = cellCount(lo, hi) > kMaxCells;
+    }
+    if (big != r.big || (!big && (lo != r.cellLo || hi != r.cellHi))) {
+      gridRemove(c);
+      gridInsert(c);
+    }
   }
 }
 
@@ -332,7 +334,6 @@ void PhysicsWorld::syncAll() {
     for (size_t i = 0; i < fresh_.size(); ++i) sync(*fresh_[i]);
   }
   if (movingChanged_) rebuildMoving();
-  if (!movingSorted_) sortMoving();
 }
 
 void PhysicsWorld::rebuildMoving() {
@@ -346,20 +347,6 @@ void PhysicsWorld::rebuildMoving() {
     moving_.push_back(c);
     if (c->rt_.body) c->rt_.body->rt_.colliders.push_back(c);
   }
-  sortMoving();
-}
-
-void PhysicsWorld::sortMoving() {
-  movingByX_ = moving_;
-  std::sort(movingByX_.begin(), movingByX_.end(),
-            [](const Collider* a, const Collider* b) { return a->rt_.box.lo.x < b->rt_.box.lo.x; });
-  movingWidth_ = 0;
-  for (Collider* c : movingByX_) {
-    c->rt_.sortedLoX = c->rt_.box.lo.x;
-    float w = c->rt_.box.hi.x - c->rt_.box.lo.x;
-    if (std::isfinite(w)) movingWidth_ = std::max(movingWidth_, w);
-  }
-  movingSorted_ = true;
 }
 
 bool PhysicsWorld::participates(const Collider& c) const {
@@ -385,7 +372,7 @@ void PhysicsWorld::gatherNear(const phys::Aabb& box, std::vector<Collider*>& out
   glm::ivec3 lo = cellOf(box.lo), hi = cellOf(box.hi);
   if (!finite(box) || cellCount(lo, hi) > kMaxCells) {
     for (Collider* c : colliders_)
-      if (c && !c->rt_.owner) take(c);
+      if (c) take(c);
   } else {
     for (int x = lo.x; x <= hi.x; ++x)
       for (int y = lo.y; y <= hi.y; ++y)
@@ -396,11 +383,6 @@ void PhysicsWorld::gatherNear(const phys::Aabb& box, std::vector<Collider*>& out
         }
     for (Collider* c : bigStatics_) take(c);
   }
-  if (!movingSorted_) sortMoving();
-  const float from = box.lo.x - movingWidth_ - kSweepSlack, to = box.hi.x + kSweepSlack;
-  auto it = std::lower_bound(movingByX_.begin(), movingByX_.end(), from,
-                             [](const Collider* c, float x) { return c->rt_.box.lo.x < x; });
-  for (; it != movingByX_.end() && (*it)->rt_.box.lo.x <= to; ++it) take(*it);
 }
 
 void PhysicsWorld::gatherSolids(const phys::Aabb& box, const Component* self, int layer, std::vector<Collider*>& out) {
@@ -425,7 +407,6 @@ template <class F> void PhysicsWorld::walkRay(const Vec3& origin, const Vec3& d,
     limit = visit(c);
   };
   for (Collider* c : bigStatics_) take(c);
-  for (Collider* c : moving_) take(c);
   if (gridHi_.x < gridLo_.x) return;
   // The ray's stretch inside the cells in use, then cell by cell (3-D DDA), nearest first.
   const Vec3 lo = Vec3(gridLo_) * kCell, hi = Vec3(gridHi_ + 1) * kCell;
@@ -564,7 +545,6 @@ void PhysicsWorld::fixedStep(double dtd) {
     if (Rigidbody* b = bodies_[i]) integrate(*b, dt);
   solveJoints(dt);
   for (Collider* c : moving_) sync(*c);
-  sortMoving();
   contactEvents();
   triggerPass();
 }

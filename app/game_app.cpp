@@ -255,8 +255,8 @@ RunResult GameApp::runWindowed() {
   const double cpu0 = cpuSeconds();
   const bool bench = o_.benchFrames > 0;
   const bool shot = !o_.screenshot.empty();
-  // A single screenshot is taken at full size unless a scale is asked for.
-  const bool autoScale = o_.renderScale == "auto" || (o_.renderScale.empty() && !shot);
+  // A single screenshot, or a run off the clock, is drawn at full size unless a scale is asked for.
+  const bool autoScale = o_.renderScale == "auto" || (o_.renderScale.empty() && !shot && !o_.noFrameCap);
   ct::RenderScaler scaler(o_.renderScale.empty() || autoScale ? 1.f : std::stof(o_.renderScale), autoScale);
   sceneRenderer.setRenderScale(scaler.scale());
   double scaleSum = 0;
@@ -269,7 +269,7 @@ RunResult GameApp::runWindowed() {
     last = frameStart;
     // A stall (a dragged window, a breakpoint) must not fast-forward the game.
     if (dt > 0.1) dt = 0.1;
-    if (o_.frameTimeGiven || shot) dt = o_.frameTime;
+    if (o_.frameTimeGiven || shot || o_.noFrameCap) dt = o_.frameTime;
     engine_->tick(dt);
     ++res.frames;
     updatePointerLock();
@@ -316,6 +316,7 @@ RunResult GameApp::runWindowed() {
       continue;
     }
     if (o_.frames >= 0 && res.frames >= o_.frames) break;
+    if (o_.noFrameCap) continue;
     int fps = engine_->targetFrameRate();
     if (fps > 0) {
       double budget = 1.0 / fps - secondsSince(frameStart);

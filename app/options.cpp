@@ -16,6 +16,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
   auto* ftOpt = cli.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds (headless default 1/60)")
                    ->check(CLI::Range(0.0001, 1.0));
+  cli.add_flag("--no-frame-cap", o.noFrameCap,
+               "Window: step the game at the fixed --frame-time and draw as fast as the machine allows "
+               "(faster than real time; for tests and recordings)");
   cli.add_option("--settings", o.settingsFile, "Settings file (default: the shipped data/settings.ini)");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: $XDG_DATA_HOME/caretaker)");
   auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random source");

@@ -12,6 +12,7 @@ struct Options {
   int64_t frames = -1;          // -1: run until the game quits (headless with no scenes: 60)
   double frameTime = 1.0 / 60;  // headless fixed frame time, seconds
   bool frameTimeGiven = false;  // a window run then also steps at this fixed time
+  bool noFrameCap = false;      // window: fixed steps drawn as fast as they come (faster than real time)
   std::string settingsFile;     // empty: the shipped data/settings.ini
   std::string dataDir;          // empty: the desktop data folder
   uint64_t seed = 20261223;

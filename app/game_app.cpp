@@ -329,8 +329,8 @@ RunResult GameApp::runWindowed() {
   if (bench) {
     const double n = double(std::max<size_t>(stats.frames(), 1));
     char extra[160];
-    std::snprintf(extra, sizeof extra, ", cpu %.2f ms per frame (all threads), render scale %s %.2f (mean)",
-                  (cpuSeconds() - cpu0) * 1000 / n, autoScale ? "auto" : "fixed", scaleSum / n);
+    std::snprintf(extra, sizeof extra, ", max %.2f ms, cpu %.2f ms per frame (all threads), render scale %s %.2f (mean)",
+                  stats.percentileMs(100), (cpuSeconds() - cpu0) * 1000 / n, autoScale ? "auto" : "fixed", scaleSum / n);
     std::cout << "bench: " << window->width() << "x" << window->height() << ", scene '"
               << engine_->activeSceneName() << "': " << stats.summary() << extra << "\n";
   }

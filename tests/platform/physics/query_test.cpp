@@ -188,3 +188,20 @@ TEST_F(PhysicsTest, GridRayCastsAgreeWithCheckingEveryCollider) {
   all[1]->transform().setLocalScale(ct::Vec3(3));
   check("after moving");
 }
+
+// Shape settings are plain fields: an edit right after the collider came in is seen by the next
+// query, and an edit to a settled one by the step after it, however many colliders there are.
+TEST_F(PhysicsTest, ShapeEditsAreSeenByQueriesAfterTheNextStep) {
+  for (int i = 0; i < 3000; ++i) box("Filler" + std::to_string(i), {float(i % 60) * 3.f, -20, float(i / 60) * 3.f}, {1, 1, 1});
+  auto& wall = box("Wall", {0, 0, 5}, {4, 4, 0.2f});
+  auto* shape = wall.getComponent<ct::BoxCollider>();
+  shape->size = {4, 4, 2};  // widened before any step
+  ct::RaycastHit hit;
+  ASSERT_TRUE(ct::Physics::raycast(ct::Ray{{0, 0, 0}, {0, 0, 1}}, 20, hit));
+  EXPECT_NEAR(hit.distance, 4.f, 1e-4f);
+  step();
+  shape->size = {4, 4, 6};
+  step(3);  // 3,000 colliders: a few steps to come round to it
+  ASSERT_TRUE(ct::Physics::raycast(ct::Ray{{0, 0, 0}, {0, 0, 1}}, 20, hit));
+  EXPECT_NEAR(hit.distance, 2.f, 1e-4f);
+}

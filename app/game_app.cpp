@@ -128,7 +128,7 @@ void GameApp::configureEngine(bool windowed) {
 #endif
   (void)audio;
   game::registerScenes(e, game::buildGameplayScene);
-  if (windowed) AdOverlay::create(e);
+  if (windowed) adOverlay_ = &AdOverlay::create(e);
 }
 
 int GameApp::startScene() const {
@@ -274,7 +274,14 @@ RunResult GameApp::runWindowed() {
     ++res.frames;
     updatePointerLock();
     int w = window->width(), h = window->height();
-    sceneRenderer.render(w, h);
+    if (adOverlay_ && adOverlay_->coversWindow()) {
+      // A full-screen ad: the world behind it would be drawn for no one to see.
+      glViewport(0, 0, w, h);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+      sceneRenderer.render(w, h);
+    }
     uiRenderer.render(w, h);
     if (shot && res.frames > o_.afterFrames) {
       if (!ct::Screenshot::save(o_.screenshot, &error)) {

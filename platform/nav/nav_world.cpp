@@ -8,6 +8,8 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -365,7 +367,12 @@ void NavWorld::endFrame() {
     pending_ = ready.get_future();
     return;
   }
-  pending_ = std::async(std::launch::async, [g = std::move(g)] { return build(g); });
+  pending_ = std::async(std::launch::async, [g = std::move(g)] {
+    // Behind the frame's own threads (the renderer's included): a slower bake, not a slower frame.
+    // On Linux the nice value is the calling thread's own.
+    setpriority(PRIO_PROCESS, 0, 10);
+    return build(g);
+  });
 }
 
 void NavWorld::dropPending() {

@@ -255,9 +255,16 @@ RunResult GameApp::runWindowed() {
   const double cpu0 = cpuSeconds();
   const bool bench = o_.benchFrames > 0;
   const bool shot = !o_.screenshot.empty();
-  // A single screenshot, or a run off the clock, is drawn at full size unless a scale is asked for.
-  const bool autoScale = o_.renderScale == "auto" || (o_.renderScale.empty() && !shot && !o_.noFrameCap);
-  ct::RenderScaler scaler(o_.renderScale.empty() || autoScale ? 1.f : std::stof(o_.renderScale), autoScale);
+  // A single screenshot, or a run off the clock, is drawn at full size unless a scale is asked for;
+  // otherwise automatic. The settings may change it while the game runs (ct::Display).
+  float scaleSetting = 0;
+  if (o_.renderScale.empty())
+    scaleSetting = shot || o_.noFrameCap ? 1.f : 0.f;
+  else if (o_.renderScale != "auto")
+    scaleSetting = std::stof(o_.renderScale);
+  ct::Display::setRenderScale(scaleSetting);
+  scaleSetting = ct::Display::renderScale();
+  ct::RenderScaler scaler = ct::RenderScaler::forSetting(scaleSetting);
   sceneRenderer.setRenderScale(scaler.scale());
   double scaleSum = 0;
   auto t0 = Clock::now();
@@ -316,6 +323,10 @@ RunResult GameApp::runWindowed() {
     if (hook_ && !hook_(*engine_, res.exitCode)) break;
     const double frameSeconds = secondsSince(frameStart);
     scaleSum += sceneRenderer.renderScale();
+    if (ct::Display::renderScale() != scaleSetting) {
+      scaleSetting = ct::Display::renderScale();
+      scaler = ct::RenderScaler::forSetting(scaleSetting);
+    }
     sceneRenderer.setRenderScale(scaler.record(frameSeconds));
     if (bench) {
       stats.record(frameSeconds);
@@ -337,7 +348,7 @@ RunResult GameApp::runWindowed() {
     const double n = double(std::max<size_t>(stats.frames(), 1));
     char extra[160];
     std::snprintf(extra, sizeof extra, ", max %.2f ms, cpu %.2f ms per frame (all threads), render scale %s %.2f (mean)",
-                  stats.percentileMs(100), (cpuSeconds() - cpu0) * 1000 / n, autoScale ? "auto" : "fixed", scaleSum / n);
+                  stats.percentileMs(100), (cpuSeconds() - cpu0) * 1000 / n, scaler.automatic() ? "auto" : "fixed", scaleSum / n);
     std::cout << "bench: " << window->width() << "x" << window->height() << ", scene '"
               << engine_->activeSceneName() << "': " << stats.summary() << extra << "\n";
   }

@@ -40,6 +40,8 @@ class RenderScaler {
   float record(double frameSeconds);
   float scale() const { return scale_; }
   bool automatic() const { return auto_; }
+  // 0 (or less): automatic from full size; otherwise that scale, fixed.
+  static RenderScaler forSetting(float setting) { return setting > 0 ? RenderScaler(setting, false) : RenderScaler(1.f, true); }
 
  private:
   bool auto_;

@@ -189,6 +189,9 @@ TEST(Markup, StylesRunsAndLeavesUnknownTagsAsText) {
 TEST(RenderScaler, LowersWhileFramesRunLongAndRisesOnceCalm) {
   RenderScaler fixed(0.75f, false);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(fixed.record(0.1), 0.75f);
+  EXPECT_FALSE(RenderScaler::forSetting(0.6f).automatic());
+  EXPECT_EQ(RenderScaler::forSetting(0.6f).scale(), 0.6f);
+  EXPECT_TRUE(RenderScaler::forSetting(0).automatic());
 
   RenderScaler s(1.f, true, 1.0 / 60);
   EXPECT_EQ(s.scale(), 1.f);

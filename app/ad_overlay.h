@@ -15,6 +15,8 @@ class AdOverlay : public ct::Component {
 
   void update() override;
   void CloseAd();
+  // The opaque page hides the whole window: nothing under it needs drawing.
+  bool coversWindow() const { return page && page->activeInHierarchy(); }
 
   // Builds the overlay on its own canvas above everything; it survives scene loads.
   static AdOverlay& create(ct::Engine& engine);

@@ -29,7 +29,11 @@
 #include "platform/render/window.h"
 #endif
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -39,6 +43,13 @@ namespace app {
 namespace {
 using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+// Processor time of every thread of the process (the software rasteriser's too).
+double cpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto sec = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+  return sec(u.ru_utime) + sec(u.ru_stime);
+}
 }  // namespace
 
 GameApp::GameApp(Options o) : o_(std::move(o)) {}
@@ -117,7 +128,7 @@ void GameApp::configureEngine(bool windowed) {
 #endif
   (void)audio;
   game::registerScenes(e, game::buildGameplayScene);
-  if (windowed) AdOverlay::create(e);
+  if (windowed) adOverlay_ = &AdOverlay::create(e);
 }
 
 int GameApp::startScene() const {
@@ -139,13 +150,41 @@ RunResult GameApp::runHeadless() {
   }
   // Without a bot or a frame count a headless run plays ten seconds of game time.
   int64_t frames = o_.frames >= 0 ? o_.frames : (hook_ ? -1 : static_cast<int64_t>(10.0 / o_.frameTime));
+  // --bench-frames: each frame's own time. A scene load (its build, and the new scene's start
+  // steps in the frame after) is a hitch of its own and is told apart from frames of play.
+  const bool bench = o_.benchFrames > 0;
+  std::vector<double> times;
+  int64_t loadsSeen = 0, loadFrame = -10;
+  int loadedCb = bench ? engine_->onSceneLoaded([&loadsSeen](ct::Scene&) { ++loadsSeen; }) : -1;
+  double worstPlay = 0;
+  int64_t worstFrame = -1;
   auto t0 = Clock::now();
   while ((frames < 0 || res.frames < frames) && !engine_->quitRequested()) {
+    auto f0 = Clock::now();
+    const int64_t loadsBefore = loadsSeen;
     engine_->tick(o_.frameTime);
     ++res.frames;
+    if (bench) {
+      double t = secondsSince(f0);
+      if (loadsSeen != loadsBefore) loadFrame = res.frames;
+      bool loaded = res.frames <= loadFrame + 1 || res.frames <= 1;
+      times.push_back(t);
+      if (!loaded && t > worstPlay) worstPlay = t, worstFrame = res.frames;
+      if (static_cast<int64_t>(times.size()) >= o_.benchFrames) break;
+    }
     if (hook_ && !hook_(*engine_, res.exitCode)) break;
   }
   res.wallSeconds = secondsSince(t0);
+  if (loadedCb >= 0) engine_->removeSceneLoaded(loadedCb);
+  if (bench && !times.empty()) {
+    std::vector<double> s = times;
+    std::sort(s.begin(), s.end());
+    auto at = [&](double p) { return s[std::min(s.size() - 1, size_t(p / 100.0 * double(s.size())))] * 1e6; };
+    std::printf("bench: headless, scene '%s': frames %zu, p50 %.1f us, p99 %.1f us, max %.1f us; frames of play (no scene load) max %.1f us "
+                "(frame %lld, %.1fx the median)\n",
+                engine_->activeSceneName().c_str(), s.size(), at(50), at(99), s.back() * 1e6, worstPlay * 1e6,
+                static_cast<long long>(worstFrame), at(50) > 0 ? worstPlay * 1e6 / at(50) : 0.0);
+  }
   ct::log::info("headless: {} frames, {:.1f} s of game time in {:.3f} s wall ({:.0f} frames/s)", res.frames,
                 static_cast<double>(res.frames) * o_.frameTime, res.wallSeconds,
                 res.wallSeconds > 0 ? static_cast<double>(res.frames) / res.wallSeconds : 0.0);
@@ -213,8 +252,21 @@ RunResult GameApp::runWindowed() {
   }
   ct::FrameStats stats;
   std::error_code ec;
+  const double cpu0 = cpuSeconds();
   const bool bench = o_.benchFrames > 0;
   const bool shot = !o_.screenshot.empty();
+  // A single screenshot, or a run off the clock, is drawn at full size unless a scale is asked for;
+  // otherwise automatic. The settings may change it while the game runs (ct::Display).
+  float scaleSetting = 0;
+  if (o_.renderScale.empty())
+    scaleSetting = shot || o_.noFrameCap ? 1.f : 0.f;
+  else if (o_.renderScale != "auto")
+    scaleSetting = std::stof(o_.renderScale);
+  ct::Display::setRenderScale(scaleSetting);
+  scaleSetting = ct::Display::renderScale();
+  ct::RenderScaler scaler = ct::RenderScaler::forSetting(scaleSetting);
+  sceneRenderer.setRenderScale(scaler.scale());
+  double scaleSum = 0;
   auto t0 = Clock::now();
   auto last = Clock::now();
   while (!engine_->quitRequested()) {
@@ -224,12 +276,19 @@ RunResult GameApp::runWindowed() {
     last = frameStart;
     // A stall (a dragged window, a breakpoint) must not fast-forward the game.
     if (dt > 0.1) dt = 0.1;
-    if (o_.frameTimeGiven || shot) dt = o_.frameTime;
+    if (o_.frameTimeGiven || shot || o_.noFrameCap) dt = o_.frameTime;
     engine_->tick(dt);
     ++res.frames;
     updatePointerLock();
     int w = window->width(), h = window->height();
-    sceneRenderer.render(w, h);
+    if (adOverlay_ && adOverlay_->coversWindow()) {
+      // A full-screen ad: the world behind it would be drawn for no one to see.
+      glViewport(0, 0, w, h);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+      sceneRenderer.render(w, h);
+    }
     uiRenderer.render(w, h);
     if (shot && res.frames > o_.afterFrames) {
       if (!ct::Screenshot::save(o_.screenshot, &error)) {
@@ -262,12 +321,20 @@ RunResult GameApp::runWindowed() {
     }
     window->swap();
     if (hook_ && !hook_(*engine_, res.exitCode)) break;
+    const double frameSeconds = secondsSince(frameStart);
+    scaleSum += sceneRenderer.renderScale();
+    if (ct::Display::renderScale() != scaleSetting) {
+      scaleSetting = ct::Display::renderScale();
+      scaler = ct::RenderScaler::forSetting(scaleSetting);
+    }
+    sceneRenderer.setRenderScale(scaler.record(frameSeconds));
     if (bench) {
-      stats.record(secondsSince(frameStart));
+      stats.record(frameSeconds);
       if (static_cast<int64_t>(stats.frames()) >= o_.benchFrames) break;
       continue;
     }
     if (o_.frames >= 0 && res.frames >= o_.frames) break;
+    if (o_.noFrameCap) continue;
     int fps = engine_->targetFrameRate();
     if (fps > 0) {
       double budget = 1.0 / fps - secondsSince(frameStart);
@@ -278,8 +345,12 @@ RunResult GameApp::runWindowed() {
   ct::Display::install({}, {});
   ct::FirstPersonController::pointerCapture = false;
   if (bench) {
+    const double n = double(std::max<size_t>(stats.frames(), 1));
+    char extra[160];
+    std::snprintf(extra, sizeof extra, ", max %.2f ms, cpu %.2f ms per frame (all threads), render scale %s %.2f (mean)",
+                  stats.percentileMs(100), (cpuSeconds() - cpu0) * 1000 / n, scaler.automatic() ? "auto" : "fixed", scaleSum / n);
     std::cout << "bench: " << window->width() << "x" << window->height() << ", scene '"
-              << engine_->activeSceneName() << "': " << stats.summary() << "\n";
+              << engine_->activeSceneName() << "': " << stats.summary() << extra << "\n";
   }
   return res;
 #else

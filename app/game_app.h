@@ -15,6 +15,7 @@ class Bot;
 }
 
 namespace app {
+class AdOverlay;
 
 // What a run reports back to the caller; the exit code follows from it.
 struct RunResult {
@@ -53,6 +54,7 @@ class GameApp {
   std::unique_ptr<ct::Engine> engine_;
   FrameHook hook_;
   autoplay::Bot* bot_ = nullptr;
+  ct::Ref<AdOverlay> adOverlay_;
   std::string shotDir_;
 };
 

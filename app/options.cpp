@@ -16,6 +16,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
   auto* ftOpt = cli.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds (headless default 1/60)")
                    ->check(CLI::Range(0.0001, 1.0));
+  cli.add_flag("--no-frame-cap", o.noFrameCap,
+               "Window: step the game at the fixed --frame-time and draw as fast as the machine allows "
+               "(faster than real time; for tests and recordings)");
   cli.add_option("--settings", o.settingsFile, "Settings file (default: the shipped data/settings.ini)");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: $XDG_DATA_HOME/caretaker)");
   auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random source");
@@ -25,6 +28,18 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   cli.add_option("--after-frames", o.afterFrames, "Frames to run before the screenshot")->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
   cli.add_option("--bench-frames", o.benchFrames, "Render this many frames and print frame timing")
       ->check(CLI::Range(int64_t{1}, int64_t{1} << 40));
+  cli.add_option("--render-scale", o.renderScale,
+                 "3-D resolution as a share of the window (0.25 to 1), or 'auto' to lower it while frames run long")
+      ->check([](const std::string& v) -> std::string {
+        if (v == "auto") return {};
+        try {
+          size_t used = 0;
+          double x = std::stod(v, &used);
+          if (used == v.size() && x >= 0.25 && x <= 1.0) return {};
+        } catch (...) {
+        }
+        return "expected 'auto' or a number from 0.25 to 1";
+      });
   cli.add_option("--width", o.width, "Window width")->check(CLI::Range(320, 7680));
   cli.add_option("--height", o.height, "Window height")->check(CLI::Range(240, 4320));
   cli.add_option("--scene", o.startScene, "Start at this scene (name or build position)");

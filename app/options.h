@@ -12,6 +12,7 @@ struct Options {
   int64_t frames = -1;          // -1: run until the game quits (headless with no scenes: 60)
   double frameTime = 1.0 / 60;  // headless fixed frame time, seconds
   bool frameTimeGiven = false;  // a window run then also steps at this fixed time
+  bool noFrameCap = false;      // window: fixed steps drawn as fast as they come (faster than real time)
   std::string settingsFile;     // empty: the shipped data/settings.ini
   std::string dataDir;          // empty: the desktop data folder
   uint64_t seed = 20261223;
@@ -21,6 +22,7 @@ struct Options {
   std::string screenshot;       // PNG path
   int64_t afterFrames = 0;      // screenshot after this many frames
   int64_t benchFrames = 0;      // render this many frames and print timing
+  std::string renderScale;      // "auto", or 0.25..1 of the window; empty: auto (full size for --screenshot)
   int width = 1280, height = 720;
   std::string startScene;       // start at this scene instead of the splash
   bool verbose = false;

@@ -29,15 +29,34 @@ ct::Vec3 randomSpot(ct::NavWorld& w) {
   return w.nearestPoint(p).value_or(ct::Vec3(0));
 }
 
+// A first bake: each round moves one wall by a millimetre, so no earlier bake of the same
+// geometry can be reused.
 void BM_NavBakeShelterFloor(benchmark::State& st) {
   ct::log::setConsoleEnabled(false);
   ct::Engine e;
   buildShelter(e);
   auto& w = e.system<ct::NavWorld>();
-  for (auto _ : st) benchmark::DoNotOptimize(w.bake());
+  ct::Transform& wall = e.findByName("Wall")->transform();
+  int round = 0;
+  for (auto _ : st) {
+    wall.setPosition(ct::Vec3(-24.f + float(++round % 1000) * 0.001f, 1.f, -20.f));
+    benchmark::DoNotOptimize(w.bake());
+  }
   st.counters["polygons"] = w.polygonCount();
 }
 BENCHMARK(BM_NavBakeShelterFloor)->Unit(benchmark::kMillisecond);
+
+// The same level entered again (a retry, the next level on the same grounds).
+void BM_NavBakeShelterFloorAgain(benchmark::State& st) {
+  ct::log::setConsoleEnabled(false);
+  ct::Engine e;
+  buildShelter(e);
+  auto& w = e.system<ct::NavWorld>();
+  w.bake();
+  for (auto _ : st) benchmark::DoNotOptimize(w.bake());
+  st.counters["polygons"] = w.polygonCount();
+}
+BENCHMARK(BM_NavBakeShelterFloorAgain)->Unit(benchmark::kMillisecond);
 
 void BM_NavAgentsWalking(benchmark::State& st) {
   ct::log::setConsoleEnabled(false);

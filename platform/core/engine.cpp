@@ -204,6 +204,8 @@ GameObject* Engine::cloneTree(const GameObject& src, GameObject* parent, Scene* 
     copy->wantsUpdate_ = c->wantsUpdate_;
     copy->wantsFixed_ = c->wantsFixed_;
     copy->wantsLate_ = c->wantsLate_;
+    copy->families_ = c->families_;
+    o->families_ |= c->families_;
     map[c.get()] = copy.get();
     o->components_.push_back(std::move(copy));
   }
@@ -631,6 +633,7 @@ void Engine::flushDestroys() {
           break;
         }
       o->components_.erase(std::remove(o->components_.begin(), o->components_.end(), nullptr), o->components_.end());
+      o->refreshFamilies();
     }
   }
   if (destroys_.empty()) return;

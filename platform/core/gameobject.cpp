@@ -9,6 +9,10 @@ namespace ct {
 
 // ---- Transform ----
 
+void Transform::changed() {
+  if (owner_->watchedBelow_) owner_->notifyMoved();
+}
+
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();
   return p ? &p->transform() : nullptr;
@@ -44,30 +48,46 @@ Vec3 Transform::lossyScale() const {
 
 Vec3 Transform::eulerAngles() const { return toEulerDeg(rotation()); }
 Vec3 Transform::localEulerAngles() const { return toEulerDeg(localRot_); }
-void Transform::setLocalEulerAngles(const Vec3& deg) { localRot_ = eulerDeg(deg); }
+void Transform::setLocalEulerAngles(const Vec3& deg) {
+  localRot_ = eulerDeg(deg);
+  changed();
+}
 void Transform::setEulerAngles(const Vec3& deg) { setRotation(eulerDeg(deg)); }
 
 void Transform::setPosition(const Vec3& world) {
   Transform* p = parent();
   localPos_ = p ? Vec3(p->worldToLocal() * Vec4(world, 1.f)) : world;
+  changed();
 }
 
 void Transform::setRotation(const Quat& world) {
   Transform* p = parent();
   localRot_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  changed();
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.f)); }
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const { return Vec3(worldToLocal() * Vec4(world, 1.f)); }
 
-void Transform::rotate(const Vec3& deg) { localRot_ = glm::normalize(localRot_ * eulerDeg(deg)); }
+void Transform::rotate(const Vec3& deg) {
+  localRot_ = glm::normalize(localRot_ * eulerDeg(deg));
+  changed();
+}
 
 void Transform::lookAt(const Vec3& target, const Vec3& up) { setRotation(lookRotation(target - position(), up)); }
 
 // ---- Component ----
 
 Component::~Component() {
+  if (watchesTransform_ && owner_) watchTransform(false);
   if (Engine::exists()) Engine::current().componentGone(*this);
+}
+
+void Component::watchTransform(bool on) {
+  if (watchesTransform_ == on || !owner_) return;
+  watchesTransform_ = on;
+  owner_->watchers_ += on ? 1u : uint32_t(-1);
+  owner_->addWatched(on ? 1 : -1);
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
@@ -110,6 +130,18 @@ GameObject::~GameObject() {
   children_.clear();
 }
 
+void GameObject::addWatched(int32_t n) {
+  for (GameObject* o = this; o; o = o->parent_) o->watchedBelow_ += uint32_t(n);
+}
+
+void GameObject::notifyMoved() {
+  if (watchers_)
+    for (auto& c : components_)
+      if (c && c->watchesTransform_) c->onTransformChanged();
+  for (auto& ch : children_)
+    if (ch->watchedBelow_) ch->notifyMoved();
+}
+
 GameObject* GameObject::findChild(std::string_view n) const {
   for (auto& c : children_)
     if (c->name_ == n) return c.get();
@@ -150,7 +182,10 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     }
   if (!self) return;
   Scene* targetScene = newParent ? newParent->scene_ : scene_;
+  const uint32_t watched = watchedBelow_;
+  if (parent_ && watched) parent_->addWatched(-int32_t(watched));
   parent_ = newParent;
+  if (parent_ && watched) parent_->addWatched(int32_t(watched));
   if (newParent)
     newParent->children_.push_back(std::move(self));
   else
@@ -165,6 +200,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     transform_.setLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                                   ps.z != 0 ? ws.z / ps.z : ws.z));
   }
+  if (watched) notifyMoved();  // a new parent moves the world pose even when the local one is kept
 
   Engine& e = Engine::current();
   if (e.building()) return;
@@ -190,8 +226,16 @@ void GameObject::setActive(bool on) {
     e.deactivateTree(*this);
 }
 
-void GameObject::attachComponent(std::unique_ptr<Component> c, bool wu, bool wf, bool wl) {
+void GameObject::refreshFamilies() {
+  families_ = 0;
+  for (auto& c : components_)
+    if (c) families_ |= c->families_;
+}
+
+void GameObject::attachComponent(std::unique_ptr<Component> c, bool wu, bool wf, bool wl, uint32_t families) {
   c->owner_ = this;
+  c->families_ = families;
+  families_ |= families;
   c->wantsUpdate_ = wu;
   c->wantsFixed_ = wf;
   c->wantsLate_ = wl;

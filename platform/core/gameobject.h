@@ -32,9 +32,18 @@ class Transform {
   Vec3 localPosition() const { return localPos_; }
   Quat localRotation() const { return localRot_; }
   Vec3 localScale() const { return localScale_; }
-  void setLocalPosition(const Vec3& p) { localPos_ = p; }
-  void setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalPosition(const Vec3& p) {
+    localPos_ = p;
+    changed();
+  }
+  void setLocalRotation(const Quat& q) {
+    localRot_ = glm::normalize(q);
+    changed();
+  }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    changed();
+  }
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(const Vec3& deg);
 
@@ -62,11 +71,37 @@ class Transform {
   void lookAt(const Vec3& worldTarget, const Vec3& up = Vec3(0, 1, 0));
 
  private:
+  // Tells the components watching this object or a descendant that their world pose moved.
+  void changed();
   GameObject* owner_;
   Vec3 localPos_{0.f};
   Quat localRot_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
 };
+
+// Families: base classes looked up on every frame (the UI's layout, drawing and hit tests) mark
+// themselves with `static constexpr uint32_t kFamily = family::X;`, and getComponent of such a
+// class is a bit test and a static cast instead of a dynamic_cast per component.
+namespace family {
+inline constexpr uint32_t Canvas = 1u << 0, UIRect = 1u << 1, CanvasGroup = 1u << 2, Graphic = 1u << 3,
+                          PointerHandler = 1u << 4;
+}
+
+namespace detail {
+template <class T> constexpr uint32_t familyOf() {
+  if constexpr (requires { T::kFamily; })
+    return T::kFamily;
+  else
+    return 0;
+}
+// T is the class that owns its family bit (not a subclass of it): the bit alone proves the type.
+template <class T> constexpr bool ownsFamily() {
+  if constexpr (requires { typename T::FamilyRoot; })
+    return std::is_same_v<typename T::FamilyRoot, T>;
+  else
+    return false;
+}
+}  // namespace detail
 
 // A component's scene references, declared once (Component::refs) and read two ways: the scene
 // check lists the required ones left unset, and a template copy points references to objects
@@ -148,6 +183,10 @@ class Component : public Object {
   // Declares the component's scene references (see SceneRefs), for the scene check before play
   // and for template copies.
   virtual void refs(SceneRefs& r) {}
+  // The object's world pose may have changed (its own transform, an ancestor's, or a new parent);
+  // only sent while watchTransform(true) is on. Keep it cheap: note the change, act on it later.
+  virtual void onTransformChanged() {}
+  void watchTransform(bool on);
 
   // Timed routines. Starting runs the routine at once up to its first wait. They stop when the
   // owner's object goes inactive or the component is removed.
@@ -167,6 +206,7 @@ class Component : public Object {
 
   bool created() const { return created_; }
   bool started() const { return started_; }
+  uint32_t families() const { return families_; }
 
  private:
   friend class GameObject;
@@ -178,6 +218,8 @@ class Component : public Object {
   bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
   bool startQueued_ = false;
   bool wantsUpdate_ = false, wantsFixed_ = false, wantsLate_ = false;
+  bool watchesTransform_ = false;
+  uint32_t families_ = 0;
   int32_t slotUpdate_ = -1, slotFixed_ = -1, slotLate_ = -1;
   std::unique_ptr<Component> (*cloneFn_)(const Component&) = nullptr;
 };
@@ -238,7 +280,11 @@ class GameObject : public Object {
   friend class Engine;
   friend class Scene;
   friend class Component;
-  void attachComponent(std::unique_ptr<Component> c, bool wantsU, bool wantsF, bool wantsL);
+  friend class Transform;
+  void notifyMoved();
+  void addWatched(int32_t n);  // to this object and its ancestors
+  void attachComponent(std::unique_ptr<Component> c, bool wantsU, bool wantsF, bool wantsL, uint32_t families = 0);
+  void refreshFamilies();
   template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
   std::string name_;
@@ -247,6 +293,9 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when placed in a running scene
   bool destroyed_ = false;
+  uint32_t families_ = 0;       // union of the components' families
+  uint32_t watchers_ = 0;       // components of this object watching its transform
+  uint32_t watchedBelow_ = 0;   // ...of this object and its descendants
   Transform transform_;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
@@ -281,30 +330,49 @@ template <class T, class... Args> T& GameObject::addComponent(Args&&... args) {
       return std::make_unique<T>(static_cast<const T&>(src));
     };
   }
-  attachComponent(std::move(c), detail::overridesUpdate<T>, detail::overridesFixed<T>, detail::overridesLate<T>);
+  attachComponent(std::move(c), detail::overridesUpdate<T>, detail::overridesFixed<T>, detail::overridesLate<T>,
+                  detail::familyOf<T>());
   return ref;
 }
 
+namespace detail {
+// The component as a T, or null; by family bit where T has one.
+template <class T> T* as(Component* c) {
+  constexpr uint32_t f = familyOf<T>();
+  if constexpr (f != 0) {
+    if (!(c->families() & f)) return nullptr;
+    if constexpr (ownsFamily<T>()) return static_cast<T*>(c);
+  }
+  return dynamic_cast<T*>(c);
+}
+}  // namespace detail
+
 template <class T> T* GameObject::getComponent() const {
+  if constexpr (constexpr uint32_t f = detail::familyOf<T>(); f != 0)
+    if (!(families_ & f)) return nullptr;
   for (auto& c : components_)
     if (c)
-      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+      if (auto* p = detail::as<T>(c.get())) return p;
   return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::getComponents() const {
   std::vector<T*> out;
+  if constexpr (constexpr uint32_t f = detail::familyOf<T>(); f != 0)
+    if (!(families_ & f)) return out;
   for (auto& c : components_)
     if (c)
-      if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+      if (auto* p = detail::as<T>(c.get())) out.push_back(p);
   return out;
 }
 
 template <class T> void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
-  for (auto& c : components_)
-    if (c)
-      if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+  constexpr uint32_t f = detail::familyOf<T>();
+  if (f == 0 || (families_ & f))
+    for (auto& c : components_)
+      if (c)
+        if (auto* p = detail::as<T>(c.get())) out.push_back(p);
   for (auto& ch : children_) ch->collectInChildren(out, includeInactive);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/device/device.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -161,6 +163,7 @@ LinkOpener desktopLinkOpener() { return programLinkOpener("xdg-open"); }
 namespace {
 Display::Switch gFullscreenSwitch, gVsyncSwitch;
 bool gFullscreen = false, gVsync = false;
+float gRenderScale = 0;
 }  // namespace
 
 void Display::install(Switch fullscreen, Switch vsync) {
@@ -177,5 +180,9 @@ void Display::setVsync(bool on) {
   if (gVsyncSwitch) gVsyncSwitch(on);
 }
 bool Display::vsync() { return gVsync; }
+void Display::setRenderScale(float scale) {
+  gRenderScale = scale > 0 ? std::clamp(scale, 0.25f, 1.f) : 0.f;  // NaN and below zero: automatic
+}
+float Display::renderScale() { return gRenderScale; }
 
 }  // namespace ct

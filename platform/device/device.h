@@ -63,6 +63,10 @@ struct Display {
   static bool fullscreen();
   static void setVsync(bool on);
   static bool vsync();
+  // Share of the window the 3-D world is drawn at (0.25 to 1, stretched up; the UI stays sharp),
+  // or 0 for automatic: lowered while frames run long. The window picks it up on its next frame.
+  static void setRenderScale(float scale);
+  static float renderScale();
 };
 
 // Runs `xdg-open URL` (fork + execvp, the URL as one argument, no shell). False when the program

@@ -3,7 +3,9 @@
 #include "platform/core/engine.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -44,6 +46,16 @@ struct NavBakeSettings {
 
 class NavAgent;
 
+// The outcome of one bake: Detour's mesh data and what to report about it.
+struct NavBake {
+  uint64_t key = 0;  // the geometry it was baked from
+  std::vector<unsigned char> data;
+  int polygons = 0;
+  size_t surfaces = 0, obstacles = 0;
+  double ms = 0;
+  std::vector<std::string> messages;  // Recast's warnings
+};
+
 class NavWorld : public EngineSystem {
  public:
   SystemOrder order() const override { return SystemOrder::Navigation; }
@@ -74,6 +86,7 @@ class NavWorld : public EngineSystem {
   void sceneLoaded(Scene& s) override;
   void sceneUnloading(Scene& s) override;
   void lateFrame(double dt, double unscaledDt) override;
+  void endFrame() override;
 
  private:
   friend class NavAgent;
@@ -84,6 +97,8 @@ class NavWorld : public EngineSystem {
   };
   void ensureBaked();
   void clearMesh();
+  bool install(const NavBake& r);
+  void dropPending();
   // Nearest polygon: a tight search first, then a wide one.
   unsigned nearestPoly(const Vec3& pos, Vec3& out, float wideRadius);
   bool searchPath(unsigned startRef, const Vec3& start, const Vec3& target, PathResult& out);
@@ -98,6 +113,7 @@ class NavWorld : public EngineSystem {
   uint64_t pathSearches_ = 0;
   int polyCount_ = 0;
   bool dirty_ = true;
+  std::future<std::shared_ptr<NavBake>> pending_;  // a bake running on a worker
 };
 
 // Walks its object along the mesh towards a destination: accelerates to speed, turns to face the

@@ -8,7 +8,11 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <sys/resource.h>
+
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <cmath>
 #include <type_traits>
 
@@ -21,15 +25,19 @@ namespace {
 constexpr int kMaxPathPolys = 512;
 constexpr int kQueryNodes = 4096;
 
-// Recast's own messages become warnings in the game log.
+// Recast's own messages become warnings in the game log, written by the main thread once the
+// bake is taken in (a bake may run on a worker).
 class BuildContext : public rcContext {
  public:
-  BuildContext() : rcContext(true) {}
+  explicit BuildContext(std::vector<std::string>& out) : rcContext(true), out_(&out) {}
 
  protected:
   void doLog(const rcLogCategory cat, const char* msg, const int) override {
-    if (cat == RC_LOG_ERROR || cat == RC_LOG_WARNING) log::warn("navmesh bake: {}", msg);
+    if (cat == RC_LOG_ERROR || cat == RC_LOG_WARNING) out_->emplace_back(msg);
   }
+
+ private:
+  std::vector<std::string>* out_;
 };
 
 struct Box {
@@ -155,6 +163,7 @@ void NavObstacle::onDisable() { touchWorld(); }
 NavWorld::NavWorld() : filter_(std::make_unique<dtQueryFilter>()) {}
 
 NavWorld::~NavWorld() {
+  dropPending();
   for (NavAgent* a : agents_) a->world_ = nullptr;
   clearMesh();
 }
@@ -167,24 +176,46 @@ void NavWorld::clearMesh() {
   polyCount_ = 0;
 }
 
-bool NavWorld::bake() {
-  auto t0 = std::chrono::steady_clock::now();
-  dirty_ = false;
-  clearMesh();
-  ++generation_;
-  const NavBakeSettings& s = settings;
+namespace {
 
+struct Geometry {
+  NavBakeSettings settings;
   std::vector<Box> floors, blocks;
-  Engine& e = Engine::current();
-  for (NavSurface* c : e.findComponents<NavSurface>()) {
-    Box b;
-    if (c->enabled() && makeBox(c->transform(), c->size, c->center, s.maxSlopeDeg, b)) floors.push_back(b);
+  uint64_t key = 0;  // hash of all of the above
+};
+
+uint64_t mix(uint64_t h, const void* p, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;  // FNV-1a
+  return h;
+}
+
+uint64_t keyOf(const Geometry& g) {
+  uint64_t h = 14695981039346656037ull;
+  h = mix(h, &g.settings, sizeof g.settings);
+  for (const auto* list : {&g.floors, &g.blocks}) {
+    size_t n = list->size();
+    h = mix(h, &n, sizeof n);
+    for (const Box& b : *list) {
+      h = mix(h, &b.toLocal, sizeof b.toLocal);
+      h = mix(h, &b.walkableTop, sizeof b.walkableTop);
+    }
   }
-  for (NavObstacle* c : e.findComponents<NavObstacle>()) {
-    Box b;
-    if (c->enabled() && makeBox(c->transform(), c->size, c->center, s.maxSlopeDeg, b)) blocks.push_back(b);
-  }
-  if (floors.empty()) return false;
+  return h;
+}
+
+// The Recast/Detour work of a bake: reads only its own copy of the geometry, so it may run on a
+// worker thread.
+std::shared_ptr<NavBake> build(const Geometry& g) {
+  auto out = std::make_shared<NavBake>();
+  out->key = g.key;
+  auto t0 = std::chrono::steady_clock::now();
+  const NavBakeSettings& s = g.settings;
+  const auto& floors = g.floors;
+  const auto& blocks = g.blocks;
+  out->surfaces = floors.size();
+  out->obstacles = blocks.size();
+  if (floors.empty()) return out;
 
   Vec3 lo(1e30f), hi(-1e30f);
   for (auto& b : floors) lo = glm::min(lo, b.lo), hi = glm::max(hi, b.hi);
@@ -194,11 +225,11 @@ bool NavWorld::bake() {
   const int walkClimb = static_cast<int>(std::floor(s.agentClimb / ch));
   const int walkRadius = static_cast<int>(std::ceil(s.agentRadius / cs - 1e-4f));
 
-  BuildContext ctx;
+  BuildContext ctx(out->messages);
   BakeScratch b;
   int w = 0, h = 0;
   rcCalcGridSize(&lo.x, &hi.x, cs, &w, &h);
-  if (!rcCreateHeightfield(&ctx, *b.hf, w, h, &lo.x, &hi.x, cs, ch)) return false;
+  if (!rcCreateHeightfield(&ctx, *b.hf, w, h, &lo.x, &hi.x, cs, ch)) return out;
 
   // Floors go in as solid columns so thick slabs and ramps have no hollow inside.
   for (auto& f : floors)
@@ -220,17 +251,17 @@ bool NavWorld::bake() {
   rcFilterLowHangingWalkableObstacles(&ctx, walkClimb, *b.hf);
   rcFilterLedgeSpans(&ctx, walkHeight, walkClimb, *b.hf);
   rcFilterWalkableLowHeightSpans(&ctx, walkHeight, *b.hf);
-  if (!rcBuildCompactHeightfield(&ctx, walkHeight, walkClimb, *b.hf, *b.chf)) return false;
-  if (!rcErodeWalkableArea(&ctx, walkRadius, *b.chf)) return false;
-  if (!rcBuildDistanceField(&ctx, *b.chf)) return false;
+  if (!rcBuildCompactHeightfield(&ctx, walkHeight, walkClimb, *b.hf, *b.chf)) return out;
+  if (!rcErodeWalkableArea(&ctx, walkRadius, *b.chf)) return out;
+  if (!rcBuildDistanceField(&ctx, *b.chf)) return out;
   const int minRegion = std::max(1, static_cast<int>(s.minIslandArea / (cs * cs)));
-  if (!rcBuildRegions(&ctx, *b.chf, 0, minRegion, 400)) return false;
-  if (!rcBuildContours(&ctx, *b.chf, 1.3f, static_cast<int>(12.f / cs), *b.cset)) return false;
-  if (!rcBuildPolyMesh(&ctx, *b.cset, DT_VERTS_PER_POLYGON, *b.pmesh)) return false;
-  if (!rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cs * 6, ch, *b.dmesh)) return false;
+  if (!rcBuildRegions(&ctx, *b.chf, 0, minRegion, 400)) return out;
+  if (!rcBuildContours(&ctx, *b.chf, 1.3f, static_cast<int>(12.f / cs), *b.cset)) return out;
+  if (!rcBuildPolyMesh(&ctx, *b.cset, DT_VERTS_PER_POLYGON, *b.pmesh)) return out;
+  if (!rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cs * 6, ch, *b.dmesh)) return out;
   if (b.pmesh->npolys == 0) {
-    log::warn("navmesh bake: no walkable area");
-    return false;
+    out->messages.emplace_back("no walkable area");
+    return out;
   }
   for (int i = 0; i < b.pmesh->npolys; ++i) b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
@@ -258,11 +289,106 @@ bool NavWorld::bake() {
   unsigned char* data = nullptr;
   int size = 0;
   if (!dtCreateNavMeshData(&p, &data, &size)) {
-    log::warn("navmesh bake: could not build the mesh data ({} polygons)", b.pmesh->npolys);
-    return false;
+    out->messages.push_back("could not build the mesh data (" + std::to_string(b.pmesh->npolys) + " polygons)");
+    return out;
   }
+  out->data.assign(data, data + size);
+  dtFree(data);
+  out->polygons = b.pmesh->npolys;
+  out->ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return out;
+}
+
+// Bakes by geometry, so a level entered again (a replay, the next run of a test) costs nothing.
+class BakeCache {
+ public:
+  std::shared_ptr<NavBake> find(uint64_t key) {
+    std::lock_guard<std::mutex> lock(m_);
+    for (auto& b : list_)
+      if (b->key == key) return b;
+    return nullptr;
+  }
+  void put(std::shared_ptr<NavBake> b) {
+    std::lock_guard<std::mutex> lock(m_);
+    for (auto& x : list_)
+      if (x->key == b->key) return;
+    list_.push_back(std::move(b));
+    if (list_.size() > 8) list_.erase(list_.begin());
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::shared_ptr<NavBake>> list_;
+};
+
+BakeCache& bakeCache() {
+  static BakeCache c;
+  return c;
+}
+
+Geometry collect(const NavBakeSettings& s) {
+  Geometry g;
+  g.settings = s;
+  Engine& e = Engine::current();
+  for (NavSurface* c : e.findComponents<NavSurface>()) {
+    Box b;
+    if (c->enabled() && makeBox(c->transform(), c->size, c->center, s.maxSlopeDeg, b)) g.floors.push_back(b);
+  }
+  for (NavObstacle* c : e.findComponents<NavObstacle>()) {
+    Box b;
+    if (c->enabled() && makeBox(c->transform(), c->size, c->center, s.maxSlopeDeg, b)) g.blocks.push_back(b);
+  }
+  g.key = keyOf(g);
+  return g;
+}
+
+}  // namespace
+
+bool NavWorld::bake() {
+  dropPending();
+  dirty_ = false;
+  Geometry g = collect(settings);
+  std::shared_ptr<NavBake> r = g.floors.empty() ? nullptr : bakeCache().find(g.key);
+  if (!r) r = build(g);
+  return install(*r);
+}
+
+void NavWorld::endFrame() {
+  // Geometry switched on or off this frame: bake it on a worker while the next frames run, so the
+  // first path query finds it ready instead of paying for it. What the query sees is the same
+  // either way (it waits for the bake if it comes too soon).
+  if (!dirty_ || pending_.valid()) return;
+  Geometry g = collect(settings);
+  if (g.floors.empty()) return;
+  dirty_ = false;
+  if (auto hit = bakeCache().find(g.key)) {
+    std::promise<std::shared_ptr<NavBake>> ready;
+    ready.set_value(hit);
+    pending_ = ready.get_future();
+    return;
+  }
+  pending_ = std::async(std::launch::async, [g = std::move(g)] {
+    // Behind the frame's own threads (the renderer's included): a slower bake, not a slower frame.
+    // On Linux the nice value is the calling thread's own.
+    setpriority(PRIO_PROCESS, 0, 10);
+    return build(g);
+  });
+}
+
+void NavWorld::dropPending() {
+  if (pending_.valid()) pending_.get();  // joins the worker; its result is stale
+}
+
+bool NavWorld::install(const NavBake& r) {
+  clearMesh();
+  ++generation_;
+  for (const auto& m : r.messages) log::warn("navmesh bake: {}", m);
+  if (r.data.empty()) return false;
+  if (r.ms > 0) bakeCache().put(std::make_shared<NavBake>(r));
+  auto* data = static_cast<unsigned char*>(dtAlloc(int(r.data.size()), DT_ALLOC_PERM));
+  std::copy(r.data.begin(), r.data.end(), data);
   mesh_ = dtAllocNavMesh();
-  if (dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+  if (dtStatusFailed(mesh_->init(data, int(r.data.size()), DT_TILE_FREE_DATA))) {
     dtFree(data);
     clearMesh();
     return false;
@@ -272,15 +398,19 @@ bool NavWorld::bake() {
     clearMesh();
     return false;
   }
-  polyCount_ = b.pmesh->npolys;
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  log::debug("navmesh baked: {} polygons from {} surfaces and {} obstacles in {:.1f} ms", polyCount_,
-             floors.size(), blocks.size(), ms);
+  polyCount_ = r.polygons;
+  log::debug("navmesh baked: {} polygons from {} surfaces and {} obstacles in {:.1f} ms", polyCount_, r.surfaces,
+             r.obstacles, r.ms);
   return true;
 }
 
 void NavWorld::ensureBaked() {
-  if (dirty_) bake();
+  if (dirty_) {
+    bake();  // changed again since the worker's copy was taken (or never handed out)
+  } else if (pending_.valid()) {
+    std::shared_ptr<NavBake> r = pending_.get();
+    install(*r);
+  }
 }
 
 bool NavWorld::hasMesh() {
@@ -292,6 +422,7 @@ void NavWorld::sceneLoaded(Scene&) { bake(); }
 
 void NavWorld::sceneUnloading(Scene&) {
   // The next scene bakes its own; nothing walks on the old floors meanwhile.
+  dropPending();
   clearMesh();
   ++generation_;
   dirty_ = true;

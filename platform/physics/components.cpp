@@ -68,6 +68,11 @@ bool Collider::raycast(const Ray& ray, float maxDist, RaycastHit& hit) {
 
 void Collider::onEnable() { Physics::world().addCollider(*this); }
 
+void Collider::onTransformChanged() {
+  if (rt_.slot >= 0 && !rt_.dirty)
+    if (auto* w = worldIfAny()) w->noteMoved(*this);
+}
+
 void Collider::onDisable() {
   if (auto* w = worldIfAny()) w->removeCollider(*this);
 }

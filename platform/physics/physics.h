@@ -79,6 +79,7 @@ class Collider : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  void onTransformChanged() override;
   ~Collider() override;
 
   // Shape of this collider in world space from the object's world matrix.
@@ -113,6 +114,8 @@ class Collider : public Component {
     bool inGrid = false, big = false;
     glm::ivec3 cellLo{0}, cellHi{0};
     uint32_t stamp = 0;
+    bool dirty = false;     // its transform moved since the last sync
+    bool fresh = false;     // registered since the last step: shape edits are looked for on every query
   } rt_;
 };
 
@@ -300,9 +303,11 @@ class PhysicsWorld : public EngineSystem {
   void addJoint(HingeJoint& j);
   void removeJoint(HingeJoint& j);
   void attachmentsChanged() { ++attachEpoch_; }
-  // Brings every collider's shape, attachment and grid cells up to date.
+  // Brings the colliders whose transforms moved (all of them after a body or mover came or went)
+  // up to date: shape, attachment and grid cells. Unmoved colliders cost nothing.
   void syncAll();
   void sync(Collider& c);
+  void noteMoved(Collider& c);
   // onCollisionEnter to every enabled component of the receiver's object.
   void deliverCollision(Collider& receiver, const Collision& c);
   // Solid colliders whose bounds touch box, excluding those moving with `self`, sorted by id.
@@ -325,7 +330,11 @@ class PhysicsWorld : public EngineSystem {
   void gridRemove(Collider& c);
   bool participates(const Collider& c) const;
   void gatherNear(const phys::Aabb& box, std::vector<Collider*>& out);
-  void sortMoving();
+  // Every collider whose grid cells the ray passes (plus the big and moving ones), each once;
+  // visit returns how far along the ray is still worth looking.
+  template <class F> void walkRay(const Vec3& origin, const Vec3& dir, float maxDist, F&& visit);
+  void nextStamp();
+  void rebuildMoving();
   void compact();
   void integrate(Rigidbody& b, float dt);
   void solveJoints(float dt);
@@ -339,17 +348,18 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Rigidbody*> bodies_;
   std::vector<HingeJoint*> joints_;
   std::vector<Collider*> moving_;
-  // Moving colliders sorted by the low x of their bounds (sweep and prune).
-  std::vector<Collider*> movingByX_;
-  float movingWidth_ = 0;
-  bool movingSorted_ = false;
+  bool movingChanged_ = true;  // moving_ and the bodies' lists need rebuilding
+  std::vector<Collider*> dirty_, fresh_;
+  uint64_t syncedEpoch_ = 0;
+  size_t paramCursor_ = 0;
+  glm::ivec3 gridLo_{0}, gridHi_{-1};  // cells ever used (empty while hi < lo)
   bool collidersDirty_ = false, bodiesDirty_ = false, jointsDirty_ = false;
   uint64_t nextId_ = 0;
   uint64_t attachEpoch_ = 1;
   uint32_t stamp_ = 0;
 
   std::unordered_map<uint64_t, std::vector<Collider*>> cells_;
-  std::vector<Collider*> bigStatics_;
+  std::vector<Collider*> bigStatics_;  // too big for the cells (moving ones too)
 
   std::map<Key, Pair> live_;  // trigger pairs whose enter was sent
   std::vector<Pair> pendingExits_;

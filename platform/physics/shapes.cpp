@@ -276,7 +276,7 @@ bool raycast(const Shape& s, const Vec3& o, const Vec3& d, float maxDist, float&
   }
   if (raySphere(o, d, s.a, s.radius, tt)) best = std::min(best, tt);
   if (ab2 > kTiny && raySphere(o, d, s.b, s.radius, tt)) best = std::min(best, tt);
-  if (best > maxDist) return false;
+  if (best == FLT_MAX || best > maxDist) return false;  // missed (an endless ray must not hit at FLT_MAX)
   t = best;
   Vec3 p = o + d * t;
   Vec3 n = p - closestOnSegment(s.a, s.b, p);

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ct {
 namespace {
 
 constexpr float kCell = 4.f;                 // broad-phase grid cell, metres
 constexpr int64_t kMaxCells = 512;           // bigger colliders sit in one list checked by everyone
+// Moving colliders share the grid with the static ones: a move that stays within its cells costs a
+// comparison, one that crosses a cell border re-files it.
 constexpr float kMargin = 0.01f;             // contacts are noticed this far before they touch
 constexpr int kIterations = 3;               // push-out passes per (sub)step
 constexpr int kJointIterations = 8;
 constexpr float kCellLimit = 1e6f;
-constexpr float kSweepSlack = 2.f;           // how far a moving collider may drift between sorts
+constexpr size_t kShapeChecksPerStep = 1024; // settled colliders whose shape settings a step compares
 
 glm::ivec3 cellOf(const Vec3& p) {
   Vec3 c = glm::clamp(glm::floor(p / kCell), Vec3(-kCellLimit), Vec3(kCellLimit));
@@ -61,16 +64,28 @@ void PhysicsWorld::addCollider(Collider& c) {
   r.owner = nullptr;
   r.body = nullptr;
   r.inGrid = false;
+  r.dirty = false;
+  r.fresh = true;
   colliders_.push_back(&c);
+  fresh_.push_back(&c);
+  c.watchTransform(true);
   sync(c);
+}
+
+void PhysicsWorld::noteMoved(Collider& c) {
+  c.rt_.dirty = true;
+  dirty_.push_back(&c);
 }
 
 void PhysicsWorld::removeCollider(Collider& c, bool silent) {
   auto& r = c.rt_;
   if (r.slot < 0) return;
+  c.watchTransform(false);
+  if (r.dirty) eraseValue(dirty_, &c), r.dirty = false;
+  if (r.fresh) eraseValue(fresh_, &c), r.fresh = false;
   gridRemove(c);
+  if (r.owner) movingChanged_ = true;
   eraseValue(moving_, &c);
-  eraseValue(movingByX_, &c);
   if (r.body) eraseValue(r.body->rt_.colliders, &c);
   colliders_[size_t(r.slot)] = nullptr;
   collidersDirty_ = true;
@@ -203,16 +218,25 @@ void PhysicsWorld::sync(Collider& c) {
     reattached = before != r.owner;
     if (reattached && r.slot >= 0) {
       if (r.owner && !before) moving_.push_back(&c);
-      if (!r.owner && before) eraseValue(moving_, &c), eraseValue(movingByX_, &c);
-      movingSorted_ = false;
+      if (!r.owner && before) eraseValue(moving_, &c);
+      movingChanged_ = true;
     }
   }
   if (r.slot < 0) return;
-  if (r.owner) {
-    if (r.inGrid) gridRemove(c);
-  } else if (moved || reattached || !r.inGrid) {
-    gridRemove(c);
+  if (!r.inGrid) {
     gridInsert(c);
+  } else if (moved) {
+    bool big = !finite(r.box);
+    glm::ivec3 lo{0}, hi{0};
+    if (!big) {
+      lo = cellOf(r.box.lo);
+      hi = cellOf(r.box.hi);
+      big = cellCount(lo, hi) > kMaxCells;
+    }
+    if (big != r.big || (!big && (lo != r.cellLo || hi != r.cellHi))) {
+      gridRemove(c);
+      gridInsert(c);
+    }
   }
 }
 
@@ -252,6 +276,13 @@ void PhysicsWorld::gridInsert(Collider& c) {
     bigStatics_.push_back(&c);
     return;
   }
+  if (gridHi_.x < gridLo_.x) {
+    gridLo_ = r.cellLo;
+    gridHi_ = r.cellHi;
+  } else {
+    gridLo_ = glm::min(gridLo_, r.cellLo);
+    gridHi_ = glm::max(gridHi_, r.cellHi);
+  }
   for (int x = r.cellLo.x; x <= r.cellHi.x; ++x)
     for (int y = r.cellLo.y; y <= r.cellHi.y; ++y)
       for (int z = r.cellLo.z; z <= r.cellHi.z; ++z) cells_[cellKey(x, y, z)].push_back(&c);
@@ -281,9 +312,32 @@ void PhysicsWorld::gridRemove(Collider& c) {
 }
 
 void PhysicsWorld::syncAll() {
-  if (collidersDirty_ || bodiesDirty_ || jointsDirty_) compact();
-  for (size_t i = 0; i < colliders_.size(); ++i)
-    if (Collider* c = colliders_[i]) sync(*c);
+  if (collidersDirty_ || bodiesDirty_ || jointsDirty_) {
+    compact();
+    movingChanged_ = true;
+  }
+  if (syncedEpoch_ != attachEpoch_) {
+    // A body or mover came or went: any collider may move with something else now.
+    syncedEpoch_ = attachEpoch_;
+    for (Collider* c : dirty_) c->rt_.dirty = false;
+    dirty_.clear();
+    for (size_t i = 0; i < colliders_.size(); ++i)
+      if (Collider* c = colliders_[i]) sync(*c);
+    movingChanged_ = true;
+  } else {
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+      Collider* c = dirty_[i];
+      c->rt_.dirty = false;
+      sync(*c);
+    }
+    dirty_.clear();
+    for (size_t i = 0; i < fresh_.size(); ++i) sync(*fresh_[i]);
+  }
+  if (movingChanged_) rebuildMoving();
+}
+
+void PhysicsWorld::rebuildMoving() {
+  movingChanged_ = false;
   // Moving colliders in registration order, and each body's own list.
   moving_.clear();
   for (Rigidbody* b : bodies_)
@@ -293,32 +347,23 @@ void PhysicsWorld::syncAll() {
     moving_.push_back(c);
     if (c->rt_.body) c->rt_.body->rt_.colliders.push_back(c);
   }
-  sortMoving();
-}
-
-void PhysicsWorld::sortMoving() {
-  movingByX_ = moving_;
-  std::sort(movingByX_.begin(), movingByX_.end(),
-            [](const Collider* a, const Collider* b) { return a->rt_.box.lo.x < b->rt_.box.lo.x; });
-  movingWidth_ = 0;
-  for (Collider* c : movingByX_) {
-    float w = c->rt_.box.hi.x - c->rt_.box.lo.x;
-    if (std::isfinite(w)) movingWidth_ = std::max(movingWidth_, w);
-  }
-  movingSorted_ = true;
 }
 
 bool PhysicsWorld::participates(const Collider& c) const {
   return c.rt_.slot >= 0 && (!c.rt_.body || c.rt_.body->detectCollisions);
 }
 
-void PhysicsWorld::gatherNear(const phys::Aabb& box, std::vector<Collider*>& out) {
-  out.clear();
+void PhysicsWorld::nextStamp() {
   if (++stamp_ == 0) {
     for (Collider* c : colliders_)
       if (c) c->rt_.stamp = 0;
     stamp_ = 1;
   }
+}
+
+void PhysicsWorld::gatherNear(const phys::Aabb& box, std::vector<Collider*>& out) {
+  out.clear();
+  nextStamp();
   auto take = [&](Collider* c) {
     if (c->rt_.stamp == stamp_) return;
     c->rt_.stamp = stamp_;
@@ -327,7 +372,7 @@ void PhysicsWorld::gatherNear(const phys::Aabb& box, std::vector<Collider*>& out
   glm::ivec3 lo = cellOf(box.lo), hi = cellOf(box.hi);
   if (!finite(box) || cellCount(lo, hi) > kMaxCells) {
     for (Collider* c : colliders_)
-      if (c && !c->rt_.owner) take(c);
+      if (c) take(c);
   } else {
     for (int x = lo.x; x <= hi.x; ++x)
       for (int y = lo.y; y <= hi.y; ++y)
@@ -338,11 +383,6 @@ void PhysicsWorld::gatherNear(const phys::Aabb& box, std::vector<Collider*>& out
         }
     for (Collider* c : bigStatics_) take(c);
   }
-  if (!movingSorted_) sortMoving();
-  const float from = box.lo.x - movingWidth_ - kSweepSlack, to = box.hi.x + kSweepSlack;
-  auto it = std::lower_bound(movingByX_.begin(), movingByX_.end(), from,
-                             [](const Collider* c, float x) { return c->rt_.box.lo.x < x; });
-  for (; it != movingByX_.end() && (*it)->rt_.box.lo.x <= to; ++it) take(*it);
 }
 
 void PhysicsWorld::gatherSolids(const phys::Aabb& box, const Component* self, int layer, std::vector<Collider*>& out) {
@@ -358,6 +398,60 @@ void PhysicsWorld::gatherSolids(const phys::Aabb& box, const Component* self, in
 
 // ---------------------------------------------------------------- queries
 
+template <class F> void PhysicsWorld::walkRay(const Vec3& origin, const Vec3& d, float maxDist, F&& visit) {
+  nextStamp();
+  float limit = maxDist;
+  auto take = [&](Collider* c) {
+    if (c->rt_.stamp == stamp_) return;
+    c->rt_.stamp = stamp_;
+    limit = visit(c);
+  };
+  for (Collider* c : bigStatics_) take(c);
+  if (gridHi_.x < gridLo_.x) return;
+  // The ray's stretch inside the cells in use, then cell by cell (3-D DDA), nearest first.
+  const Vec3 lo = Vec3(gridLo_) * kCell, hi = Vec3(gridHi_ + 1) * kCell;
+  float t0 = 0, t1 = limit;
+  for (int a = 0; a < 3; ++a) {
+    if (std::fabs(d[a]) < 1e-12f) {
+      if (origin[a] < lo[a] || origin[a] > hi[a]) return;
+      continue;
+    }
+    float ta = (lo[a] - origin[a]) / d[a], tb = (hi[a] - origin[a]) / d[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  if (!(t0 <= t1)) return;
+  glm::ivec3 cell = glm::clamp(cellOf(origin + d * t0), gridLo_, gridHi_);
+  glm::ivec3 step;
+  Vec3 next, delta;
+  for (int a = 0; a < 3; ++a) {
+    if (d[a] > 1e-12f) {
+      step[a] = 1;
+      next[a] = ((float(cell[a]) + 1.f) * kCell - origin[a]) / d[a];
+      delta[a] = kCell / d[a];
+    } else if (d[a] < -1e-12f) {
+      step[a] = -1;
+      next[a] = (float(cell[a]) * kCell - origin[a]) / d[a];
+      delta[a] = -kCell / d[a];
+    } else {
+      step[a] = 0;
+      next[a] = delta[a] = std::numeric_limits<float>::infinity();
+    }
+  }
+  for (;;) {
+    auto it = cells_.find(cellKey(cell.x, cell.y, cell.z));
+    if (it != cells_.end())
+      for (Collider* c : it->second) take(c);
+    int a = next.x < next.y ? (next.x < next.z ? 0 : 2) : (next.y < next.z ? 1 : 2);
+    // Whatever the next cells hold starts beyond the nearest hit so far.
+    if (next[a] > std::min(limit, t1)) return;
+    cell[a] += step[a];
+    if (cell[a] < gridLo_[a] || cell[a] > gridHi_[a]) return;
+    next[a] += delta[a];
+  }
+}
+
 bool PhysicsWorld::raycast(const Ray& ray, float maxDist, RaycastHit& hit, uint32_t layerMask, QueryTriggers q) {
   float len = glm::length(ray.direction);
   if (len < 1e-9f || !(maxDist > 0)) return false;
@@ -366,19 +460,23 @@ bool PhysicsWorld::raycast(const Ray& ray, float maxDist, RaycastHit& hit, uint3
   const Vec3 inv = 1.f / d;
   bool found = false;
   float best = maxDist;
-  for (Collider* c : colliders_) {
-    if (!c || !participates(*c)) continue;
-    if (!(layerMask & Physics::layerBit(c->gameObject().layer()))) continue;
-    if (c->isTrigger && q == QueryTriggers::Ignore) continue;
-    if (!phys::rayHitsAabb(c->rt_.box, ray.origin, inv, best)) continue;
+  uint64_t bestId = 0;
+  walkRay(ray.origin, d, maxDist, [&](Collider* c) {
+    if (!participates(*c) || !(layerMask & Physics::layerBit(c->gameObject().layer())) ||
+        (c->isTrigger && q == QueryTriggers::Ignore) || !phys::rayHitsAabb(c->rt_.box, ray.origin, inv, best))
+      return best;
     float t;
     Vec3 n;
-    if (phys::raycast(c->rt_.shape, ray.origin, d, best, t, n) && (!found || t < best)) {
+    // Equal distances go to the first registered, whatever order the cells give them in.
+    if (phys::raycast(c->rt_.shape, ray.origin, d, best, t, n) &&
+        (!found || t < best || (t == best && c->rt_.id < bestId))) {
       found = true;
       best = t;
+      bestId = c->rt_.id;
       hit = {c, &c->gameObject(), ray.origin + d * t, n, t};
     }
-  }
+    return best;
+  });
   return found;
 }
 
@@ -389,17 +487,19 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDist, 
   syncAll();
   const Vec3 d = ray.direction / len;
   const Vec3 inv = 1.f / d;
-  for (Collider* c : colliders_) {
-    if (!c || !participates(*c)) continue;
-    if (!(layerMask & Physics::layerBit(c->gameObject().layer()))) continue;
-    if (c->isTrigger && q == QueryTriggers::Ignore) continue;
-    if (!phys::rayHitsAabb(c->rt_.box, ray.origin, inv, maxDist)) continue;
+  walkRay(ray.origin, d, maxDist, [&](Collider* c) {
+    if (!participates(*c) || !(layerMask & Physics::layerBit(c->gameObject().layer())) ||
+        (c->isTrigger && q == QueryTriggers::Ignore) || !phys::rayHitsAabb(c->rt_.box, ray.origin, inv, maxDist))
+      return maxDist;
     float t;
     Vec3 n;
     if (phys::raycast(c->rt_.shape, ray.origin, d, maxDist, t, n))
       out.push_back({c, &c->gameObject(), ray.origin + d * t, n, t});
-  }
-  std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return maxDist;
+  });
+  std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.collider->rt_.id < b.collider->rt_.id;
+  });
   return out;
 }
 
@@ -408,12 +508,14 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
   syncAll();
   phys::Shape s = phys::Shape::sphere(center, radius);
   phys::Aabb box = s.bounds();
-  for (Collider* c : colliders_) {
-    if (!c || !participates(*c)) continue;
+  gatherNear(box, scratch_);
+  for (Collider* c : scratch_) {
+    if (!participates(*c)) continue;
     if (!(layerMask & Physics::layerBit(c->gameObject().layer()))) continue;
     if (c->isTrigger && q == QueryTriggers::Ignore) continue;
-    if (c->rt_.box.overlaps(box) && phys::overlaps(s, c->rt_.shape)) out.push_back(c);
+    if (phys::overlaps(s, c->rt_.shape)) out.push_back(c);
   }
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->rt_.id < b->rt_.id; });
   return out;
 }
 
@@ -428,12 +530,21 @@ void PhysicsWorld::fixedStep(double dtd) {
   const float dt = float(dtd);
   if (dt <= 0) return;
   syncAll();
+  // Shape settings are plain fields, so a slice of the settled colliders is compared each step: an
+  // edit is noticed within a step or a few, however many colliders there are.
+  if (size_t n = colliders_.size()) {
+    for (size_t k = 0, budget = std::min(n, kShapeChecksPerStep); k < budget; ++k) {
+      Collider* c = colliders_[paramCursor_++ % n];
+      if (c && !c->rt_.owner && c->shapeParams() != c->rt_.params) sync(*c);
+    }
+  }
+  for (Collider* c : fresh_) c->rt_.fresh = false;
+  fresh_.clear();
   contacts_.clear();
   for (size_t i = 0; i < bodies_.size(); ++i)
     if (Rigidbody* b = bodies_[i]) integrate(*b, dt);
   solveJoints(dt);
   for (Collider* c : moving_) sync(*c);
-  sortMoving();
   contactEvents();
   triggerPass();
 }

@@ -32,3 +32,40 @@ std::string FrameStats::summary() const {
 }
 
 }  // namespace ct
+
+namespace ct {
+
+namespace {
+constexpr size_t kWindow = 20;  // frames judged together, so one slow frame moves nothing
+float quantize(float s) { return std::round(s * 20.f) / 20.f; }
+}  // namespace
+
+RenderScaler::RenderScaler(float fixedScale, bool automatic, double budgetSeconds)
+    : auto_(automatic), budget_(budgetSeconds > 0 ? budgetSeconds : 1.0 / 60),
+      scale_(automatic ? 1.f : std::clamp(fixedScale > 0 ? fixedScale : 1.f, 0.25f, 1.f)) {}
+
+float RenderScaler::record(double frameSeconds) {
+  if (!auto_ || !(frameSeconds >= 0)) return scale_;
+  window_.push_back(frameSeconds);
+  if (window_.size() < kWindow) return scale_;
+  std::nth_element(window_.begin(), window_.begin() + long(kWindow / 2), window_.end());
+  double median = window_[kWindow / 2];
+  window_.clear();
+  if (median > budget_ && scale_ > kMin) {
+    // Aim a little inside the budget: the pixel share of the frame shrinks with the area.
+    float next = scale_ * float(std::sqrt(budget_ * 0.85 / median));
+    scale_ = std::max(kMin, std::min(quantize(next), scale_ - 0.05f));
+    calm_ = 0;
+  } else if (median < budget_ * 0.6 && scale_ < 1.f) {
+    // Up slowly, and only after a second calm window, so the scale does not see-saw.
+    if (++calm_ >= 2) {
+      scale_ = std::min(1.f, quantize(scale_ + 0.05f));
+      calm_ = 0;
+    }
+  } else {
+    calm_ = 0;
+  }
+  return scale_;
+}
+
+}  // namespace ct

@@ -27,3 +27,28 @@ class FrameStats {
 };
 
 }  // namespace ct
+
+namespace ct {
+
+// Picks the 3-D pass's render scale: fixed, or (auto) lowered when frames run past the budget and
+// raised again once they run well inside it. Pixel work goes with the square of the scale.
+class RenderScaler {
+ public:
+  static constexpr float kMin = 0.5f;
+  explicit RenderScaler(float fixedScale = 1.f, bool automatic = false, double budgetSeconds = 1.0 / 60);
+  // Records one frame's time; returns the scale to draw the next frame with.
+  float record(double frameSeconds);
+  float scale() const { return scale_; }
+  bool automatic() const { return auto_; }
+  // 0 (or less): automatic from full size; otherwise that scale, fixed.
+  static RenderScaler forSetting(float setting) { return setting > 0 ? RenderScaler(setting, false) : RenderScaler(1.f, true); }
+
+ private:
+  bool auto_;
+  double budget_;
+  float scale_;
+  std::vector<double> window_;
+  int calm_ = 0;  // windows in a row that ran well inside the budget
+};
+
+}  // namespace ct

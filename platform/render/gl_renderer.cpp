@@ -35,7 +35,16 @@ uniform mat4 uViewProj;
 #if NEED_WORLD
 out vec3 vWorld;
 #endif
-#if !UNLIT
+#if !UNLIT && FLAT
+// Flat-faced meshes: the normal, and with it the sun's term, is the same over a whole face, so
+// it is worked out once per vertex and not interpolated (two-sided faces get both sides).
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+flat out vec3 vNormal;
+flat out vec3 vLightFront;
+flat out vec3 vLightBack;
+#elif !UNLIT
 out vec3 vNormal;
 #endif
 #if TEXTURED
@@ -49,7 +58,13 @@ void main() {
 #if NEED_WORLD
   vWorld = w.xyz;
 #endif
-#if !UNLIT
+#if !UNLIT && FLAT
+  vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+  vNormal = n;
+  float sun = dot(n, -uSunDir);
+  vLightFront = uAmbient + uSunColor * max(sun, 0.0);
+  vLightBack = uAmbient + uSunColor * max(-sun, 0.0);
+#elif !UNLIT
   vNormal = mat3(iN0, iN1, iN2) * aNormal;
 #endif
 #if TEXTURED
@@ -65,7 +80,11 @@ const char* kLitFs = R"(
 #if NEED_WORLD
 in vec3 vWorld;
 #endif
-#if !UNLIT
+#if !UNLIT && FLAT
+flat in vec3 vNormal;
+flat in vec3 vLightFront;
+flat in vec3 vLightBack;
+#elif !UNLIT
 in vec3 vNormal;
 #endif
 #if TEXTURED
@@ -92,9 +111,16 @@ void main() {
 #endif
   vec3 c = base.rgb;
 #if !UNLIT
+#if FLAT
+  vec3 light = gl_FrontFacing ? vLightFront : vLightBack;
+#if POINTS > 0
+  vec3 n = gl_FrontFacing ? vNormal : -vNormal;
+#endif
+#else
   vec3 n = normalize(vNormal);
   n = gl_FrontFacing ? n : -n;
   vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+#endif
 #if POINTS > 0
   for (int i = 0; i < POINTS; ++i) {
     vec3 d = uPointPos[i].xyz - vWorld;
@@ -108,14 +134,14 @@ void main() {
 #endif
   c += vEmission;
 #if FOG != 0
-  float dist = length(vWorld - uEye);
+  vec3 toEye = vWorld - uEye;
 #if FOG == 1
-  float f = clamp(dist * uFogParams.x + uFogParams.y, 0.0, 1.0);
+  float f = clamp(length(toEye) * uFogParams.x + uFogParams.y, 0.0, 1.0);
 #elif FOG == 2
-  float f = exp(-uFogParams.z * dist);
+  float f = exp(-uFogParams.z * length(toEye));
 #else
-  float k = uFogParams.z * dist;
-  float f = exp(-k * k);
+  // exp(-(density * distance)^2) needs no root: the squared distance will do.
+  float f = exp(-uFogParams.z * uFogParams.z * dot(toEye, toEye));
 #endif
   c = mix(uFogColor, c, f);
 #endif
@@ -229,7 +255,7 @@ GLRenderer::~GLRenderer() {
 bool GLRenderer::init(std::string& error) {
   if (ready_) return true;
   // The common variant up front, so a driver that refuses the shaders fails here.
-  if (!litVariant(true, false, 0, 0, error)) return false;
+  if (!litVariant(true, false, 0, 0, false, error)) return false;
   flatProgram_ = gl::buildProgram(kFlatVs, kFlatFs, error);
   if (!flatProgram_) return false;
   skyProgram_ = gl::buildProgram(kSkyVs, kSkyFs, error);
@@ -280,16 +306,17 @@ bool GLRenderer::init(std::string& error) {
   return true;
 }
 
-GLRenderer::LitVariant* GLRenderer::litVariant(bool textured, bool unlit, int fog, int points, std::string& error) {
-  if (unlit) points = 0;
-  size_t index = size_t(textured) + 2 * size_t(unlit) + 4 * size_t(fog) + 16 * size_t(points);
+GLRenderer::LitVariant* GLRenderer::litVariant(bool textured, bool unlit, int fog, int points, bool flat,
+                                               std::string& error) {
+  if (unlit) points = 0, flat = false;
+  size_t index = size_t(textured) + 2 * size_t(unlit) + 4 * size_t(fog) + 16 * size_t(points) + 80 * size_t(flat);
   LitVariant& v = lit_[index];
   if (v.program) return &v;
   if (v.failed) return nullptr;
   std::string defs = "#version 330 core\n#define TEXTURED " + std::to_string(int(textured)) + "\n#define UNLIT " +
                      std::to_string(int(unlit)) + "\n#define FOG " + std::to_string(fog) + "\n#define POINTS " +
                      std::to_string(points) + "\n#define NEED_WORLD " + std::to_string(int(fog != 0 || points > 0)) +
-                     "\n";
+                     "\n#define FLAT " + std::to_string(int(flat)) + "\n";
   std::string vs = defs + kLitVs, fs = defs + kLitFs;
   v.program = gl::buildProgram(vs.c_str(), fs.c_str(), error);
   if (!v.program) {
@@ -628,12 +655,12 @@ void GLRenderer::end(const Lighting& lighting) {
   Vec3 fogCol = rgb(fog.color);
   float fogSpan = 1.f / std::max(fog.end - fog.start, 1e-4f);  // linear fog as dist * -span + end * span
   GLuint bound = 0;
-  auto useLit = [&](bool textured, bool unlit, uint8_t lights, bool fogged) {
+  auto useLit = [&](bool textured, bool unlit, uint8_t lights, bool fogged, bool flat) {
     std::string err;
     lights &= uint8_t((1u << points) - 1);
     int count = std::popcount(unsigned(lights));
-    LitVariant* v = litVariant(textured, unlit, fogged ? int(fog.mode) : 0, count, err);
-    if (!v) v = litVariant(textured, unlit, 0, 0, err);  // without fog and point lights, then
+    LitVariant* v = litVariant(textured, unlit, fogged ? int(fog.mode) : 0, count, flat, err);
+    if (!v) v = litVariant(textured, unlit, 0, 0, false, err);  // without fog and point lights, then
     if (!v) return;
     if (bound != v->program) {
       glUseProgram(v->program);
@@ -660,10 +687,12 @@ void GLRenderer::end(const Lighting& lighting) {
   auto litRuns = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       const Run& r = runs_[i];
-      useLit(r.tex != 0, r.unlit, r.lights, r.fog);
+      auto shape = PrimitiveShape(r.mesh / kMeshDetails);
+      bool flat = shape == PrimitiveShape::Box || shape == PrimitiveShape::Plane || shape == PrimitiveShape::Quad;
+      useLit(r.tex != 0, r.unlit, r.lights, r.fog, flat);
       glBindTexture(GL_TEXTURE_2D, r.tex);
       // Quads are signs and cards: seen from both sides.
-      bool twoSided = r.mesh / kMeshDetails == int(PrimitiveShape::Quad);
+      bool twoSided = shape == PrimitiveShape::Quad;
       if (twoSided) glDisable(GL_CULL_FACE);
       drawRun(r);
       if (twoSided) glEnable(GL_CULL_FACE);

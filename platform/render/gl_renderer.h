@@ -173,9 +173,9 @@ class GLRenderer {
     int lights = -1;     // the light set its point uniforms hold this frame
   };
   // Built on first use; null with a message when the driver refuses it.
-  LitVariant* litVariant(bool textured, bool unlit, int fog, int points, std::string& error);
+  LitVariant* litVariant(bool textured, bool unlit, int fog, int points, bool flat, std::string& error);
 
-  std::array<LitVariant, 2 * 2 * 4 * 5> lit_{};  // textured, unlit, fog falloff, point lights
+  std::array<LitVariant, 2 * 2 * 4 * 5 * 2> lit_{};  // textured, unlit, fog falloff, point lights, flat faces
   uint64_t frameId_ = 0;
   GLuint skyProgram_ = 0, flatProgram_ = 0;
   GLuint instanceVbo_ = 0;

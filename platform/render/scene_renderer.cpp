@@ -160,7 +160,7 @@ void SceneRenderer::collect() {
       if (r->enabled()) outlined_.emplace_back(r, ol);
 }
 
-void SceneRenderer::drawCamera(const Camera& cam, int width, int height) {
+void SceneRenderer::drawWorld(const Camera& cam, int width, int height, float scale) {
   RenderView view = viewFor(cam, width, height);
   Lighting lighting = lightingFor(view.eye, &cam, lights_);
   stats_.lights = int(lighting.points.size()) + (lighting.sun ? 1 : 0);
@@ -196,7 +196,7 @@ void SceneRenderer::drawCamera(const Camera& cam, int width, int height) {
     DrawItem d = itemFor(*r);
     // Width is in pixels: grow by what a pixel covers at the object's distance.
     float dist = std::max(glm::length(Vec3(d.model[3]) - view.eye), cam.nearClip);
-    gl_->submitOutline(d, ol->color, ol->width * dist / std::max(pixelsPerUnit, 1.f));
+    gl_->submitOutline(d, ol->color, ol->width * scale * dist / std::max(pixelsPerUnit, 1.f));
     stats_.outlines++;
   }
   // Particles: round sprites facing the camera, fading over their life.
@@ -221,7 +221,15 @@ void SceneRenderer::drawCamera(const Camera& cam, int width, int height) {
     }
   }
   gl_->end(lighting);
+}
 
+void SceneRenderer::drawOverlay(const Camera& cam, int width, int height) {
+  RenderView view = viewFor(cam, width, height);
+  auto layerSeen = [&](const GameObject& o) {
+    int layer = o.layer();
+    return layer < 0 || layer > 31 || (cam.cullingMask >> layer) & 1u;
+  };
+  float pixelsPerUnit = std::fabs(view.projection[1][1]) * float(view.height) * 0.5f;
   painter_->begin(width, height);
   for (WorldLabel* w : labels_) {
     if (!layerSeen(w->gameObject()) || !w->visibleFrom(view.eye)) continue;
@@ -261,10 +269,66 @@ void SceneRenderer::render(int width, int height) {
     return;
   }
   collect();
+  int sw = std::max(1, int(std::lround(float(width) * scale_))), sh = std::max(1, int(std::lround(float(height) * scale_)));
+  if (scale_ >= 1.f || !bindTarget(sw, sh)) {
+    for (const Camera* cam : cams) {
+      drawWorld(*cam, width, height, 1.f);
+      drawOverlay(*cam, width, height);
+      stats_.cameras++;
+    }
+    return;
+  }
   for (const Camera* cam : cams) {
-    drawCamera(*cam, width, height);
+    drawWorld(*cam, sw, sh, float(sw) / float(width));
     stats_.cameras++;
   }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // The UI pass clears nothing, so the window's depth and stencil stay as they were: only colour counts.
+  for (const Camera* cam : cams) drawOverlay(*cam, width, height);
+}
+
+void SceneRenderer::setRenderScale(float scale) {
+  if (!(scale > 0)) scale = 1;
+  scale_ = std::clamp(scale, 0.25f, 1.f);
+}
+
+bool SceneRenderer::bindTarget(int width, int height) {
+  if (fboFailed_) return false;
+  if (!fbo_ || fboW_ != width || fboH_ != height) {
+    if (!fbo_) {
+      glGenFramebuffers(1, &fbo_);
+      glGenRenderbuffers(1, &colorRb_);
+      glGenRenderbuffers(1, &depthRb_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    fboW_ = width;
+    fboH_ = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Drawn at full size from now on rather than not at all.
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      fboFailed_ = true;
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  return true;
+}
+
+SceneRenderer::~SceneRenderer() {
+  if (!fbo_) return;
+  glDeleteFramebuffers(1, &fbo_);
+  glDeleteRenderbuffers(1, &colorRb_);
+  glDeleteRenderbuffers(1, &depthRb_);
 }
 
 }  // namespace ct

@@ -36,9 +36,21 @@ class SceneRenderer {
 
   const SceneRenderStats& stats() const { return stats_; }
 
+  // The 3-D pass can draw at a fraction of the framebuffer's size and be stretched up to it, which
+  // a software rasteriser pays for per pixel; labels and the UI stay at full resolution.
+  void setRenderScale(float scale);
+  float renderScale() const { return scale_; }
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
  private:
   void collect();
-  void drawCamera(const Camera& cam, int width, int height);
+  // The camera's world into the bound framebuffer of width x height; scale is its share of the window.
+  void drawWorld(const Camera& cam, int width, int height, float scale);
+  // World labels and the vignette, at the window's own resolution.
+  void drawOverlay(const Camera& cam, int width, int height);
+  bool bindTarget(int width, int height);
 
   GLRenderer* gl_;
   Painter2D* painter_;
@@ -48,6 +60,10 @@ class SceneRenderer {
   std::vector<WorldLabel*> labels_;
   std::vector<std::pair<const Renderer*, const Outline*>> outlined_;
   SceneRenderStats stats_;
+  float scale_ = 1;
+  GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  int fboW_ = 0, fboH_ = 0;
+  bool fboFailed_ = false;
 };
 
 }  // namespace ct

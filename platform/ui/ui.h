@@ -91,6 +91,8 @@ enum class RenderMode { ScreenSpaceOverlay };
 
 class Canvas : public Component {
  public:
+  static constexpr uint32_t kFamily = family::Canvas;
+  using FamilyRoot = Canvas;
   int sortingOrder = 0;  // higher draws later and takes the pointer first
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   bool scaleWithScreen = true;          // off: one unit is one pixel
@@ -117,6 +119,8 @@ class Canvas : public Component {
 
 class UIRect : public Component {
  public:
+  static constexpr uint32_t kFamily = family::UIRect;
+  using FamilyRoot = UIRect;
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -139,6 +143,8 @@ class UIRect : public Component {
 // Multiplies alpha and gates input for every widget below it.
 class CanvasGroup : public Component {
  public:
+  static constexpr uint32_t kFamily = family::CanvasGroup;
+  using FamilyRoot = CanvasGroup;
   float alpha = 1.f;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -157,6 +163,8 @@ Vec2 pixelsPerUnit(const GameObject& obj);
 
 class Graphic : public Component {
  public:
+  static constexpr uint32_t kFamily = family::Graphic;
+  using FamilyRoot = Graphic;
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;  // takes (and so blocks) the pointer
 };
@@ -231,7 +239,11 @@ float fittedFontSize(const TextLabel& label, Vec2 boxPixels, float canvasScale);
 // ---- controls ----
 
 // A component that takes pointer events bubbled up from the graphics under it.
-class PointerHandler : public Component {};
+class PointerHandler : public Component {
+ public:
+  static constexpr uint32_t kFamily = family::PointerHandler;
+  using FamilyRoot = PointerHandler;
+};
 
 struct ColorBlock {
   Color normal{1, 1, 1, 1};

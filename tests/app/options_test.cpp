@@ -15,6 +15,14 @@ TEST(Options, DefaultsAndValues) {
   EXPECT_TRUE(r.options->seedGiven);
   EXPECT_EQ(r.options->dataDir, "/tmp/x");
   EXPECT_EQ(r.options->autoplay, "shelter:1");
+  EXPECT_TRUE(r.options->renderScale.empty());
+  EXPECT_FALSE(r.options->noFrameCap);
+  for (const char* scale : {"auto", "0.5", "1", "0.25"}) {
+    auto s = parseOptions({"--render-scale", scale, "--no-frame-cap"});
+    ASSERT_TRUE(s.options) << s.output;
+    EXPECT_EQ(s.options->renderScale, scale);
+    EXPECT_TRUE(s.options->noFrameCap);
+  }
 }
 
 TEST(Options, BadInputGetsAClearMessageAndNonZeroExit) {
@@ -29,6 +37,10 @@ TEST(Options, BadInputGetsAClearMessageAndNonZeroExit) {
       {{"--autoplay", "shelter:"}, "shelter:N"},
       {{"--autoplay", "store:2x"}, "shelter:N"},
       {{"--width", "10"}, "--width"},
+      {{"--render-scale", "0.1"}, "--render-scale"},
+      {{"--render-scale", "2"}, "--render-scale"},
+      {{"--render-scale", "0.5x"}, "--render-scale"},
+      {{"--render-scale", "fast"}, "--render-scale"},
   };
   for (auto& c : cases) {
     auto r = parseOptions(c.args);

@@ -40,6 +40,14 @@ BotRun play(const std::string& spec, const fs::path& data, bool window, const fs
   o.dataDir = data.string();
   o.settingsFile = CT_SETTINGS_FILE;
   o.autoplay = spec;
+  // The window plays at fixed steps of 1/30 s as fast as it can draw them: the bot still drives it
+  // through the window's input and buttons, only the clock is the game's own (half the frames of
+  // a 60 Hz run, each drawn in full).
+  if (window) {
+    o.noFrameCap = true;
+    o.frameTime = 1.0 / 30;
+    o.frameTimeGiven = true;
+  }
   app::GameApp game(o);
   std::string error;
   EXPECT_TRUE(game.init(error)) << error;

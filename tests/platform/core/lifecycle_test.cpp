@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <functional>
+
 using namespace ct;
 
 TEST_F(CoreTest, StepsRunInOrderAndStartOnceBeforeFirstUpdate) {
@@ -142,6 +144,55 @@ TEST_F(CoreTest, ReparentKeepsOrResetsWorldPose) {
   EXPECT_EQ(c.siblingIndex(), 1);
 }
 
+// Watchers hear about moves of their own object and of every ancestor, follow reparenting, and
+// cost nothing (and hear nothing) once they stop watching or are removed.
+TEST_F(CoreTest, TransformWatchersHearMovesOfTheirObjectAndItsAncestors) {
+  struct Watcher : Component {
+    int* heard;
+    explicit Watcher(int& h) : heard(&h) {}
+    void onTransformChanged() override { ++*heard; }
+  };
+  int heard = 0;
+  auto& root = engine.createObject("root");
+  auto& mid = engine.createObject("mid", &root);
+  auto& leaf = engine.createObject("leaf", &mid);
+  auto& other = engine.createObject("other");
+  auto& w = leaf.addComponent<Watcher>(heard);
+  root.transform().setPosition({1, 0, 0});
+  EXPECT_EQ(heard, 0) << "not watching yet";
+  w.watchTransform(true);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"own local position", [&] { leaf.transform().setLocalPosition({0, 1, 0}); }, true},
+      {"grandparent rotation", [&] { root.transform().setRotation(eulerDeg(0, 30, 0)); }, true},
+      {"parent scale", [&] { mid.transform().setLocalScale(Vec3(2)); }, true},
+      {"a stranger", [&] { other.transform().setPosition({5, 5, 5}); }, false},
+      {"reparented, local pose kept", [&] { mid.setParent(&other, false); }, true},
+      {"new grandparent moves", [&] { other.transform().rotate({0, 10, 0}); }, true},
+      {"old grandparent moves", [&] { root.transform().setPosition({9, 9, 9}); }, false},
+      {"made a root, world pose kept", [&] { mid.setParent(nullptr); }, true},
+      {"old parent moves", [&] { other.transform().setPosition({0, 0, 0}); }, false},
+  };
+  for (const Case& c : cases) {
+    heard = 0;
+    c.act();
+    EXPECT_EQ(heard > 0, c.heard) << c.what;
+  }
+  w.watchTransform(false);
+  heard = 0;
+  mid.transform().setPosition({0, 0, 0});
+  EXPECT_EQ(heard, 0) << "stopped watching";
+  w.watchTransform(true);
+  engine.destroy(w);
+  engine.tick(1.0 / 60);
+  mid.transform().setPosition({1, 2, 3});  // the watcher is gone: nothing to call
+  EXPECT_EQ(heard, 0);
+}
+
 TEST_F(CoreTest, ReparentUnderInactiveParentDeactivates) {
   auto& a = engine.createObject("a");
   a.setActive(false);
@@ -224,4 +275,38 @@ TEST_F(CoreTest, SetShownActsOnTheObjectBehindAHandleAndSkipsUnsetOrRemovedOnes)
   engine.destroyImmediate(*gone);
   setShown(gone, true);
   setShown(Ref<GameObject>(), true);
+}
+
+namespace {
+struct Root : Component {
+  static constexpr uint32_t kFamily = family::Graphic;
+  using FamilyRoot = Root;
+};
+struct Left : Root {};
+struct Right : Root {};
+}  // namespace
+
+// Lookups of a family's classes go by bit: a subclass is found as its root, a sibling subclass is
+// not taken for another, copies keep their bits, and a removed component takes its bit along.
+TEST_F(CoreTest, FamilyLookupsFindSubclassesAndForgetRemovedComponents) {
+  auto& o = engine.createObject("o");
+  auto& plain = o.addComponent<Probe>(journal, "p");
+  EXPECT_EQ(o.getComponent<Root>(), nullptr);
+  auto& left = o.addComponent<Left>();
+  auto& right = o.addComponent<Right>();
+  EXPECT_EQ(o.getComponent<Root>(), &left);
+  EXPECT_EQ(o.getComponent<Right>(), &right);
+  EXPECT_EQ(o.getComponents<Root>().size(), 2u);
+  EXPECT_EQ(o.getComponent<Probe>(), &plain);
+  auto& child = engine.createObject("child", &o);
+  child.addComponent<Right>();
+  EXPECT_EQ(o.getComponentsInChildren<Root>().size(), 3u);
+  GameObject& copy = engine.instantiate(o);
+  EXPECT_EQ(copy.getComponents<Root>().size(), 2u);
+  EXPECT_NE(copy.getComponent<Left>(), nullptr);
+  engine.destroy(left);
+  engine.destroy(right);
+  engine.tick(1.0 / 60);
+  EXPECT_EQ(o.getComponent<Root>(), nullptr);
+  EXPECT_EQ(o.getComponentsInChildren<Root>().size(), 1u);
 }

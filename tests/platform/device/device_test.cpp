@@ -165,3 +165,13 @@ TEST_F(LinkOpenerTest, MissingOpenerProgramReportsFailure) {
 }
 
 }  // namespace
+
+TEST(Display, RenderScaleSettingIsAShareOfTheWindowOrAutomatic) {
+  const struct {
+    float set, read;
+  } cases[] = {{0.5f, 0.5f}, {1.f, 1.f}, {2.f, 1.f}, {0.1f, 0.25f}, {0.f, 0.f}, {-1.f, 0.f}, {NAN, 0.f}};
+  for (const auto& c : cases) {
+    ct::Display::setRenderScale(c.set);
+    EXPECT_EQ(ct::Display::renderScale(), c.read) << c.set;
+  }
+}

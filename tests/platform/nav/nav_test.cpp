@@ -308,6 +308,40 @@ TEST_F(NavTest, BakesOnSceneLoadAndWhenGeometryChanges) {
   EXPECT_FALSE(world().nearestPoint(Vec3(40, 0, 0)));
 }
 
+// Floors switched on during a frame (a level's start steps) are baked at the end of that frame,
+// ahead of the first query; the query sees the same mesh a bake on the spot would give, and a
+// change made after the early bake started is not lost to it.
+TEST_F(NavTest, GeometrySwitchedOnIsBakedAheadOfTheFirstQueryWithoutGoingStale) {
+  auto& yard = floor(Vec3(0), Vec3(10, 0.2f, 10));
+  auto& gate = block(Vec3(0, 1, 0), Vec3(10, 2, 0.4f));
+  ASSERT_TRUE(world().bake());
+  const int fresh = world().polygonCount();
+  bool reaches = true;
+  world().findPath(Vec3(0, 0, -3), Vec3(0, 0, 3), &reaches);
+  ASSERT_FALSE(reaches) << "the gate splits the yard";
+
+  gate.setActive(false);
+  yard.setActive(false);
+  engine.tick(kFrame);  // nothing walkable: no early bake to wait for
+  EXPECT_FALSE(world().hasMesh());
+
+  yard.setActive(true);
+  engine.tick(kFrame);  // the frame's end starts the bake
+  EXPECT_TRUE(world().hasMesh());
+  EXPECT_FALSE(world().findPath(Vec3(0, 0, -3), Vec3(0, 0, 3), &reaches).empty());
+  EXPECT_TRUE(reaches);
+
+  gate.setActive(true);
+  engine.tick(kFrame);
+  EXPECT_TRUE(world().hasMesh());
+  EXPECT_EQ(world().polygonCount(), fresh) << "the same geometry bakes the same mesh (from the cache or anew)";
+  gate.setActive(false);
+  engine.tick(kFrame);
+  gate.setActive(true);  // after that frame's early bake began: the query must see the gate
+  world().findPath(Vec3(0, 0, -3), Vec3(0, 0, 3), &reaches);
+  EXPECT_FALSE(reaches);
+}
+
 TEST_F(WalledFloor, TemplateCopiesWalkOnTheirOwn) {
   auto& tmpl = engine.createObject("Customer");
   auto& t = tmpl.addComponent<ct::NavAgent>();

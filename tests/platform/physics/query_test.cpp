@@ -1,6 +1,11 @@
 // Ray casts and overlap queries.
 #include "tests/platform/physics/fixture.h"
 
+#include "platform/core/random.h"
+#include "platform/physics/shapes.h"
+
+#include <limits>
+
 using namespace ct;
 
 namespace {
@@ -127,3 +132,76 @@ TEST_F(PhysicsTest, OverlapSphereHonoursMaskAndTriggers) {
 }
 
 }  // namespace
+
+// Ray casts walk the grid cells along the ray instead of every collider; over a random field of
+// shapes (some parented, some moved after the first cast, some far outside) they must answer
+// exactly what a check of every collider answers.
+TEST_F(PhysicsTest, GridRayCastsAgreeWithCheckingEveryCollider) {
+  ct::Random::seed(7);
+  std::vector<ct::Collider*> all;
+  auto& group = engine.createObject("Group");
+  for (int i = 0; i < 300; ++i) {
+    auto& o = engine.createObject("C" + std::to_string(i), i % 5 == 0 ? &group : nullptr);
+    o.transform().setPosition({ct::Random::range(-40.f, 40.f), ct::Random::range(-4.f, 8.f), ct::Random::range(-40.f, 40.f)});
+    o.transform().setEulerAngles({0, ct::Random::range(0.f, 90.f), 0});
+    if (i % 3 == 0)
+      all.push_back(&o.addComponent<ct::SphereCollider>(ct::Random::range(0.2f, 2.f)));
+    else
+      all.push_back(&o.addComponent<ct::BoxCollider>(ct::Vec3(ct::Random::range(0.2f, 6.f), ct::Random::range(0.2f, 3.f), ct::Random::range(0.2f, 6.f))));
+  }
+  // A wall much larger than the grid's cells, and one shape far away from the rest.
+  all.push_back(box("Wall", {0, 0, 60}, {2000, 40, 1}).getComponent<ct::BoxCollider>());
+  all.push_back(box("Far", {900, 0, 0}, {2, 2, 2}).getComponent<ct::BoxCollider>());
+  // The reference builds each shape from its transform itself, so it cannot hide a missed update.
+  auto refHit = [](ct::Collider* c, const ct::Ray& ray, float maxDist, float& t) {
+    ct::phys::Shape s = c->buildShape(c->transform().localToWorld());
+    ct::Vec3 n;
+    return ct::phys::raycast(s, ray.origin, ray.direction / glm::length(ray.direction), maxDist, t, n);
+  };
+  auto check = [&](const char* when) {
+    for (int k = 0; k < 400; ++k) {
+      ct::Vec3 from(ct::Random::range(-60.f, 60.f), ct::Random::range(-6.f, 10.f), ct::Random::range(-60.f, 60.f));
+      ct::Vec3 dir(ct::Random::range(-1.f, 1.f), ct::Random::range(-0.3f, 0.3f), ct::Random::range(-1.f, 1.f));
+      if (k % 50 == 0) dir = {1, 0, 0};  // along an axis: the walk steps one axis only
+      float maxDist = k % 4 == 0 ? std::numeric_limits<float>::infinity() : ct::Random::range(1.f, 120.f);
+      ct::Ray ray{from, dir};
+      ct::RaycastHit hit;
+      bool found = ct::Physics::raycast(ray, maxDist, hit);
+      std::vector<ct::RaycastHit> hits = ct::Physics::raycastAll(ray, maxDist);
+      ct::Collider* want = nullptr;
+      float best = maxDist, t = 0;
+      for (ct::Collider* c : all)
+        if (refHit(c, ray, best, t) && (!want || t < best)) want = c, best = t;
+      ASSERT_EQ(found, want != nullptr) << when << " ray " << k;
+      if (want) {
+        EXPECT_EQ(hit.collider, want) << when << " ray " << k;
+        EXPECT_NEAR(hit.distance, best, 1e-5f * std::max(1.f, best));
+      }
+      size_t expected = 0;
+      for (ct::Collider* c : all) expected += refHit(c, ray, maxDist, t);
+      ASSERT_EQ(hits.size(), expected) << when << " ray " << k;
+      for (size_t i = 1; i < hits.size(); ++i) EXPECT_LE(hits[i - 1].distance, hits[i].distance);
+    }
+  };
+  check("at rest");
+  group.transform().setPosition({5, 1, -3});  // moves every fifth shape without touching it
+  all[1]->transform().setLocalScale(ct::Vec3(3));
+  check("after moving");
+}
+
+// Shape settings are plain fields: an edit right after the collider came in is seen by the next
+// query, and an edit to a settled one by the step after it, however many colliders there are.
+TEST_F(PhysicsTest, ShapeEditsAreSeenByQueriesAfterTheNextStep) {
+  for (int i = 0; i < 3000; ++i) box("Filler" + std::to_string(i), {float(i % 60) * 3.f, -20, float(i / 60) * 3.f}, {1, 1, 1});
+  auto& wall = box("Wall", {0, 0, 5}, {4, 4, 0.2f});
+  auto* shape = wall.getComponent<ct::BoxCollider>();
+  shape->size = {4, 4, 2};  // widened before any step
+  ct::RaycastHit hit;
+  ASSERT_TRUE(ct::Physics::raycast(ct::Ray{{0, 0, 0}, {0, 0, 1}}, 20, hit));
+  EXPECT_NEAR(hit.distance, 4.f, 1e-4f);
+  step();
+  shape->size = {4, 4, 6};
+  step(3);  // 3,000 colliders: a few steps to come round to it
+  ASSERT_TRUE(ct::Physics::raycast(ct::Ray{{0, 0, 0}, {0, 0, 1}}, 20, hit));
+  EXPECT_NEAR(hit.distance, 2.f, 1e-4f);
+}

@@ -186,6 +186,32 @@ TEST(Markup, StylesRunsAndLeavesUnknownTagsAsText) {
   for (const auto& c : cases) EXPECT_EQ(stripMarkup(c.in), c.out) << c.in;
 }
 
+TEST(RenderScaler, LowersWhileFramesRunLongAndRisesOnceCalm) {
+  RenderScaler fixed(0.75f, false);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(fixed.record(0.1), 0.75f);
+  EXPECT_FALSE(RenderScaler::forSetting(0.6f).automatic());
+  EXPECT_EQ(RenderScaler::forSetting(0.6f).scale(), 0.6f);
+  EXPECT_TRUE(RenderScaler::forSetting(0).automatic());
+
+  RenderScaler s(1.f, true, 1.0 / 60);
+  EXPECT_EQ(s.scale(), 1.f);
+  for (int i = 0; i < 19; ++i) s.record(i == 5 ? 0.2 : 0.010);  // one slow frame moves nothing
+  EXPECT_EQ(s.record(0.010), 1.f);
+  // Twice the budget: a quarter fewer pixels at least, never below the floor.
+  for (int i = 0; i < 20; ++i) s.record(2.0 / 60);
+  float lowered = s.scale();
+  EXPECT_LT(lowered, 0.8f);
+  EXPECT_GE(lowered, RenderScaler::kMin);
+  for (int i = 0; i < 400; ++i) s.record(0.5);
+  EXPECT_EQ(s.scale(), RenderScaler::kMin);
+  // Frames inside the budget but not by much: it holds.
+  for (int i = 0; i < 200; ++i) s.record(0.9 / 60);
+  EXPECT_EQ(s.scale(), RenderScaler::kMin);
+  // Well inside: back up to full, step by step.
+  for (int i = 0; i < 2000; ++i) s.record(0.004);
+  EXPECT_EQ(s.scale(), 1.f);
+}
+
 TEST(FrameStats, PercentilesAndFps) {
   FrameStats s;
   EXPECT_EQ(s.fps(), 0);

@@ -42,9 +42,10 @@ class SceneRenderTest : public ::testing::Test {
     Vec2 p = screenOf(world);
     return pixel(img, int(p.x), int(p.y));
   }
-  Bitmap draw() {
+  Bitmap draw(float renderScale = 1) {
     engine.tick(1.0 / 60);
     SceneRenderer scene(*gfx().renderer, *gfx().painter);
+    scene.setRenderScale(renderScale);
     scene.render(1280, 720);
     stats = scene.stats();
     return shot();
@@ -168,6 +169,44 @@ TEST_F(SceneRenderTest, FogSkyLabelsOutlinesAndParticles) {
       cyan += c.g > 150 && c.b > 150 && c.r < 100;
     }
   EXPECT_GT(cyan, 50);
+}
+
+// At half scale the world is drawn into a quarter of the pixels and stretched to the window; the
+// picture stays the same away from edges and world labels keep their full-resolution letters.
+TEST_F(SceneRenderTest, ReducedRenderScaleStretchesTheWorldAndKeepsLabelsSharp) {
+  GameObject& red = box("Red", {0, 1, 0}, Material::create("red", Color::rgb(1, 0, 0), ShaderKind::Unlit));
+  box("Blue", {-3, 1, 2}, Material::create("blue", Color::rgb(0, 0, 1)));
+  auto& label = red.addComponent<WorldLabel>();
+  label.text = "Water Bowl";
+  label.heightOffset = 1.2f;
+  label.size = 0.35f;
+  label.background = Color{0, 0, 0, 1};
+  auto lettersOf = [&](const Bitmap& img) {
+    Vec2 a = screenOf(label.anchor());
+    int letters = 0;
+    for (int y = int(a.y) - 8; y <= int(a.y) + 8; ++y)
+      for (int x = int(a.x) - 50; x <= int(a.x) + 50; ++x) {
+        Rgb c = pixel(img, x, y);
+        letters += c.r > 200 && c.g > 200 && c.b > 200;
+      }
+    return letters;
+  };
+  Bitmap full = draw(1);
+  Bitmap half = draw(0.5f);
+  ASSERT_EQ(half.width, 1280);
+  ASSERT_EQ(half.height, 720);
+  EXPECT_TRUE(near(at(half, {0, 1, -0.5f}), {255, 0, 0}, 2));
+  EXPECT_TRUE(near(at(half, {-3, 1, 1.5f}), at(full, {-3, 1, 1.5f}), 4));
+  double diff = 0;
+  for (int y = 0; y < 720; y += 3)
+    for (int x = 0; x < 1280; x += 3) {
+      Rgb a = pixel(full, x, y), b = pixel(half, x, y);
+      diff += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  EXPECT_LT(diff / (427.0 * 240 * 3), 3.0) << "only edges may differ";
+  int sharp = lettersOf(full);
+  EXPECT_GT(sharp, 30);
+  EXPECT_NEAR(lettersOf(half), sharp, sharp / 10 + 1) << "labels are drawn at the window's resolution";
 }
 
 TEST_F(SceneRenderTest, NoCameraClearsToBlack) {

@@ -16,6 +16,7 @@ void PointerArrowPulse::onEnable() {
   hide_ = invoke(
       [self] {
         if (!self) return;
+        if (auto* aim = self->getComponent<PointerArrowAim>(); aim && aim->liveTarget()) return;
         if (auto* off = self->getComponent<PointerArrowOff>()) off->Off_Pointer();
       },
       seconds);
@@ -35,18 +36,23 @@ float PointerArrowAim::arrowAngle(float bearing) {
 
 void PointerArrowAim::onEnable() { pathTime_ = -1; }
 
+const ct::GameObject* PointerArrowAim::liveTarget() const {
+  for (const auto& t : targets)
+    if (t && t->activeInHierarchy()) return t.get();
+  return nullptr;
+}
+
 void PointerArrowAim::lateUpdate() {
   auto* fp = ct::FirstPersonController::instance.get();
   if (!fp) return;
-  const ct::GameObject* target = nullptr;
-  for (const auto& t : targets)
-    if (t && t->activeInHierarchy()) {
-      target = t.get();
-      break;
-    }
+  const ct::GameObject* target = liveTarget();
   if (!target) return;
   const ct::Vec3 feet = fp->transform().position();
   const ct::Vec3 goal = target->transform().position();
+  if (glm::length(ct::Vec2(goal.x - feet.x, goal.z - feet.z)) < arrivedWithin) {
+    if (auto* off = getComponent<PointerArrowOff>()) off->Off_Pointer();
+    return;
+  }
   // The way there, looked up again a few times a second as the player moves.
   const double now = ct::Time::realtimeSinceStartup();
   if (target != pathTarget_ || pathTime_ < 0 || now - pathTime_ > 0.3) {

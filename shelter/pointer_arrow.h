@@ -14,7 +14,9 @@ class PointerArrowOff : public ct::Component {
 };
 
 // Pulses while shown and then switches the arrow off (through PointerArrowOff on the same
-// object), so it leads to the next stop without staying in the way.
+// object), so it leads to the next stop without staying in the way. While a PointerArrowAim on
+// the same object still leads to a station, the arrow stays up until the player gets there:
+// a turn after the first corner would otherwise never be shown.
 class PointerArrowPulse : public ct::Component {
  public:
   float seconds = 4.f;
@@ -29,9 +31,13 @@ class PointerArrowPulse : public ct::Component {
 // Turns the arrow toward the next station: the first of `targets` that is live in the scene
 // (each level lists its stations; only the running level's are live). It follows the walkable way
 // there, so a station behind a wall is shown through the door. Straight up means ahead.
+// Once the player stands within `arrivedWithin` metres of the station the arrow switches off.
 class PointerArrowAim : public ct::Component {
  public:
   std::vector<ct::Ref<ct::GameObject>> targets;
+  float arrivedWithin = 2.5f;
+  // The station the arrow leads to now, or null.
+  const ct::GameObject* liveTarget() const;
   void onEnable() override;
   void lateUpdate() override;
   // Degrees the arrow turns counter-clockwise from pointing right, for a target `bearing`

@@ -381,6 +381,26 @@ TEST_F(ShelterTours, ThePointerArrowTurnsTowardTheNextStation) {
   EXPECT_NEAR(arrowDeg(), 90.f, 30.f);
 }
 
+// The way to the play area turns east after the office door, well after the arrow's pulse time:
+// the arrow stays up until the player is at the station, and switches off there.
+TEST_F(ShelterTours, ThePointerArrowStaysUpUntilThePlayerReachesTheStation) {
+  load(2);
+  press("L2StartPopUp_OK");
+  press("GoToPlayAreaPopUp_OK");
+  ASSERT_TRUE(shown("PointerArrow"));
+  auto* pulse = findObject("PointerArrow")->getComponent<game::PointerArrowPulse>();
+  frames(static_cast<int>((pulse->seconds + 2.f) * 60));
+  EXPECT_TRUE(shown("PointerArrow")) << "still far from the play area";
+  auto* fp = player->getComponent<ct::FirstPersonController>();
+  const ct::Vec3 station = findObject("PGTrigger")->transform().position();
+  fp->teleport(station + ct::Vec3(-6.f, -1.f, 0.f));
+  frames(5);
+  EXPECT_TRUE(shown("PointerArrow"));
+  fp->teleport(station + ct::Vec3(-1.5f, -1.f, 0.f));
+  frames(5);
+  EXPECT_FALSE(shown("PointerArrow")) << "arrived";
+}
+
 }  // namespace
 
 namespace {

@@ -205,7 +205,8 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
     ui::body(pane.gameObject(), a + "SuppliesNote",
              i == 2 ? "Horse supplies go on the table by the horse's rack on the porch."
                     : "Your order goes on the supplies table next to the food rack.",
-             at(0.5f, 0.f).by(0.f, 12.f).sized(680.f, 56.f), ui::fonts::small);
+             // under the rows: the bottom edge is where the turn-off tooltip of level 6 shows
+             at(0.5f, 1.f).by(0.f, -152.f).sized(680.f, 56.f), ui::fonts::small);
     pane.gameObject().setActive(false);
     *panes[i].field = &pane.gameObject();
   }

@@ -108,8 +108,8 @@ StoreSite buildStoreGrounds(ct::GameObject& env, ct::Vec3 offset) {
       world::box(keypad, fmt::format("Key{}{}", r, c),
                  {-0.28f + 0.28f * static_cast<float>(c), 0.8f, -0.28f + 0.28f * static_cast<float>(r)},
                  {0.2f, 0.6f, 0.2f}, k.key, world::None);
-  world::label(counter, "Counter", 1.9f);
-  counter.findChild("CounterBody");
+  // On the body, not the group: the group sits at the shop's centre, and so did the label.
+  world::label(*counter.findChild("CounterBody"), "Counter", 1.4f);
   auto& stool = world::shape(counter, "TillStool", ct::Shape::Cylinder, {5.5f, 0.35f, -1.9f}, {0.45f, 0.35f, 0.45f},
                              k.chair, world::Blocking);
   (void)stool;
@@ -126,8 +126,7 @@ StoreSite buildStoreGrounds(ct::GameObject& env, ct::Vec3 offset) {
   world::box(lid, "LaptopScreen", {0.6f, 0, 0}, {0.2f, 0.85f, 0.9f}, p.screen, world::None);
   world::shape(desk, "DeskChair", ct::Shape::Cylinder, {-7.7f, 0.25f, 1.5f}, {0.5f, 0.25f, 0.5f}, k.chair,
                world::Blocking);
-  world::label(desk, "Laptop", 1.6f);
-  desk.findChild("DeskTop");
+  world::label(*desk.findChild("DeskTop"), "Laptop", 0.9f);
   site.laptop = site.at(-8.6f, 0, 1.5f);
 
   // ---- rack slots along the back wall, and the spots in front of them ----

@@ -362,7 +362,8 @@ ui::Popup guidance(ct::GameObject& canvas, const std::string& name, const std::s
 }
 
 ct::GameObject& tip(ct::GameObject& canvas, const std::string& name, const std::string& text) {
-  auto& strip = panel(canvas, name, at(0.5f, 1.f).by(0.f, -100.f).sized(640.f, 64.f), ct::Color::hex(0x2F5D8A));
+  // Below the money panel and its video button, which sit in the same band under the instruction line.
+  auto& strip = panel(canvas, name, at(0.5f, 1.f).by(0.f, -176.f).sized(640.f, 64.f), ct::Color::hex(0x2F5D8A));
   strip.raycastTarget = false;
   body(strip.gameObject(), name + "Text", text, center().sized(610.f, 56.f), fonts::small, ct::TextAlign::MiddleCenter)
       .color = palette::onButton;

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_check.h"
 #include "platform/fpkit/fpkit.h"
+#include "platform/fx/fx.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
@@ -342,6 +343,35 @@ TEST_F(GameplayScene, NavmeshPathsLeaveTheOfficeThroughItsDoor) {
     bool viaDoor = false;
     for (auto& p : path) viaDoor = viaDoor || (std::abs(p.x) < 1.f && std::abs(p.z) < 0.7f);
     EXPECT_TRUE(viaDoor) << "the path crosses the wall";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+ct::WorldLabel* labelReading(ct::GameObject& o, std::string_view text) {
+  if (auto* l = o.getComponent<ct::WorldLabel>(); l && l->text == text) return l;
+  for (auto& c : o.children())
+    if (auto* f = labelReading(*c, text)) return f;
+  return nullptr;
+}
+
+// The shop's name tags float over what they name, so a player looking for the laptop finds it.
+TEST_F(GameplayScene, TheStoreLabelsStandOverWhatTheyName) {
+  save.setInt(game::keys::SceneNumber, 1);
+  load();
+  auto* store = findObject("StoreEnvironment");
+  ASSERT_TRUE(store);
+  const std::pair<const char*, const char*> cases[] = {{"Laptop", "LaptopLid"}, {"Counter", "Till"},
+                                                       {"Trash Bin", "TrashBin"}};
+  for (auto [text, thing] : cases) {
+    auto* l = labelReading(*store, text);
+    auto* o = findObject(thing);
+    ASSERT_TRUE(l && o) << text;
+    const ct::Vec3 d = l->anchor() - o->transform().position();
+    EXPECT_LT(glm::length(ct::Vec2(d.x, d.z)), 1.5f) << text;
+    EXPECT_GT(d.y, 0.f) << text;
   }
 }
 

@@ -388,6 +388,9 @@ void PcScreenControl::TurnOff() {
       l6 && pc->ExitingCanvasIndicator && pc->ExitingCanvasIndicator->activeSelf()) {
     setShown(pc->ExitingCanvasIndicator, false);
     setShown(pc->ExitingCanvasToolTip, false);
+    // A later visit (the button stays on the HUD) would turn the tour back to the food rack.
+    if (l6SentToRack_) return;
+    l6SentToRack_ = true;
     for (const auto& o : L6OnLeaving) setShown(o, true);
     l6->ShowGoToDogFoodRackPopUp();
   }

@@ -135,6 +135,7 @@ class PcScreenControl : public ct::Component {
  private:
   bool touchWas_ = false, objectivesWas_ = false, hudWas_ = false, captured_ = false;
   bool l6TipsGiven_ = false;
+  bool l6SentToRack_ = false;  // level 6 leads on to the food rack once
 };
 
 // The volume in front of the desk: offers the interaction button, which opens the computer.

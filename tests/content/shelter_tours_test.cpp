@@ -355,6 +355,25 @@ TEST_F(ShelterTours, LevelSixGoesOnToTheFoodRackOnlyAfterTheSuppliesTour) {
   EXPECT_FALSE(canvasShown("ControllerCanvas"));
 }
 
+// Back at the computer after the food rack (its button stays on the HUD), another look at the
+// supplies must not send the player back to the food rack again.
+TEST_F(ShelterTours, LevelSixSendsThePlayerToTheFoodRackOnlyOnce) {
+  load(6, 60);
+  playUntil(6, "GoToPorchPopUp_OK");
+  press("GoToPorchPopUp_OK");
+  ASSERT_TRUE(shown("HorseFoodRackTrigger"));
+  press("UseComputerButton");
+  press("PcSuppliesButton");
+  press("CatSuppliesTab");
+  press("PcTurnOffButton");
+  EXPECT_FALSE(shown("GoToDogFoodRackPopUp"));
+  EXPECT_FALSE(shown("FoodTrigger"));
+  EXPECT_TRUE(canvasShown("ControllerCanvas")) << "the controls come back";
+  EXPECT_EQ(instruction(), "Go To The Front Porch");
+  walkInto("HorseFoodRackTrigger");
+  EXPECT_TRUE(shown("HorseFoodPopUp"));
+}
+
 // The arrow points straight up for a station ahead and turns with the player.
 TEST_F(ShelterTours, ThePointerArrowTurnsTowardTheNextStation) {
   using game::PointerArrowAim;

@@ -35,7 +35,7 @@ class PointerArrowPulse : public ct::Component {
 class PointerArrowAim : public ct::Component {
  public:
   std::vector<ct::Ref<ct::GameObject>> targets;
-  float arrivedWithin = 2.5f;
+  float arrivedWithin = 2.0f;
   // The station the arrow leads to now, or null.
   const ct::GameObject* liveTarget() const;
   void onEnable() override;

@@ -415,7 +415,7 @@ TEST_F(ShelterTours, ThePointerArrowStaysUpUntilThePlayerReachesTheStation) {
   fp->teleport(station + ct::Vec3(-6.f, -1.f, 0.f));
   frames(5);
   EXPECT_TRUE(shown("PointerArrow"));
-  fp->teleport(station + ct::Vec3(-1.5f, -1.f, 0.f));
+  fp->teleport(station + ct::Vec3(-1.8f, -1.f, 0.f));
   frames(5);
   EXPECT_FALSE(shown("PointerArrow")) << "arrived";
 }

@@ -150,7 +150,7 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   using GM = gameManager;
   auto bind = [&gm](ct::Button& b, void (GM::*op)()) { ui::bind(b, gm, op); };
 
-  auto pause = dialog(dialogs, "PauseDialog", "Paused", "Take a breather. The animals will wait for you.");
+  auto pause = dialog(dialogs, "PauseDialog", "Paused", "Take a breather. Everything will wait for you.");
   auto& resume = dialogButton(pause, "Resume", "Resume", 0, 3, {}, ui::Style::Secondary);
   resume.isDefault = resume.isCancel = true;  // Esc again resumes
   bind(resume, &GM::Resume);

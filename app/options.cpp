@@ -19,7 +19,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   cli.add_option("--settings", o.settingsFile, "Settings file (default: the shipped data/settings.ini)");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: $XDG_DATA_HOME/caretaker)");
   auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random source");
-  cli.add_option("--autoplay", o.autoplay, "Let the bot play: a career up to a level (shelter:6 plays from the first unfinished level) or 'screens'");
+  cli.add_option("--autoplay", o.autoplay, "Let the bot play: a whole career (shelter), a career up to a level (shelter:6 plays from the first unfinished level) or 'screens'");
   cli.add_option("--shots", o.shotsDir, "Folder for the bot's screenshots (window runs)");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window and exit");
   cli.add_option("--after-frames", o.afterFrames, "Frames to run before the screenshot")->check(CLI::Range(int64_t{0}, int64_t{1} << 40));
@@ -43,7 +43,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       r.output += "Run with --help for the options.\n";
     return r;
   }
-  if (!o.autoplay.empty() && o.autoplay != "screens") {
+  if (!o.autoplay.empty() && o.autoplay != "screens" && o.autoplay != "shelter" && o.autoplay != "store") {
     auto colon = o.autoplay.find(':');
     std::string mode = o.autoplay.substr(0, colon);
     bool ok = colon != std::string::npos && (mode == "shelter" || mode == "store") && colon + 1 < o.autoplay.size();
@@ -51,7 +51,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       for (size_t i = colon + 1; i < o.autoplay.size(); ++i) ok = ok && std::isdigit(static_cast<unsigned char>(o.autoplay[i]));
     if (!ok) {
       r.exitCode = 2;
-      r.output = "--autoplay: expected shelter:N, store:N or screens (for example shelter:1), got '" + o.autoplay + "'\n";
+      r.output = "--autoplay: expected shelter, store, shelter:N, store:N or screens (for example shelter:1), got '" + o.autoplay + "'\n";
       return r;
     }
   }

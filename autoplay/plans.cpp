@@ -69,7 +69,8 @@ Plan screensPlan() {
 namespace {
 
 std::string completionDialog(const game::levels::Level& level) {
-  return level.index >= game::kLastLevelIndex ? "GameCompleteDialog" : "LevelCompleteDialog";
+  const bool shelterEnd = level.career == game::Career::Shelter && level.index + 1 >= game::levels::count(level.career);
+  return level.index >= game::kLastLevelIndex || shelterEnd ? "GameCompleteDialog" : "LevelCompleteDialog";
 }
 
 // One level from its level-screen button to its unlock check.
@@ -102,6 +103,9 @@ void playLevel(Plan& p, const game::levels::Level& level, const game::levels::Le
         p.steps.push_back(interact(target));
         break;
       case RouteStep::Pause: p.steps.push_back(wait(std::stod(target), "let it play")); break;
+      case RouteStep::PickUp: p.steps.push_back(pickUp(target)); break;
+      case RouteStep::PutDown: p.steps.push_back(putDownIn(target)); break;
+      case RouteStep::Until: p.steps.push_back(waitOn(target, 90.0)); break;
       case RouteStep::Dismiss: {
         const auto cut = target.find('>');
         if (cut != std::string::npos) p.interruptions.push_back({target.substr(0, cut), target.substr(cut + 1)});
@@ -111,10 +115,15 @@ void playLevel(Plan& p, const game::levels::Level& level, const game::levels::Le
   }
   // Past the last level the manager moves on to, the game-complete dialog comes instead.
   const bool last = level.index >= game::kLastLevelIndex;
+  // The shelter's tenth level ends its career: nothing opens and the chosen level stays.
+  const bool shelterEnd = career == game::Career::Shelter && level.index + 1 >= game::levels::count(career);
   p.steps.push_back(waitVisible(completionDialog(level), "the completion dialog"));
   p.steps.push_back(wait(4.0, "the stars"));
   p.steps.push_back(screenshot(prefix + "_complete.png"));
-  if (!last) {
+  if (shelterEnd) {
+    p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), level.index + 1), 0));
+    p.steps.push_back(storedInt(std::string(game::keys::Level_Number), level.number()));
+  } else if (!last) {
     p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), level.index + 1), 1));
     p.steps.push_back(storedInt(std::string(game::keys::Level_Number), level.number() + 1));
   } else if (level.index == game::kLastLevelIndex && career == game::Career::Store) {
@@ -172,6 +181,8 @@ std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
     levels.emplace_back(level, content);
   }
   Plan p{spec, {}};
+  // The controls' how-to comes up by itself at the start of some levels.
+  p.interruptions.push_back({"ControlsInstructionDialog", "ControlsInstructionDialog_OK"});
   const char* mode = career == game::Career::Shelter ? "ShelterModeButton" : "StoreModeButton";
   const game::levels::Level* played = nullptr;  // the last level played so far
   for (size_t k = 0; k < levels.size(); ++k) {
@@ -200,6 +211,9 @@ std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
 
 std::optional<Plan> planFor(const std::string& spec, std::string& error) {
   if (spec == "screens") return screensPlan();
+  // A career's name alone: the whole career, from the first level the save has not finished.
+  for (game::Career c : {game::Career::Shelter, game::Career::Store})
+    if (spec == game::careerName(c)) return levelPlan(spec + ":" + std::to_string(game::levels::count(c)), error);
   return levelPlan(spec, error);
 }
 

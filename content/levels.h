@@ -27,6 +27,9 @@ struct RouteStep {
     Use,    // walk up to this object and use it (the interact key)
     Dismiss,  // "Popup>Button": a popup that only comes up sometimes, closed with that button
     Pause,    // let this many seconds pass ("1.5"), for a camera move to show something
+    PickUp,   // walk up to this object and take it into the hand
+    PutDown,  // carry what is held into this volume and put it down there
+    Until,    // wait until this object has been switched on (a tick on the objectives screen)
   } kind;
   std::string_view name;
 };

@@ -23,8 +23,8 @@ void build(const LevelSite& site) {
   ct::GameObject& root = site.root;
   auto& d = root.addComponent<ObjectHandlingL10>();
   auto& canvas = care::setUp(site, d, "L10PopUps", /*withDog=*/false);
-  // Inky found his home in level 9.
-  if (site.animals) animalsOnLevel(site, true, {site.animals->inky});
+  // Inky found his home in level 9; supplies come from the computer.
+  if (site.animals) animalsOnLevel(site, true, {site.animals->inky, site.animals->servings});
   else animalsOnLevel(site, true);
   const care::Spots at = care::spots(site);
 

@@ -25,7 +25,8 @@ void build(const LevelSite& site) {
   ct::GameObject& root = site.root;
   auto& d = root.addComponent<ObjectHandlingL7>();
   auto& canvas = care::setUp(site, d, "L7PopUps");
-  animalsOnLevel(site, true);
+  // Supplies come from the computer in the care levels, not from the stock the animals start with.
+  animalsOnLevel(site, true, {site.animals ? site.animals->servings : nullptr});
   const care::Spots at = care::spots(site);
 
   d.L7ObjectivesAnimals = care::screenObject(site, "Tab_L7Dogs");

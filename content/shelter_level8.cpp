@@ -31,7 +31,8 @@ void build(const LevelSite& site) {
   ct::GameObject& root = site.root;
   auto& d = root.addComponent<ObjectHandlingL8>();
   care::setUp(site, d, "L8PopUps");
-  animalsOnLevel(site, true);
+  // Supplies come from the computer in the care levels, not from the stock the animals start with.
+  animalsOnLevel(site, true, {site.animals ? site.animals->servings : nullptr});
   const care::Spots at = care::spots(site);
 
   d.L8ObjectiveAnimals = care::screenObject(site, "Tab_L8Dog");

@@ -21,6 +21,10 @@ void shot(Plan& p, const char* file) {
 
 void menusTo(Plan& p, const char* modeButton, bool shots) {
   p.interruptions.push_back({"RateUsPopup", "RateUsPopup_No"});
+  // A first-time player's demo over the menu: page by page, a hello, then on to the game.
+  p.interruptions.push_back({"DemoSlides", "DemoNextButton"});
+  p.interruptions.push_back({"DemoConmpletePop", "DemoConmpletePop_Yes"});
+  p.interruptions.push_back({"DemoTapBtn", "DemoTapBtn"});
   p.steps.push_back(waitScene("02_MainMenu", "splash and ad start"));
   if (shots) shot(p, "02_main_menu.png");
   p.steps.push_back(click("PlayButton", "main menu"));

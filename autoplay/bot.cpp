@@ -122,6 +122,7 @@ void Bot::finishStep(ct::Engine& e, const std::string& outcome) {
   interactFrames_ = 0;
   walkTargetSeen_ = false;
   standChosen_ = false;
+  aiming_ = false;
   carryFrames_ = 0;
   if (index_ >= plan_.steps.size()) {
     releaseInputs(e);
@@ -320,7 +321,6 @@ float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& t
     mouse_.y = std::clamp(mouse_.y, ct::Screen::height() * 0.2f, ct::Screen::height() * 0.8f);
     in.feedMouseMove(mouse_);
   }
-  if (pitch && std::abs(pitchErr) > 2.f && std::abs(mouse_.y - centre.y) > ct::Screen::height() * 0.25f) regrab_ = 1;
   forward = std::abs(err) < 35.f;
   return std::max(std::abs(err - turn), pitch ? std::abs(pitchErr) : 0.f);
 }
@@ -552,13 +552,31 @@ bool Bot::doCarry(ct::Engine& e, const Step& s, std::string& seen) {
   }
   const float dist = glm::length(ct::Vec2(goal.x - feet.x, goal.z - feet.z));
   const float toSpot = glm::length(ct::Vec2(standSpot_.x - feet.x, standSpot_.z - feet.z));
-  if (dist > reachAt || (toSpot > 0.35f && !clearView(feet + ct::Vec3(0, fp->eyeHeight, 0), goal, *target))) {
+  // Once at the spot and aiming, only walk again when pushed well out of reach (no back and forth).
+  const bool walk = aiming_ ? dist > reachAt + 0.4f
+                            : dist > reachAt || (toSpot > 0.35f && !clearView(feet + ct::Vec3(0, fp->eyeHeight, 0), goal, *target));
+  if (walk) {
+    aiming_ = false;
     walkAlong(e, *fp, standSpot_, seen);
     return false;
   }
+  aiming_ = true;
   in.feedKey(ct::Key::W, false);
-  bool forward = false;
-  const float left = steer(e, *fp, goal, forward, true);
+  // Turn and tilt with the right button held, in one sweep: no lifting of the mouse half way.
+  const ct::Vec3 eye = feet + ct::Vec3(0, fp->eyeHeight, 0);
+  const ct::Vec3 de = goal - eye;
+  const float yawErr = wrapDeg(glm::degrees(std::atan2(de.x, de.z)) - fp->yaw());
+  const float pitchErr = -glm::degrees(std::atan2(de.y, glm::length(ct::Vec2(de.x, de.z)))) - fp->pitch();
+  const float perPixel = 0.1f * fp->lookSensitivity;
+  if (!walking_) {
+    walking_ = true;
+    regrab_ = 0;
+  }
+  in.feedMouseButton(1, true);
+  mouse_.x += std::clamp(yawErr, -12.f, 12.f) / perPixel;
+  mouse_.y += std::clamp(pitchErr, -8.f, 8.f) / perPixel;
+  in.feedMouseMove(mouse_);
+  const float left = std::max(std::abs(yawErr), std::abs(pitchErr));
   ct::Interactable* hit = im->currentHit();
   if (pick) {
     const bool aimed = hit && (&hit->gameObject() == target || target->getComponentInChildren<ct::Interactable>() == hit);
@@ -572,7 +590,8 @@ bool Bot::doCarry(ct::Engine& e, const Step& s, std::string& seen) {
       in.feedKey(ct::Key::E, true);
       carryFrames_ = 1;
     }
-    seen = hit ? fmt::format("'{}' is in the way", hit->gameObject().name()) : "aiming at the spot";
+    seen = hit ? fmt::format("'{}' is in the way", hit->gameObject().name())
+               : fmt::format("aiming at the spot ({:.1f} deg off)", left);
   }
   return false;
 }

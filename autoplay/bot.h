@@ -135,7 +135,7 @@ class Bot {
   bool walkTargetSeen_ = false;
   // Carrying: frames since the interact key went down (0: not pressed), where to stand.
   int carryFrames_ = 0;
-  bool standChosen_ = false;
+  bool standChosen_ = false, aiming_ = false;
   ct::Vec3 standSpot_{0.f};
   void in0(ct::Engine& e);  // lets go of the walking inputs
   int adClicks_ = 0;

@@ -2,9 +2,6 @@
 
 #include "base/keys.h"
 #include "platform/prefs/prefs.h"
-#include "platform/ui/ui.h"
-#include "shell/game_manager.h"
-#include "shelter/objectives.h"
 
 namespace game {
 
@@ -89,32 +86,6 @@ void DemoController::RetryBtn() {
   ct::Time::setTimeScale(1);
   setDemoSeen(false);
   ct::Engine::current().loadScene(ct::Engine::current().activeSceneIndex());
-}
-
-// ---- the next-day button ----
-
-void GameEnd::start() { instance = this; }
-
-void GameEnd::update() {
-  const ObjectivesHandling* o = ObjectivesHandling::instance.get();
-  if (!o || !(o->L10Obj1 && o->L10Obj2 && o->L10Obj3 && o->L10Obj4)) return;
-  GameEnded = true;
-  if (NxtDay) NxtDay->interactable = true;
-  setShown(Shine, true);
-}
-
-void GameEnd::refs(ct::SceneRefs& c) {
-  c.require("NxtDay", NxtDay);
-  c.require("ThisBtn", ThisBtn);
-  c.optional(Shine);
-}
-
-void GameEnd::OnNextLevel() {
-  if (gameManager::instance) {
-    gameManager::instance->OnLevelComplete();
-    gameManager::instance->buttonClick();
-  }
-  setShown(ThisBtn, false);
 }
 
 }  // namespace game

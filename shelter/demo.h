@@ -3,7 +3,6 @@
 // its tap button, completion popup and next and retry buttons (DemoController). Finishing either
 // stores "Demo" = 1, so a player sees it once; retry stores 0 and plays it again.
 #include "platform/core/engine.h"
-#include "platform/ui/ui.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,28 +34,6 @@ class DemoController : public ct::Component {
   void DemoComplete();
   void NextBtn();
   void RetryBtn();
-};
-
-// The pointer arrow hides itself (bound to the end of its pulse or to a button).
-class PointerArrowOff : public ct::Component {
- public:
-  void Off_Pointer() { gameObject().setActive(false); }
-};
-
-// The next-day button: pressable once Akiro's four objectives are met; pressing it completes the
-// level once (the button goes with it).
-class GameEnd : public ct::Component {
- public:
-  static inline ct::Ref<GameEnd> instance;
-  ct::Ref<ct::Button> NxtDay;
-  ct::Ref<ct::GameObject> ThisBtn;
-  ct::Ref<ct::GameObject> Shine;  // the glint over the button (optional scene content)
-  bool GameEnded = false;
-
-  void start() override;
-  void update() override;
-  void refs(ct::SceneRefs& c) override;
-  void OnNextLevel();
 };
 
 }  // namespace game

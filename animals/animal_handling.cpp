@@ -1,7 +1,7 @@
 #include "animals/animal_handling.h"
 
 #include "animals/agents.h"
-#include "animals/care_guidance.h"
+#include "shelter/care_guidance.h"
 #include "platform/anim/animator.h"
 #include "platform/fx/fx.h"
 #include "shelter/objectives.h"

@@ -1,7 +1,7 @@
 #include "animals/care_volumes.h"
 
 #include "animals/agents.h"
-#include "animals/care_guidance.h"
+#include "shelter/care_guidance.h"
 #include "platform/core/log.h"
 #include "shell/coin_system.h"
 #include "shelter/objectives.h"

@@ -26,6 +26,9 @@ Step walkNear(std::string o, float metres, std::string note) {
   s.within = metres;
   return s;
 }
+Step pickUp(std::string o, std::string note) { return {StepKind::PickUp, std::move(o), 0, std::move(note), {}}; }
+Step putDownIn(std::string o, std::string note) { return {StepKind::PutDown, std::move(o), 0, std::move(note), {}}; }
+Step waitOn(std::string o, double limit, std::string note) { return {StepKind::WaitOn, std::move(o), limit, std::move(note), {}}; }
 Step interact(std::string o, std::string note) { return {StepKind::Interact, std::move(o), 0, std::move(note), {}}; }
 Step tapAt(std::string a, std::string note) { return {StepKind::Tap, std::move(a), 0, std::move(note), {}}; }
 Step typeShown(std::string l, std::string note) { return {StepKind::Type, std::move(l), 0, std::move(note), {}}; }
@@ -77,6 +80,9 @@ const char* kindName(StepKind k) {
     case StepKind::WaitScene: return "wait for scene";
     case StepKind::WalkTo: return "walk to";
     case StepKind::Interact: return "interact with";
+    case StepKind::PickUp: return "pick up";
+    case StepKind::PutDown: return "put down in";
+    case StepKind::WaitOn: return "wait until on";
     case StepKind::Wait: return "wait";
     case StepKind::Check: return "check";
     case StepKind::Screenshot: return "screenshot";
@@ -122,6 +128,9 @@ void Bot::finishStep(ct::Engine& e, const std::string& outcome) {
   interactFrames_ = 0;
   aimSettled_ = false;
   walkTargetSeen_ = false;
+  standChosen_ = false;
+  aiming_ = false;
+  carryFrames_ = 0;
   if (index_ >= plan_.steps.size()) {
     releaseInputs(e);
     state_ = BotState::Done;
@@ -319,7 +328,6 @@ float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& t
     mouse_.y = std::clamp(mouse_.y, ct::Screen::height() * 0.2f, ct::Screen::height() * 0.8f);
     in.feedMouseMove(mouse_);
   }
-  if (pitch && std::abs(pitchErr) > 2.f && std::abs(mouse_.y - centre.y) > ct::Screen::height() * 0.25f) regrab_ = 1;
   forward = std::abs(err) < 35.f;
   return std::max(std::abs(err - turn), pitch ? std::abs(pitchErr) : 0.f);
 }
@@ -362,7 +370,10 @@ bool Bot::doWalk(ct::Engine& e, const Step& s, std::string& seen) {
   float gapX = std::max(0.f, std::abs(feet.x - goal.x) - half.x - (body.hi.x - body.lo.x) * 0.5f);
   float gapZ = std::max(0.f, std::abs(feet.z - goal.z) - half.z - (body.hi.z - body.lo.z) * 0.5f);
   bool inside = std::abs(feet.x - goal.x) < half.x && std::abs(feet.z - goal.z) < half.z;
-  bool touching = gapX < 0.15f && gapZ < 0.15f;
+  // What the player carries reaches a volume up to an arm's length ahead of the player.
+  const auto* kit = ct::InteractionManager::instance.get();
+  const float edge = kit && kit->heldObject() ? 1.0f : 0.15f;
+  bool touching = gapX < edge && gapZ < edge;
   const float flat = glm::length(ct::Vec2(goal.x - feet.x, goal.z - feet.z));
   if (s.within > 0) {
     inside = flat < s.within && fp->acceptsInput();
@@ -419,6 +430,176 @@ bool Bot::doWalk(ct::Engine& e, const Step& s, std::string& seen) {
     if (now - lastProgressTime_ > 15.0) stuck_ = true;
   }
   if (seen.empty()) seen = fmt::format("{:.1f} m to go", dist);
+  return false;
+}
+
+// Walks the nav path toward `goal` (a step of picking up or putting down).
+void Bot::walkAlong(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& goal, std::string& seen) {
+  auto& in = e.system<ct::InputSystem>();
+  const ct::Vec3 feet = fp.transform().position();
+  const double now = e.realtime();
+  auto& nav = e.system<ct::NavWorld>();
+  if (path_.empty() || now - lastPathTime_ > 2.0) {
+    path_ = nav.findPath(feet, goal);
+    corner_ = path_.size() > 1 ? 1 : 0;
+    lastPathTime_ = now;
+    if (path_.empty()) path_ = {feet, goal};
+  }
+  while (corner_ + 1 < path_.size()) {
+    ct::Vec3 c = path_[corner_];
+    if (glm::length(ct::Vec2(c.x - feet.x, c.z - feet.z)) > 0.35f) break;
+    ++corner_;
+  }
+  ct::Vec3 next = corner_ + 1 < path_.size() ? path_[corner_] : goal;
+  next.y = feet.y + fp.eyeHeight;  // level gaze while walking
+  bool forward = false;
+  steer(e, fp, next, forward, true);
+  in.feedKey(ct::Key::W, forward);
+  const float dist = glm::length(ct::Vec2(goal.x - feet.x, goal.z - feet.z));
+  if (dist < bestDistance_ - 0.05f) {
+    bestDistance_ = dist;
+    lastProgressTime_ = now;
+  } else if (now - lastProgressTime_ > 15.0) {
+    stuck_ = true;
+  }
+  seen = fmt::format("{:.1f} m to go", dist);
+}
+
+// Nothing solid but the target between the eye and the point.
+bool Bot::clearView(const ct::Vec3& eye, const ct::Vec3& point, ct::GameObject& target) {
+  const ct::Vec3 d = point - eye;
+  const float len = glm::length(d);
+  if (len < 1e-3f) return true;
+  auto under = [](ct::GameObject* o, const ct::GameObject* root) {
+    for (; o; o = o->parent())
+      if (o == root) return true;
+    return false;
+  };
+  const auto* fpc = ct::FirstPersonController::instance.get();
+  for (const auto& h : ct::Physics::raycastAll(ct::Ray{eye, d / len}, len - 0.05f, ~0u, ct::QueryTriggers::Ignore)) {
+    if (!h.gameObject) continue;
+    if (under(h.gameObject, &target)) return true;
+    if (fpc && under(h.gameObject, &fpc->gameObject())) continue;
+    return false;
+  }
+  return true;
+}
+
+// Where to stand to reach the point: on the walkable floor round it, in view of it, the shortest
+// walk away (a rack item behind a wall is reached from inside the room).
+ct::Vec3 Bot::standSpotFor(ct::Engine& e, ct::FirstPersonController& fp, ct::GameObject& target, const ct::Vec3& point,
+                           float radius) {
+  auto& nav = e.system<ct::NavWorld>();
+  const ct::Vec3 feet = fp.transform().position();
+  ct::Vec3 best = point;
+  float bestLen = 1e9f;
+  for (int i = 0; i < 16; ++i) {
+    const float a = glm::radians(22.5f * static_cast<float>(i));
+    const ct::Vec3 c{point.x + radius * std::sin(a), feet.y, point.z + radius * std::cos(a)};
+    bool reaches = false;
+    auto path = nav.findPath(feet, c, &reaches);
+    if (!reaches || path.empty()) continue;
+    const ct::Vec3 end = path.back();
+    if (glm::length(ct::Vec2(end.x - c.x, end.z - c.z)) > 0.3f) continue;
+    if (!clearView(end + ct::Vec3(0, fp.eyeHeight, 0), point, target)) continue;
+    float len = 0;
+    for (size_t k = 1; k < path.size(); ++k) len += glm::length(path[k] - path[k - 1]);
+    if (len < bestLen) bestLen = len, best = end;
+  }
+  return best;
+}
+
+// Picking up and putting down, as a player does: walk up, look at the spot (turning and tilting
+// the view with the mouse), press the interact key. A held object goes down when the key is let
+// go, so one press is followed by a few frames with the key up before looking again.
+bool Bot::doCarry(ct::Engine& e, const Step& s, std::string& seen) {
+  auto* fp = ct::FirstPersonController::instance.get();
+  auto* im = ct::InteractionManager::instance.get();
+  if (!fp || !im || !fp->gameObject().activeInHierarchy()) {
+    seen = "no player";
+    return false;
+  }
+  auto& in = e.system<ct::InputSystem>();
+  if (carryFrames_ > 0) {
+    if (carryFrames_ == 1) in.feedKey(ct::Key::E, false);
+    if (++carryFrames_ < 5) return false;
+    carryFrames_ = 0;
+  }
+  const bool pick = s.kind == StepKind::PickUp;
+  ct::GameObject* target = findActive(e, s.target);
+  if (pick ? (target && im->heldObject() == target) : im->heldObject() == nullptr) {
+    in0(e);
+    return true;
+  }
+  if (!target) {
+    seen = findAny(e, s.target) ? "the target exists but is inactive" : "no such target";
+    return false;
+  }
+  if (!pick && !im->heldObject()) {
+    seen = "the hand is empty";
+    return false;
+  }
+  ct::Vec3 half;
+  ct::Vec3 goal = targetPoint(*target, &half);
+  if (!fp->acceptsInput()) {
+    // What is carried reached the volume and the game took the controls for it (a bath starts).
+    if (!pick) {
+      const ct::Vec3 h = im->heldObject()->transform().position();
+      if (std::abs(h.x - goal.x) < half.x + 0.3f && std::abs(h.z - goal.z) < half.z + 0.3f) return true;
+    }
+    seen = "the player has no control";
+    return false;
+  }
+  if (!pick) goal.y = goal.y - half.y + 0.02f;  // a volume: the spot is on its floor, at its middle
+  const ct::Vec3 feet = fp->transform().position();
+  const float reachAt = pick ? 1.3f : 1.1f;
+  if (!standChosen_) {
+    standChosen_ = true;
+    standSpot_ = standSpotFor(e, *fp, *target, goal, reachAt - 0.35f);
+  }
+  const float dist = glm::length(ct::Vec2(goal.x - feet.x, goal.z - feet.z));
+  const float toSpot = glm::length(ct::Vec2(standSpot_.x - feet.x, standSpot_.z - feet.z));
+  // Once at the spot and aiming, only walk again when pushed well out of reach (no back and forth).
+  const bool walk = aiming_ ? dist > reachAt + 0.4f
+                            : dist > reachAt || (toSpot > 0.35f && !clearView(feet + ct::Vec3(0, fp->eyeHeight, 0), goal, *target));
+  if (walk) {
+    aiming_ = false;
+    walkAlong(e, *fp, standSpot_, seen);
+    return false;
+  }
+  aiming_ = true;
+  in.feedKey(ct::Key::W, false);
+  // Turn and tilt with the right button held, in one sweep: no lifting of the mouse half way.
+  const ct::Vec3 eye = feet + ct::Vec3(0, fp->eyeHeight, 0);
+  const ct::Vec3 de = goal - eye;
+  const float yawErr = wrapDeg(glm::degrees(std::atan2(de.x, de.z)) - fp->yaw());
+  const float pitchErr = -glm::degrees(std::atan2(de.y, glm::length(ct::Vec2(de.x, de.z)))) - fp->pitch();
+  const float perPixel = 0.1f * fp->lookSensitivity;
+  if (!walking_) {
+    walking_ = true;
+    regrab_ = 0;
+  }
+  in.feedMouseButton(1, true);
+  mouse_.x += std::clamp(yawErr, -12.f, 12.f) / perPixel;
+  mouse_.y += std::clamp(pitchErr, -8.f, 8.f) / perPixel;
+  in.feedMouseMove(mouse_);
+  const float left = std::max(std::abs(yawErr), std::abs(pitchErr));
+  ct::Interactable* hit = im->currentHit();
+  if (pick) {
+    const bool aimed = hit && (&hit->gameObject() == target || target->getComponentInChildren<ct::Interactable>() == hit);
+    if (left < 3.f && aimed) {
+      in.feedKey(ct::Key::E, true);
+      carryFrames_ = 1;
+    }
+    seen = aimed ? "aiming" : fmt::format("the ray hits '{}'", hit ? hit->gameObject().name() : std::string("nothing"));
+  } else {
+    if (left < 3.f && !hit) {
+      in.feedKey(ct::Key::E, true);
+      carryFrames_ = 1;
+    }
+    seen = hit ? fmt::format("'{}' is in the way", hit->gameObject().name())
+               : fmt::format("aiming at the spot ({:.1f} deg off)", left);
+  }
   return false;
 }
 
@@ -566,6 +747,14 @@ BotState Bot::step(ct::Engine& e) {
     case StepKind::Interact: done = doInteract(e, s, seen); break;
     case StepKind::Tap: done = doTap(e, s, seen); break;
     case StepKind::Type: done = doType(e, s, seen); break;
+    case StepKind::PickUp:
+    case StepKind::PutDown: done = doCarry(e, s, seen); break;
+    case StepKind::WaitOn: {
+      auto* o = findAny(e, s.target);
+      done = o && o->activeSelf();
+      if (!done) seen = o ? "not yet" : "no such object";
+      break;
+    }
     case StepKind::Wait: done = e.realtime() - stepStart_ + 1e-9 >= s.seconds; break;
     case StepKind::Screenshot:
       if (shotDir_.empty()) {

@@ -19,7 +19,7 @@ class FirstPersonController;
 
 namespace autoplay {
 
-enum class StepKind { Click, WaitVisible, WaitClickable, WaitScene, WalkTo, Interact, Wait, Check, Screenshot, Tap, Type };
+enum class StepKind { Click, WaitVisible, WaitClickable, WaitScene, WalkTo, Interact, PickUp, PutDown, WaitOn, Wait, Check, Screenshot, Tap, Type };
 
 struct Step {
   StepKind kind = StepKind::Wait;
@@ -39,6 +39,12 @@ Step walkTo(std::string object, std::string note = {});
 // Up to an object the player uses (a seat, a box, the bin): close enough to reach it.
 Step walkNear(std::string object, float metres, std::string note = {});
 Step interact(std::string object, std::string note = {});
+// Walks up to the object, looks at it and takes it into the hand.
+Step pickUp(std::string object, std::string note = {});
+// Carries what is held into the volume and puts it down on its floor.
+Step putDownIn(std::string volume, std::string note = {});
+// Until the object is switched on (active itself, shown or not); `limit` seconds at most.
+Step waitOn(std::string object, double limit, std::string note = {});
 Step wait(double seconds, std::string note = {});
 Step check(std::string what, std::function<bool(ct::Engine&, std::string& why)> fn);
 // Clicks the item (tagged "Item") once it lies still at the anchor object, as a player taps what
@@ -95,6 +101,11 @@ class Bot {
   bool doInteract(ct::Engine& e, const Step& s, std::string& seen);
   bool doTap(ct::Engine& e, const Step& s, std::string& seen);
   bool doType(ct::Engine& e, const Step& s, std::string& seen);
+  bool doCarry(ct::Engine& e, const Step& s, std::string& seen);
+  void walkAlong(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& goal, std::string& seen);
+  static bool clearView(const ct::Vec3& eye, const ct::Vec3& point, ct::GameObject& target);
+  static ct::Vec3 standSpotFor(ct::Engine& e, ct::FirstPersonController& fp, ct::GameObject& target,
+                               const ct::Vec3& point, float radius);
   bool handleAd(ct::Engine& e);
   bool handleInterruption(ct::Engine& e);
   float steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward, bool pitch = false);
@@ -131,6 +142,10 @@ class Bot {
   int interactFrames_ = 0;
   bool aimSettled_ = false;  // Interact: the last turn left the aim within a few degrees
   bool walkTargetSeen_ = false;
+  // Carrying: frames since the interact key went down (0: not pressed), where to stand.
+  int carryFrames_ = 0;
+  bool standChosen_ = false, aiming_ = false;
+  ct::Vec3 standSpot_{0.f};
   void in0(ct::Engine& e);  // lets go of the walking inputs
   int adClicks_ = 0;
   bool tapPressed_ = false;

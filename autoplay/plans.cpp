@@ -21,6 +21,10 @@ void shot(Plan& p, const char* file) {
 
 void menusTo(Plan& p, const char* modeButton, bool shots) {
   p.interruptions.push_back({"RateUsPopup", "RateUsPopup_No"});
+  // A first-time player's demo over the menu: page by page, a hello, then on to the game.
+  p.interruptions.push_back({"DemoSlides", "DemoNextButton"});
+  p.interruptions.push_back({"DemoConmpletePop", "DemoConmpletePop_Yes"});
+  p.interruptions.push_back({"DemoTapBtn", "DemoTapBtn"});
   p.steps.push_back(waitScene("02_MainMenu", "splash and ad start"));
   if (shots) shot(p, "02_main_menu.png");
   p.steps.push_back(click("PlayButton", "main menu"));
@@ -69,7 +73,8 @@ Plan screensPlan() {
 namespace {
 
 std::string completionDialog(const game::levels::Level& level) {
-  return level.index >= game::kLastLevelIndex ? "GameCompleteDialog" : "LevelCompleteDialog";
+  const bool shelterEnd = level.career == game::Career::Shelter && level.index + 1 >= game::levels::count(level.career);
+  return level.index >= game::kLastLevelIndex || shelterEnd ? "GameCompleteDialog" : "LevelCompleteDialog";
 }
 
 // One level from its level-screen button to its unlock check.
@@ -104,6 +109,9 @@ void playLevel(Plan& p, const game::levels::Level& level, const game::levels::Le
       case RouteStep::Pause: p.steps.push_back(wait(std::stod(target), "let it play")); break;
       case RouteStep::Tap: p.steps.push_back(tapAt(target, "scan what lies on the counter")); break;
       case RouteStep::Type: p.steps.push_back(typeShown(target, "pay the bill")); break;
+      case RouteStep::PickUp: p.steps.push_back(pickUp(target)); break;
+      case RouteStep::PutDown: p.steps.push_back(putDownIn(target)); break;
+      case RouteStep::Until: p.steps.push_back(waitOn(target, 90.0)); break;
       case RouteStep::Dismiss: {
         const auto cut = target.find('>');
         if (cut != std::string::npos) p.interruptions.push_back({target.substr(0, cut), target.substr(cut + 1)});
@@ -113,10 +121,15 @@ void playLevel(Plan& p, const game::levels::Level& level, const game::levels::Le
   }
   // Past the last level the manager moves on to, the game-complete dialog comes instead.
   const bool last = level.index >= game::kLastLevelIndex;
+  // The shelter's tenth level ends its career: nothing opens and the chosen level stays.
+  const bool shelterEnd = career == game::Career::Shelter && level.index + 1 >= game::levels::count(career);
   p.steps.push_back(waitVisible(completionDialog(level), "the completion dialog"));
   p.steps.push_back(wait(4.0, "the stars"));
   p.steps.push_back(screenshot(prefix + "_complete.png"));
-  if (!last) {
+  if (shelterEnd) {
+    p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), level.index + 1), 0));
+    p.steps.push_back(storedInt(std::string(game::keys::Level_Number), level.number()));
+  } else if (!last) {
     p.steps.push_back(storedInt(game::keys::levelsKey(game::careerNumber(career), level.index + 1), 1));
     p.steps.push_back(storedInt(std::string(game::keys::Level_Number), level.number() + 1));
   } else if (level.index == game::kLastLevelIndex && career == game::Career::Store) {
@@ -174,6 +187,8 @@ std::optional<Plan> levelPlan(const std::string& spec, std::string& error) {
     levels.emplace_back(level, content);
   }
   Plan p{spec, {}};
+  // The controls' how-to comes up by itself at the start of some levels.
+  p.interruptions.push_back({"ControlsInstructionDialog", "ControlsInstructionDialog_OK"});
   const char* mode = career == game::Career::Shelter ? "ShelterModeButton" : "StoreModeButton";
   const game::levels::Level* played = nullptr;  // the last level played so far
   for (size_t k = 0; k < levels.size(); ++k) {

@@ -4,6 +4,8 @@
 #include "content/ui_kit.h"
 #include "content/world_kit.h"
 #include "shell/coin_system.h"
+#include "platform/fpkit/fpkit.h"
+#include "platform/physics/physics.h"
 #include "shelter/pc_canvas.h"
 
 #include <string>
@@ -82,6 +84,14 @@ std::vector<ct::Ref<ct::GameObject>> supplyItems(ct::GameObject& table, const ch
                                  : world::box(table, std::string(name) + std::to_string(i + 1),
                                               at + ct::Vec3(0, 0.12f, 0), {0.26f, 0.24f, 0.18f}, p.straw, world::None);
     item.setTag(water ? "Water" : "Food");
+    // The player carries it to a bowl or the stall, where the care volumes see its tag.
+    item.addComponent<ct::BoxCollider>();
+    auto& body = item.addComponent<ct::Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    auto& pick = item.addComponent<ct::PickUpObject>();
+    pick.hintText = water ? "Pick up water" : "Pick up food";
+    pick.putDownHint = water ? "Put the water down" : "Put the food down";
     item.setActive(false);
     out.emplace_back(&item);
   }

@@ -111,6 +111,14 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
                                    {{"Find Luna a new home", &oh.L10CatTick1}}, &OV::OpenEmptyObjectivesL10);
   ov.HorseObjectivesL10 = &checklist(pages, "HorseObjectivesL10", "Level 10: The Horse",
                                      {{"Serve food to the horse", &oh.L10HorseTick1}}, &OV::OpenEmptyObjectivesL10);
+  // The tick marks go by their objectives' names, as the objective flags' writers know them.
+  for (auto [name, tick] : {std::pair{"L7DogTick1", &oh.L7DogTick1}, {"L7DogTick2", &oh.L7DogTick2},
+                            {"L7DogTick3", &oh.L7DogTick3}, {"L8DogTick1", &oh.L8DogTick1}, {"L8DogTick2", &oh.L8DogTick2},
+                            {"L8CatTick1", &oh.L8CatTick1}, {"L8HorseTick1", &oh.L8HorseTick1},
+                            {"L9DogTick1", &oh.L9DogTick1}, {"L9CatTick1", &oh.L9CatTick1}, {"L9CatTick2", &oh.L9CatTick2},
+                            {"L9HorseTick1", &oh.L9HorseTick1}, {"L10CatTick1", &oh.L10CatTick1},
+                            {"L10HorseTick1", &oh.L10HorseTick1}})
+    if (*tick) (*tick)->setName(name);
 
   // Tabs down the left side.
   struct Tab {

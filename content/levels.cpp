@@ -27,6 +27,10 @@ LevelContent storeLevel10();
 LevelContent storeLevel11();
 LevelContent storeLevel12();
 LevelContent storeLevel16();
+LevelContent shelterLevel7();
+LevelContent shelterLevel8();
+LevelContent shelterLevel9();
+LevelContent shelterLevel10();
 
 namespace {
 
@@ -39,10 +43,10 @@ constexpr Level kLevels[] = {
     {C::Shelter, 3, shelterLevel4},
     {C::Shelter, 4, shelterLevel5},
     {C::Shelter, 5, shelterLevel6},
-    {C::Shelter, 6, nullptr},
-    {C::Shelter, 7, nullptr},
-    {C::Shelter, 8, nullptr},
-    {C::Shelter, 9, nullptr},
+    {C::Shelter, 6, shelterLevel7},
+    {C::Shelter, 7, shelterLevel8},
+    {C::Shelter, 8, shelterLevel9},
+    {C::Shelter, 9, shelterLevel10},
     {C::Store, 0, storeLevel1},
     {C::Store, 1, storeLevel2},
     {C::Store, 2, storeLevel3},

@@ -29,6 +29,9 @@ struct RouteStep {
     Pause,    // let this many seconds pass ("1.5"), for a camera move to show something
     Tap,      // click the item that comes to rest at this anchor (the checkout's scan)
     Type,     // read the amount on this label and type it on the card machine's keypad, then OK
+    PickUp,   // walk up to this object and take it into the hand
+    PutDown,  // carry what is held into this volume and put it down there
+    Until,    // wait until this object has been switched on (a tick on the objectives screen)
   } kind;
   std::string_view name;
 };

@@ -18,6 +18,7 @@
 #include "shell/link_notice.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
+#include "shelter/demo.h"
 #include "shell/sounds_manager.h"
 #include "vehicles/vehicle_selection.h"
 
@@ -311,6 +312,76 @@ void buildAdStart(ct::Scene& s) {
 
 // ---------------------------------------------------------------- main menu
 
+namespace {
+
+// The first-play demo over the menu: a few pages on how to play, then a tap to say hello and a
+// completion popup. The menu itself waits until the demo has been seen ("Demo" 1).
+void buildDemo(ct::Scene& s, ct::GameObject& menuCanvas) {
+  auto& root = ui::canvasRoot(s, "DemoGame", 60).gameObject();
+  ui::background(root, "DemoBackdrop", pal::background, /*blocking=*/true);
+  auto& hud = ui::group(root, "DemoHud");
+  hud.setActive(false);
+  ui::title(hud, "DemoHudTitle", "Welcome, caretaker!", at(0.5f, 0.7f).sized(900.f, 90.f));
+  ui::body(hud, "DemoHudText", "The animals are waiting for you. Say hello when you are ready.",
+           at(0.5f, 0.56f).sized(900.f, 90.f));
+  auto& tap = ui::button(hud, "DemoTapBtn", "Say hello!", at(0.5f, 0.36f).sized(340.f, 100.f));
+  tap.gameObject().setActive(false);
+
+  auto& slides = ui::group(root, "DemoSlides");
+  slides.setActive(false);
+  auto& demo = root.addComponent<Demo>();
+  demo.DemoObj = &slides;
+  struct Page {
+    const char* title;
+    const char* text;
+  };
+  const Page pages[] = {
+      {"Walk and Look", "Walk with the joystick or W A S D. Look around by dragging on the right half of the "
+                        "screen or holding the right mouse button."},
+      {"Care for the Animals", "Buy food and water on the office computer, pick them up from the rack with Use or "
+                               "E, and put them down by the animals' bowls."},
+      {"Follow the Guidance", "The line at the top says what to do next. The arrow and the footprints on the floor "
+                              "show the way."},
+  };
+  int i = 0;
+  for (const auto& p : pages) {
+    const std::string n = "DemoPage" + std::to_string(++i);
+    auto& panel = ui::panel(slides, n, center().by(0.f, 40.f).sized(820.f, 420.f)).gameObject();
+    ui::title(panel, n + "Title", p.title, at(0.5f, 1.f).by(0.f, -70.f).sized(740.f, 80.f), ui::fonts::heading);
+    ui::body(panel, n + "Text", p.text, at(0.5f, 0.5f).by(0.f, -30.f).sized(720.f, 220.f));
+    panel.setActive(false);
+    demo.DemoList.emplace_back(&panel);
+  }
+  ui::bind(ui::button(slides, "DemoNextButton", "Next", at(0.5f, 0.f).by(0.f, 90.f).sized(300.f, 84.f)), demo,
+           &Demo::OnDemo);
+
+  ui::PopupOptions done;
+  done.buttons = ui::PopupButtons::YesNo;
+  done.yesText = "Next";
+  done.noText = "Retry";
+  auto complete = ui::popup(root, "DemoConmpletePop", "Demo Complete", "You are ready to run the shelter!", done);
+  auto& controller = root.addComponent<DemoController>();
+  controller.Hud = &hud;
+  controller.TapBtn = &tap.gameObject();
+  controller.DemoConmpletePop = complete.root;
+  ct::Ref<DemoController> c(&controller);
+  ct::Ref<ct::GameObject> tapRef(&tap.gameObject());
+  ui::bind(tap, controller, [c, tapRef] {
+    setShown(tapRef, false);
+    if (c) c->HereYouGoCall();
+  });
+  ui::bind(*complete.yes, controller, &DemoController::NextBtn);
+  ui::bind(*complete.no, controller, &DemoController::RetryBtn);
+
+  root.setActive(false);
+  menuCanvas.setActive(false);
+  auto& start = s.create("StartOfTheGame").addComponent<StartOfTheGame>();
+  start.ActualGame = &menuCanvas;
+  start.DemoGame = &root;
+}
+
+}  // namespace
+
 void buildMainMenu(ct::Scene& s) {
   SoundsManager& sm = ensureSoundsManager(s);
   ensureMusicCarrier(s);
@@ -431,6 +502,8 @@ void buildMainMenu(ct::Scene& s) {
   gestures.PointingSound = &soundChild(sounds, "PointingSound", "Next");
   gestures.Shakingsound = &soundChild(sounds, "ShakingSound", "Shower");
   gestures.HipHopSound = &soundChild(sounds, "HipHopSound", "GameplayMusic", true);
+
+  buildDemo(s, canvas);
 }
 
 // ---------------------------------------------------------------- mode selection

@@ -613,7 +613,6 @@ void buildShopping(const LevelSite& site, int index) {
 // Each serving day: open the market, sit at the till, then per customer tap every item and pay.
 std::vector<RouteStep> servingRoute(int index) {
   std::vector<RouteStep> r;
-  if (index == 8) r.push_back({RouteStep::Press, "ControlsInstructionDialog_OK"});  // the day opens on how to play
   r.push_back({RouteStep::Use, "OpenCloseSign"});
   r.push_back({RouteStep::Use, "TillSeat"});
   const ServingDay& day = servingDay(index);

@@ -288,7 +288,10 @@ ct::Routine gameManager::completionRoutine() {
     a->HideBanner();
     a->ShowCustomBanner();
   }
-  if (LevelNumber >= kLastLevelIndex) {
+  // The shelter's tenth level ends its career as the last level index ends the store's: nothing
+  // is unlocked or stored past it.
+  const bool shelterEnd = progress::storedCareer() == careerNumber(Career::Shelter) && LevelNumber >= kShelterLevelCount - 1;
+  if (LevelNumber >= kLastLevelIndex || shelterEnd) {
     // The store's refill day comes after its last level: finishing that level opens it.
     if (LevelNumber == kLastLevelIndex && progress::storedCareer() == careerNumber(Career::Store))
       progress::setUnlocked(careerNumber(Career::Store), kStoreLevelCount - 1);

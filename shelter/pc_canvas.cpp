@@ -7,6 +7,7 @@
 #include "platform/physics/physics.h"
 #include "shell/coin_system.h"
 #include "shell/game_manager.h"
+#include "shelter/care_levels.h"
 #include "shelter/objectives.h"
 #include "shelter/tour_level5.h"
 #include "shelter/tour.h"
@@ -170,7 +171,7 @@ void PcCanvas::confirm(Supply supply, const ct::Ref<ct::GameObject>& popup, int3
     ct::log::line(std::string("No room left on the rack for ") + supplyName(static_cast<int>(supply)));
     return;
   }
-  // The care levels' guidance for this supply hooks in here once those levels are built.
+  care::purchased(static_cast<care::Supply>(static_cast<int>(supply)));  // both list the supplies in one order
   setShown(items[static_cast<size_t>(counter)], true);
   if (auto* cs = CoinSystem::instance.get()) cs->UpdateCoinsOnPurchase();
 }
@@ -249,6 +250,7 @@ void PcCanvas::CeasarAdopted() {
   setShown(AdoptList, false);
   setShown(BuySupplies, true);
   setShown(CatSupplies, true);
+  care::inkyAdopted();
 }
 
 void PcCanvas::TobbyAdopted() {
@@ -261,6 +263,7 @@ void PcCanvas::TobbyAdopted() {
   setShown(AdoptList, false);
   setShown(BuySupplies, true);
   setShown(HorseSupplies, true);
+  care::lunaAdopted();
 }
 
 // ---- rewarded video ----

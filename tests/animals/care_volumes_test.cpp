@@ -2,7 +2,7 @@
 // and its countdown, and the animal pick-up.
 #include "animals/agents.h"
 #include "animals/animal_handling.h"
-#include "animals/care_guidance.h"
+#include "shelter/care_guidance.h"
 #include "animals/care_volumes.h"
 #include "base/keys.h"
 #include "platform/anim/animator.h"

@@ -96,7 +96,6 @@ TEST_F(LevelPlans, LevelsWithoutARouteAndUnknownLevelsAreRefusedClearly) {
     const char* spec;
     const char* message;
   } cases[] = {
-      {"shelter:8", "no bot route for shelter:7"},
       {"shelter:11", "no level 'shelter:11'"},     {"store:0", "no level 'store:0'"},
       {"zoo:1", "no level 'zoo:1'"},               {"shelter:1x", "no level 'shelter:1x'"},
   };

@@ -3,6 +3,7 @@
 #include "content/gameplay.h"
 #include "content/levels.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_check.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"
@@ -31,6 +32,7 @@ class GameplayScene : public ::testing::Test {
     ct::log::setConsoleEnabled(false);
     ct::log::clearCapture();
     ct::usePrefs(&save);
+    ct::Random::seed(11);  // the drone's wandering must not depend on which suites ran before
     ct::Screen::setSize(1280, 720);
     engine.addScene("06_GamePlay", game::buildGameplayScene);
     engine.addScene("02_MainMenu", [](ct::Scene& s) { s.create("Menu"); });

@@ -38,6 +38,7 @@ class ContentScreensTest : public ::testing::Test {
     ct::log::clearCapture();
     ct::Random::seed(5);
     ct::usePrefs(&save);
+    save.setInt(keys::Demo, 1);  // a returning player; the demo has its own test below
     game::GameSettings::setCurrent({});
     game::RateUs::RateUsCount = 0;
     game::registerScenes(engine, [this](ct::Scene& s) {
@@ -115,6 +116,31 @@ TEST_F(ContentScreensTest, EveryScreenOpensStraightAwayWithItsOwnManagers) {
     EXPECT_TRUE(game::SoundsManager::instance) << i;
     EXPECT_EQ(missingRefs(), std::vector<std::string>{}) << engine.activeSceneName();
   }
+}
+
+// A first-time player sees the demo over the menu, once: its pages, a hello, then the menu.
+TEST_F(ContentScreensTest, AFirstTimePlayerSeesTheDemoOnceBeforeTheMenu) {
+  save.setInt(keys::Demo, 0);
+  open(2);
+  run(0.1);
+  EXPECT_FALSE(shown("PlayButton"));
+  EXPECT_TRUE(shown("DemoSlides"));
+  run(1.0);
+  for (int page = 1; page <= 3; ++page) {
+    EXPECT_TRUE(shown("DemoPage" + std::to_string(page))) << page;
+    ASSERT_TRUE(press("DemoNextButton"));
+  }
+  EXPECT_FALSE(shown("DemoSlides"));  // Next on the last page ends the slides
+  EXPECT_EQ(save.getInt(keys::Demo), 1);
+  run(2.0);
+  ASSERT_TRUE(press("DemoTapBtn"));
+  run(1.1);
+  ASSERT_TRUE(press("DemoConmpletePop_Yes"));
+  run(0.2);
+  EXPECT_TRUE(at("02_MainMenu"));
+  run(0.2);
+  EXPECT_TRUE(shown("PlayButton"));
+  EXPECT_FALSE(shown("DemoGame"));
 }
 
 TEST_F(ContentScreensTest, APlayerGoesFromTheSplashToAStoreLevel) {

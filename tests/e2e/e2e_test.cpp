@@ -108,6 +108,20 @@ TEST(EndToEnd, BotPlaysShelterLevelsOneToSixInOrderHeadlessFromAFreshStore) {
   fs::remove_all(data);
 }
 
+// The whole shelter career: the tours, then the care levels with food and water carried to the
+// bowls, a walk, a bath, adoptions; the last level ends the career and unlocks nothing further.
+TEST(EndToEnd, BotPlaysTheWholeShelterCareerHeadlessFromAFreshStore) {
+  ct::log::setConsoleEnabled(false);
+  fs::path data = freshDir("shelter-career");
+  BotRun r = play("shelter", data, false);
+  ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, i)), 1) << i;
+  EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 10)), 0) << "nothing past the last level";
+  EXPECT_EQ(storedInt(data, std::string(game::keys::Level_Number)), 10);
+  EXPECT_GT(storedInt(data, std::string(game::keys::Coins)), 0);
+  fs::remove_all(data);
+}
+
 // Each screenshot must show a drawn screen: not one flat colour, and not a copy of the one before.
 TEST(EndToEnd, WindowWalksTheScreensAndEveryScreenshotShowsAScreen) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs this under Xvfb)";

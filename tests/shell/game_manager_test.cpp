@@ -264,8 +264,10 @@ TEST_F(ShellTest, CompletionAndRetryBookkeeping) {
     const char* retryKey;      // written by retry, or null
   } cases[] = {
       {1, 4, gameManager::kLevelCompleteDialog, "levels_1_4", 5, 4, "levels_1_3"},
-      {0, 11, gameManager::kLevelCompleteDialog, "levels_0_11", 12, 11, "levels_0_10"},
-      {0, 12, gameManager::kGameCompleteDialog, nullptr, 12, 10, nullptr},  // the last level
+      {0, 9, gameManager::kLevelCompleteDialog, "levels_0_9", 10, 9, "levels_0_8"},
+      {0, 10, gameManager::kGameCompleteDialog, nullptr, 10, 10, nullptr},  // the shelter's last level
+      {1, 11, gameManager::kLevelCompleteDialog, "levels_1_11", 12, 11, "levels_1_10"},
+      {1, 12, gameManager::kGameCompleteDialog, nullptr, 12, 10, nullptr},  // the last level index
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.levelNumber);

@@ -109,7 +109,7 @@ void GameApp::configureEngine(bool windowed) {
   engine_ = std::make_unique<ct::Engine>();
   ct::Engine& e = *engine_;
   const auto& s = game::GameSettings::current();
-  ct::Device::setStoreScheme(s.storeSchemeName());
+  ct::Device::setStoreScheme(std::string(game::kStoreLinkScheme));
   ct::Device::setPackageId(s.packageName);
   auto& sim = e.system<ct::AdSimSystem>();
   s.applyTo(sim.settings());
@@ -133,8 +133,7 @@ void GameApp::configureEngine(bool windowed) {
 
 int GameApp::startScene() const {
   if (o_.startScene.empty()) return 0;
-  bool digits = !o_.startScene.empty() && o_.startScene.find_first_not_of("0123456789") == std::string::npos;
-  if (digits) return std::stoi(o_.startScene);
+  if (o_.startSceneIndex >= 0) return o_.startSceneIndex;
   return engine_->sceneIndex(o_.startScene);
 }
 

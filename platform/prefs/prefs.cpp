@@ -22,9 +22,26 @@ Prefs* installed = nullptr;
 }  // namespace
 
 int MemoryPrefs::getInt(std::string_view key) const { return lookup(ints_, key); }
-void MemoryPrefs::setInt(std::string_view key, int value) { assign(ints_, key, value); }
+void MemoryPrefs::setInt(std::string_view key, int value) {
+  assign(ints_, key, value);
+  ++writes_;
+}
 float MemoryPrefs::getFloat(std::string_view key) const { return lookup(floats_, key); }
-void MemoryPrefs::setFloat(std::string_view key, float value) { assign(floats_, key, value); }
+void MemoryPrefs::setFloat(std::string_view key, float value) {
+  assign(floats_, key, value);
+  ++writes_;
+}
+PrefsStatus MemoryPrefs::status() const {
+  PrefsStatus s;
+  if (standIn_) {
+    s.readOnly = true;
+    s.unsaved = writes_;
+  }
+  return s;
+}
+
+PrefsBatch::PrefsBatch() : store_(prefs()) { store_.beginBatch(); }
+PrefsBatch::~PrefsBatch() { store_.commitBatch(); }
 
 Prefs& prefs() {
   static MemoryPrefs fallback;

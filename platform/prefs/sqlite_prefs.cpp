@@ -120,6 +120,16 @@ int run(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) 
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A path as SQLite reads it inside a file: URI.
+std::string uriPath(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) out += fmt::format("%{:02X}", c);
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
 const char* kindName(bool isInt) { return isInt ? "int" : "float"; }
 
 }  // namespace
@@ -222,8 +232,18 @@ SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options, bool 
     f.message = fmt::format("{}: {}", what, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     return f;
   };
-  const int flags = readOnlyOpen ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr);
+  int flags = readOnlyOpen ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  std::string name = file_.string();
+  std::error_code ec;
+  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+  if (readOnlyOpen && ::access(folder.c_str(), W_OK) != 0 && !fs::exists(name + "-wal", ec)) {
+    // In a folder nobody can write, SQLite cannot make the shared-memory file a log-mode save
+    // needs even for reading; with no log left over there is nothing it would add, so the file is
+    // read as unchanging.
+    name = "file:" + uriPath(name) + "?immutable=1";
+    flags |= SQLITE_OPEN_URI;
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) return failed(rc, "open");
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, options.busyTimeoutMs);

@@ -3,6 +3,7 @@
 #include "base/game_settings.h"
 #include "app/ad_overlay.h"
 #include "app/data_paths.h"
+#include "app/save_notice.h"
 #include "autoplay/bot.h"
 #include "content/gameplay.h"
 #include "content/screens.h"
@@ -71,23 +72,31 @@ GameApp::~GameApp() {
   ct::usePrefs(nullptr);
 }
 
+ct::PrefsStatus GameApp::saveStatus() const { return ct::prefs().status(); }
+
 bool GameApp::init(std::string& error) {
   std::filesystem::path dir = o_.dataDir.empty() ? ct::defaultDataDir() : std::filesystem::path(o_.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create the data folder " + dir.string() + ": " + ec.message();
-    return false;
-  }
   // The save file logs what it found (a damaged file moved aside, a read-only file) itself.
-  auto r = ct::SqlitePrefs::open(dir / ct::kPrefsFileName);
-  if (!r.prefs) {
+  auto r = ec ? ct::PrefsOpenResult{nullptr, "cannot create the data folder " + dir.string() + ": " + ec.message(), {}}
+              : ct::SqlitePrefs::open(dir / ct::kPrefsFileName);
+  if (r.prefs) {
+    prefs_ = std::move(r.prefs);
+    ct::usePrefs(prefs_.get());
+    for (const auto& note : r.notes) notices_.push_back(SaveNotice::forOpenNote(note));
+  } else if (r.inUse) {
     error = r.error;
     return false;
+  } else {
+    // Nothing can be saved (a read-only folder without a save yet, say): the game is still
+    // played, on a save in memory, and the player is told.
+    ct::log::warn("prefs: {}; playing on a save in memory, changes made in this run will not be kept", r.error);
+    memoryPrefs_ = std::make_unique<ct::MemoryPrefs>(true);
+    ct::usePrefs(memoryPrefs_.get());
+    notices_.push_back(SaveNotice::kNotKept);
   }
-  prefs_ = std::move(r.prefs);
   dataDir_ = dir;
-  ct::usePrefs(prefs_.get());
 
   std::filesystem::path settingsFile = o_.settingsFile.empty() ? shippedDataDir() / "settings.ini"
                                                                : std::filesystem::path(o_.settingsFile);
@@ -129,6 +138,8 @@ void GameApp::configureEngine(bool windowed) {
   (void)audio;
   game::registerScenes(e, game::buildGameplayScene);
   if (windowed) adOverlay_ = &AdOverlay::create(e);
+  notice_ = &SaveNotice::create(e);
+  for (const auto& n : notices_) notice_->Show(n);
 }
 
 int GameApp::startScene() const {

@@ -2,6 +2,7 @@
 // Sets the game up for a run (save file, settings, scenes, sound, links) and drives the frame loop,
 // headless or in a window.
 #include "app/options.h"
+#include "app/save_notice.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace autoplay {
 class Bot;
@@ -40,6 +42,12 @@ class GameApp {
   // The player bot drives the run; in a window it also takes the screenshots its plan asks for.
   void setBot(autoplay::Bot* bot, std::string screenshotDir = {});
 
+  // How saving went in this run (read-only save, writes that did not reach the disk).
+  ct::PrefsStatus saveStatus() const;
+  // What the save notice told the player (the one on screen now is the last).
+  const std::vector<std::string>& notices() const { return notices_; }
+  SaveNotice* saveNotice() const { return notice_.get(); }
+
   RunResult runHeadless();
   // Falls back to headless, with a line saying so, when no window can be opened.
   RunResult runWindowed();
@@ -51,6 +59,9 @@ class GameApp {
   Options o_;
   std::filesystem::path dataDir_;
   std::unique_ptr<ct::SqlitePrefs> prefs_;
+  std::unique_ptr<ct::MemoryPrefs> memoryPrefs_;  // when no save file can be opened
+  std::vector<std::string> notices_;
+  ct::Ref<SaveNotice> notice_;
   std::unique_ptr<ct::Engine> engine_;
   FrameHook hook_;
   autoplay::Bot* bot_ = nullptr;

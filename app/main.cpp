@@ -48,5 +48,12 @@ int main(int argc, char** argv) {
       std::cout << "autoplay: stopped before the plan finished (frame limit or quit)" << std::endl;
     if (bot->state() != autoplay::BotState::Done && r.exitCode == 0) r.exitCode = 3;
   }
+  // Progress that never reached the disk is a failed run for a script or the bot, even when
+  // the level itself was played to the end.
+  if (const ct::PrefsStatus saved = game.saveStatus(); !saved.ok()) {
+    std::cerr << "caretaker: " << saved.unsaved << " change(s) of progress were not saved ("
+              << (saved.readOnly ? std::string("the save is read-only") : saved.lastError) << ")\n";
+    if (r.exitCode == 0 && (o.headless || bot)) r.exitCode = 4;
+  }
   return r.exitCode;
 }

@@ -35,7 +35,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -75,6 +77,7 @@ GameApp::~GameApp() {
 ct::PrefsStatus GameApp::saveStatus() const { return ct::prefs().status(); }
 
 bool GameApp::init(std::string& error) {
+  if (!o_.replayFile.empty()) return initReplay(error);
   std::filesystem::path dir = o_.dataDir.empty() ? ct::defaultDataDir() : std::filesystem::path(o_.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -100,9 +103,16 @@ bool GameApp::init(std::string& error) {
 
   std::filesystem::path settingsFile = o_.settingsFile.empty() ? shippedDataDir() / "settings.ini"
                                                                : std::filesystem::path(o_.settingsFile);
+  std::string settingsText;
   if (std::filesystem::exists(settingsFile)) {
     ct::log::info("settings: {}", settingsFile.string());
     game::GameSettings::setCurrent(game::GameSettings::load(settingsFile).settings);
+    if (game::GameSettings::checkFile(settingsFile).empty()) {
+      std::ifstream in(settingsFile, std::ios::binary);
+      settingsText.resize(game::GameSettings::kMaxFileBytes);
+      in.read(settingsText.data(), static_cast<std::streamsize>(settingsText.size()));
+      settingsText.resize(static_cast<size_t>(in.gcount()));
+    }
   } else if (!o_.settingsFile.empty()) {
     error = "settings file not found: " + settingsFile.string();
     return false;
@@ -111,7 +121,67 @@ bool GameApp::init(std::string& error) {
                   settingsFile.string());
   }
   ct::Random::seed(o_.seed);
+  if (!o_.recordFile.empty() || o_.monkeySeconds > 0) {
+    recorder_ = std::make_unique<Recorder>();
+    Recording& rec = recorder_->rec;
+    rec.seed = o_.seed;
+    rec.frameTime = o_.frameTime;
+    rec.scene = o_.startScene;
+    rec.settings = std::move(settingsText);
+    rec.start = ct::prefs().entries();
+  }
   return true;
+}
+
+// A replay never touches the player's save: it plays on a copy in memory of the one recorded.
+bool GameApp::initReplay(std::string& error) {
+  auto rec = Recording::read(o_.replayFile, error);
+  if (!rec) return false;
+  replay_ = std::make_unique<Recording>(std::move(*rec));
+  memoryStore_ = std::make_unique<ct::MemoryPrefs>();
+  for (const auto& e : replay_->start) {
+    if (e.isFloat) memoryStore_->setFloat(e.key, e.f);
+    else memoryStore_->setInt(e.key, e.i);
+  }
+  ct::usePrefs(memoryStore_.get());
+  auto settings = game::GameSettings::parse(replay_->settings, "recorded settings");
+  game::GameSettings::setCurrent(replay_->settings.empty() ? game::GameSettings{} : settings.settings);
+  o_.seed = replay_->seed;
+  o_.frameTime = replay_->frameTime;
+  o_.startScene = replay_->scene;
+  o_.startSceneIndex = -1;
+  if (!o_.startScene.empty() && o_.startScene.find_first_not_of("0123456789") == std::string::npos)
+    o_.startSceneIndex = std::atoi(o_.startScene.c_str());
+  o_.frames = static_cast<int64_t>(replay_->frames.size());
+  ct::Random::seed(o_.seed);
+  ct::log::info("replay: {} ({} frames, seed {})", o_.replayFile, replay_->frames.size(), o_.seed);
+  return true;
+}
+
+double GameApp::beforeTick(int64_t frame, double dt) {
+  if (replay_ && frame < static_cast<int64_t>(replay_->frames.size())) {
+    const Recording::Frame& f = replay_->frames[static_cast<size_t>(frame)];
+    if (f.screenW > 0) ct::Screen::setSize(f.screenW, f.screenH);
+    auto& in = engine_->system<ct::InputSystem>();
+    for (const auto& e : f.events) in.feed(e);
+    dt = f.dt;
+  }
+  if (recorder_) recorder_->frame(dt, ct::Screen::width(), ct::Screen::height());
+  return dt;
+}
+
+bool GameApp::writeRecording(const std::string& file, std::string& error) {
+  if (!recorder_) {
+    error = "this run was not recorded";
+    return false;
+  }
+  recorder_->rec.end = ct::prefs().entries();
+  return recorder_->rec.write(file, error);
+}
+
+std::string GameApp::replayDifference() const {
+  if (!replay_) return {};
+  return compareSaves(replay_->end, ct::prefs().entries());
 }
 
 void GameApp::configureEngine(bool windowed) {
@@ -123,7 +193,8 @@ void GameApp::configureEngine(bool windowed) {
   auto& sim = e.system<ct::AdSimSystem>();
   s.applyTo(sim.settings());
   sim.setAppPauseHandler([](bool paused) { ct::Device::notifyPause(paused); });
-  e.system<ct::InputSystem>();
+  auto& input = e.system<ct::InputSystem>();
+  if (recorder_) input.onFeed = [r = recorder_.get()](const ct::InputEvent& ev) { r->fed(ev); };
   // Arrows, Enter and the pad move through menus and popups, but not while the player walks.
   e.system<ct::UISystem>().navigationSuspended = [] { return ct::FirstPersonController::playerHasControl(); };
   auto& audio = e.system<ct::AudioSystem>();
@@ -172,7 +243,7 @@ RunResult GameApp::runHeadless() {
   while ((frames < 0 || res.frames < frames) && !engine_->quitRequested()) {
     auto f0 = Clock::now();
     const int64_t loadsBefore = loadsSeen;
-    engine_->tick(o_.frameTime);
+    engine_->tick(beforeTick(res.frames, o_.frameTime));
     ++res.frames;
     if (bench) {
       double t = secondsSince(f0);
@@ -226,7 +297,9 @@ RunResult GameApp::runWindowed() {
   uiRenderer.installTextMeasure();
   // The on-screen joystick and buttons answer the mouse too (touch emulation on the desktop).
   engine_->system<ct::InputSystem>().mouseAsTouch = true;
-  ct::InputPump pump(engine_->system<ct::InputSystem>());
+  // A replay takes its input from the recording alone; what the window gets goes nowhere.
+  ct::InputSystem ignored;
+  ct::InputPump pump(replay_ ? ignored : engine_->system<ct::InputSystem>());
   pump.focusChanged = [](bool gained) { ct::Device::notifyPause(!gained); };
   ct::Screen::setSize(window->width(), window->height());
   // A desktop shows the on-screen controls only once a finger touches the screen.
@@ -287,7 +360,8 @@ RunResult GameApp::runWindowed() {
     // A stall (a dragged window, a breakpoint) must not fast-forward the game.
     if (dt > 0.1) dt = 0.1;
     if (o_.frameTimeGiven || shot || o_.noFrameCap) dt = o_.frameTime;
-    engine_->tick(dt);
+    if (replay_ && res.frames >= o_.frames) break;
+    engine_->tick(beforeTick(res.frames, dt));
     ++res.frames;
     updatePointerLock();
     int w = window->width(), h = window->height();

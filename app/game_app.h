@@ -2,6 +2,7 @@
 // Sets the game up for a run (save file, settings, scenes, sound, links) and drives the frame loop,
 // headless or in a window.
 #include "app/options.h"
+#include "app/recording.h"
 #include "app/save_notice.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
@@ -48,6 +49,15 @@ class GameApp {
   const std::vector<std::string>& notices() const { return notices_; }
   SaveNotice* saveNotice() const { return notice_.get(); }
 
+  // The run's input as recorded so far, with the save as it is now; false with a message when
+  // it cannot be written. Only a run with --record, --monkey has a recorder.
+  bool writeRecording(const std::string& file, std::string& error);
+  bool recording() const { return recorder_ != nullptr; }
+  // After a replay: "" when the save ended as the recording's did, otherwise how it differs.
+  std::string replayDifference() const;
+  bool replaying() const { return replay_ != nullptr; }
+  const Options& options() const { return o_; }
+
   RunResult runHeadless();
   // Falls back to headless, with a line saying so, when no window can be opened.
   RunResult runWindowed();
@@ -55,6 +65,9 @@ class GameApp {
  private:
   void configureEngine(bool windowed);
   int startScene() const;
+  bool initReplay(std::string& error);
+  // Feeds a replay's input for this frame and records it; the frame's length to tick.
+  double beforeTick(int64_t frame, double dt);
 
   Options o_;
   std::filesystem::path dataDir_;
@@ -62,6 +75,8 @@ class GameApp {
   std::unique_ptr<ct::MemoryPrefs> memoryPrefs_;  // when no save file can be opened
   std::vector<std::string> notices_;
   ct::Ref<SaveNotice> notice_;
+  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<Recording> replay_;
   std::unique_ptr<ct::Engine> engine_;
   FrameHook hook_;
   autoplay::Bot* bot_ = nullptr;

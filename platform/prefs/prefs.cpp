@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 namespace ct {
@@ -38,6 +40,13 @@ PrefsStatus MemoryPrefs::status() const {
     s.unsaved = writes_;
   }
   return s;
+}
+
+std::vector<PrefsEntry> MemoryPrefs::entries() const { return detail::sortedEntries(ints_, floats_); }
+
+// Bitwise for floats, so a NaN entry equals itself.
+bool PrefsEntry::operator==(const PrefsEntry& o) const {
+  return key == o.key && isFloat == o.isFloat && i == o.i && std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(o.f);
 }
 
 PrefsBatch::PrefsBatch() : store_(prefs()) { store_.beginBatch(); }

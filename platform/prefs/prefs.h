@@ -3,6 +3,7 @@
 //
 // A key never written reads 0 (or 0.0f). Int and float entries are separate: a key written with
 // setInt still reads 0.0f through getFloat. Every store is meant for the game thread only.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,9 +29,20 @@ struct PrefsStatus {
   bool ok() const { return unsaved == 0; }
 };
 
+// One stored value (a recording of a run starts from them and checks where they end).
+struct PrefsEntry {
+  std::string key;
+  bool isFloat = false;
+  int i = 0;
+  float f = 0;
+  bool operator==(const PrefsEntry& o) const;
+};
+
 class Prefs {
  public:
   virtual ~Prefs() = default;
+  // Every entry, sorted by key and int before float.
+  virtual std::vector<PrefsEntry> entries() const = 0;
   virtual int getInt(std::string_view key) const = 0;
   virtual void setInt(std::string_view key, int value) = 0;
   virtual float getFloat(std::string_view key) const = 0;
@@ -55,6 +67,14 @@ class PrefsBatch {
 };
 
 namespace detail {
+template <class IntMap, class FloatMap> std::vector<PrefsEntry> sortedEntries(const IntMap& ints, const FloatMap& floats) {
+  std::vector<PrefsEntry> out;
+  for (const auto& [k, v] : ints) out.push_back({k, false, v, 0});
+  for (const auto& [k, v] : floats) out.push_back({k, true, 0, v});
+  std::sort(out.begin(), out.end(),
+            [](const PrefsEntry& a, const PrefsEntry& b) { return a.key != b.key ? a.key < b.key : a.isFloat < b.isFloat; });
+  return out;
+}
 struct KeyHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -74,6 +94,7 @@ class MemoryPrefs final : public Prefs {
   float getFloat(std::string_view key) const override;
   void setFloat(std::string_view key, float value) override;
   PrefsStatus status() const override;
+  std::vector<PrefsEntry> entries() const override;
 
  private:
   detail::KeyMap<int> ints_;
@@ -119,6 +140,7 @@ class SqlitePrefs final : public Prefs {
   float getFloat(std::string_view key) const override;
   void setFloat(std::string_view key, float value) override;
   PrefsStatus status() const override;
+  std::vector<PrefsEntry> entries() const override;
   void beginBatch() override;
   void commitBatch() override;
 

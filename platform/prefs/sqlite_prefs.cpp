@@ -420,6 +420,8 @@ void SqlitePrefs::written(Kind kind, const std::string& key) {
   }
 }
 
+std::vector<PrefsEntry> SqlitePrefs::entries() const { return detail::sortedEntries(ints_, floats_); }
+
 void SqlitePrefs::beginBatch() { ++batchDepth_; }
 
 void SqlitePrefs::commitBatch() {

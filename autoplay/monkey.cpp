@@ -4,6 +4,7 @@
 #include "base/keys.h"
 #include "base/money.h"
 #include "base/scenes.h"
+#include "platform/adsdk/ad_sim.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
@@ -143,6 +144,10 @@ void Monkey::act(ct::Engine& e) {
     in.feedTouch(1, uniform() < 0.1 ? ct::TouchPhase::Canceled : ct::TouchPhase::Ended, {mouseX_, mouseY_});
     fingerUntil_ = -1;
   }
+
+  // Headless, a full-screen ad has no picture to cover the screen: the player watches it rather
+  // than pressing what would be hidden under it.
+  if (auto* sim = ct::AdSimSystem::get(); sim && sim->isShowing() && !sim->overlayAttached()) return;
 
   const double r = uniform();
   if (r < 0.06) {

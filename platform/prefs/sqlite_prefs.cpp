@@ -226,9 +226,12 @@ PrefsOpenResult SqlitePrefs::open(const fs::path& file, const PrefsOpenOptions& 
 }
 
 SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options, bool readOnlyOpen) {
+  // Until the file has passed its checks, a plain error from reading it (an unsupported file
+  // format, a schema that does not parse) means the file cannot be used: damaged, like a corrupt one.
+  bool checking = true;
   auto failed = [&](int rc, const char* what) {
     Failure f;
-    f.what = isDamage(rc) ? Failure::What::Damaged : Failure::What::Other;
+    f.what = isDamage(rc) || (checking && (rc & 0xff) == SQLITE_ERROR) ? Failure::What::Damaged : Failure::What::Other;
     f.message = fmt::format("{}: {}", what, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     return f;
   };
@@ -287,6 +290,7 @@ SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options, bool 
     return f;
   }
 
+  checking = false;
   keepFilesOnClose(0);
 
   const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;

@@ -201,14 +201,20 @@ void GameApp::configureEngine(bool windowed) {
 #ifdef CARETAKER_HAS_WINDOW
   if (windowed) {
     audio.setBackend(ct::openSdlAudio());
-    ct::Device::setLinkOpener(ct::desktopLinkOpener());
+    // The random player and a replay press "Rate us" too: their links are noted, not opened.
+    if (o_.monkeySeconds <= 0 && !replay_) ct::Device::setLinkOpener(ct::desktopLinkOpener());
   }
 #else
   (void)windowed;
 #endif
   (void)audio;
+  if (recorder_) recorder_->rec.window = windowed;
+  // A replay runs the way its recording ran, window or not: touches from the mouse and ads that
+  // wait for their close button, or neither.
+  const bool asWindow = replay_ ? replay_->window : windowed;
+  input.mouseAsTouch = asWindow;
   game::registerScenes(e, game::buildGameplayScene);
-  if (windowed) adOverlay_ = &AdOverlay::create(e);
+  if (asWindow) adOverlay_ = &AdOverlay::create(e);
   notice_ = &SaveNotice::create(e);
   for (const auto& n : notices_) notice_->Show(n);
 }
@@ -295,8 +301,8 @@ RunResult GameApp::runWindowed() {
   ct::SceneRenderer sceneRenderer(gl, painter);
   ct::UIRenderer uiRenderer(painter);
   uiRenderer.installTextMeasure();
-  // The on-screen joystick and buttons answer the mouse too (touch emulation on the desktop).
-  engine_->system<ct::InputSystem>().mouseAsTouch = true;
+  // The on-screen joystick and buttons answer the mouse too (touch emulation on the desktop);
+  // configureEngine has set that up.
   // A replay takes its input from the recording alone; what the window gets goes nowhere.
   ct::InputSystem ignored;
   ct::InputPump pump(replay_ ? ignored : engine_->system<ct::InputSystem>());

@@ -88,7 +88,8 @@ void Recorder::frame(double dt, int screenW, int screenH) {
 
 std::string Recording::text() const {
   std::string out = std::string(kHeader) + "\n";
-  out += fmt::format("seed {}\nframe-time {}\nscene {}\nsettings {}\n", seed, num(frameTime), scene, hex(settings));
+  out += fmt::format("seed {}\nframe-time {}\nscene {}\nwindow {}\nsettings {}\n", seed, num(frameTime), scene,
+                     window ? 1 : 0, hex(settings));
   entryLines(out, "start", start);
   using T = ct::InputEvent::Type;
   for (const auto& f : frames) {
@@ -163,6 +164,9 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string_vie
       if (!readInt(rest, r.seed)) return bad("seed is not a whole number");
     } else if (what == "frame-time") {
       if (!readNum(rest, r.frameTime) || r.frameTime < 0.0001 || r.frameTime > 1) return bad("bad frame time");
+    } else if (what == "window") {
+      if (rest != "0" && rest != "1") return bad("window is 0 or 1");
+      r.window = rest == "1";
     } else if (what == "scene") {
       r.scene = std::string(rest);
     } else if (what == "settings") {

@@ -22,6 +22,7 @@ struct Recording {
   std::uint64_t seed = 0;
   double frameTime = 1.0 / 60;
   std::string scene;
+  bool window = false;   // recorded in a window (touch from the mouse, ads drawn with a close button)
   std::string settings;  // the settings file's text (empty: the built-in defaults)
   std::vector<ct::PrefsEntry> start, end;
   std::vector<Frame> frames;

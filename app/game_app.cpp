@@ -138,12 +138,12 @@ bool GameApp::initReplay(std::string& error) {
   auto rec = Recording::read(o_.replayFile, error);
   if (!rec) return false;
   replay_ = std::make_unique<Recording>(std::move(*rec));
-  memoryStore_ = std::make_unique<ct::MemoryPrefs>();
+  memoryPrefs_ = std::make_unique<ct::MemoryPrefs>();
   for (const auto& e : replay_->start) {
-    if (e.isFloat) memoryStore_->setFloat(e.key, e.f);
-    else memoryStore_->setInt(e.key, e.i);
+    if (e.isFloat) memoryPrefs_->setFloat(e.key, e.f);
+    else memoryPrefs_->setInt(e.key, e.i);
   }
-  ct::usePrefs(memoryStore_.get());
+  ct::usePrefs(memoryPrefs_.get());
   auto settings = game::GameSettings::parse(replay_->settings, "recorded settings");
   game::GameSettings::setCurrent(replay_->settings.empty() ? game::GameSettings{} : settings.settings);
   o_.seed = replay_->seed;

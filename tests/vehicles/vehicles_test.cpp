@@ -277,13 +277,13 @@ TEST_F(VehicleTest, RewardedOfferOfflineAndPaid) {
 }
 
 TEST_F(VehicleTest, DamagedCashShowsZeroAndARewardNearTheLimitStopsThere) {
-  store.setInt(keys::Cash, -1000);
+  save.setInt(keys::Cash, -1000);
   open();
   EXPECT_EQ(text(vs->totalCashText), "0");
-  EXPECT_EQ(store.getInt(keys::Cash), 0);
-  store.setInt(keys::Cash, std::numeric_limits<int>::max() - 10);
+  EXPECT_EQ(save.getInt(keys::Cash), 0);
+  save.setInt(keys::Cash, std::numeric_limits<int>::max() - 10);
   vs->RewardSuccessfull();
-  EXPECT_EQ(store.getInt(keys::Cash), std::numeric_limits<int>::max());
+  EXPECT_EQ(save.getInt(keys::Cash), std::numeric_limits<int>::max());
   EXPECT_EQ(text(vs->totalCashText), "$ " + std::to_string(std::numeric_limits<int>::max()));
 }
 

@@ -159,6 +159,8 @@ bool GameApp::initReplay(std::string& error) {
 }
 
 double GameApp::beforeTick(int64_t frame, double dt) {
+  // Headless, a size asked for is the size (a window has dealt with it already).
+  if (int w = 0, h = 0; ct::Screen::takeSizeRequest(w, h)) ct::Screen::setSize(w, h);
   if (replay_ && frame < static_cast<int64_t>(replay_->frames.size())) {
     const Recording::Frame& f = replay_->frames[static_cast<size_t>(frame)];
     if (f.screenW > 0) ct::Screen::setSize(f.screenW, f.screenH);
@@ -360,6 +362,7 @@ RunResult GameApp::runWindowed() {
   auto last = Clock::now();
   while (!engine_->quitRequested()) {
     auto frameStart = Clock::now();
+    if (int w = 0, h = 0; ct::Screen::takeSizeRequest(w, h)) window->setSize(w, h);
     if (!window->pump(pump) || pump.quit()) break;
     double dt = std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;

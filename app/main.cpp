@@ -46,7 +46,6 @@ int main(int argc, char** argv) {
     mo.seed = game.options().seed;
     mo.frames = o.monkeySeconds > 0 ? static_cast<int64_t>(std::ceil(o.monkeySeconds / o.frameTime))
                                     : game.options().frames;
-    mo.resizeScreen = o.headless;
     mo.play = !game.replaying();
     monkey = std::make_unique<autoplay::Monkey>(mo);
     game.setFrameHook([m = monkey.get()](ct::Engine& e, int& exitCode) {

@@ -219,9 +219,9 @@ void Monkey::act(ct::Engine& e) {
     keysHeld_.clear();
     buttonsHeld_.clear();
     fingerUntil_ = -1;
-  } else if (r < 0.3822 && o_.resizeScreen) {
+  } else if (r < 0.3822) {
     const Size s = kSizes[below(static_cast<int>(std::size(kSizes)))];
-    ct::Screen::setSize(s.w, s.h);
+    ct::Screen::requestSize(s.w, s.h);
     ++resizes_;
   }
 }

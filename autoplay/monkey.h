@@ -17,7 +17,6 @@ namespace autoplay {
 struct MonkeyOptions {
   std::uint64_t seed = 0;
   std::int64_t frames = 0;     // how long it plays
-  bool resizeScreen = true;    // headless only: a window keeps the size the desktop gives it
   bool play = true;            // false: only check (a replay brings its own input)
 };
 

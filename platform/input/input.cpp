@@ -348,6 +348,20 @@ void Screen::setSize(int w, int h) {
   gScreenW = w > 0 ? w : 1;
   gScreenH = h > 0 ? h : 1;
 }
+namespace {
+int gRequestW = 0, gRequestH = 0;
+}
+void Screen::requestSize(int w, int h) {
+  gRequestW = w;
+  gRequestH = h;
+}
+bool Screen::takeSizeRequest(int& w, int& h) {
+  if (gRequestW <= 0 || gRequestH <= 0) return false;
+  w = gRequestW;
+  h = gRequestH;
+  gRequestW = gRequestH = 0;
+  return true;
+}
 float Screen::dpi() { return gDpi; }
 void Screen::setDpi(float d) { gDpi = d > 0 ? d : 96.f; }
 

@@ -218,6 +218,10 @@ struct Screen {
   static int width();
   static int height();
   static void setSize(int w, int h);
+  // A size a player would drag the window to: a window applies it to itself (and learns the
+  // size it got), a headless run takes it as it is at the start of the next frame.
+  static void requestSize(int w, int h);
+  static bool takeSizeRequest(int& w, int& h);
   static float dpi();
   static void setDpi(float d);
   static Vec2 size() { return Vec2(static_cast<float>(width()), static_cast<float>(height())); }

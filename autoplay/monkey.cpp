@@ -163,9 +163,15 @@ void Monkey::act(ct::Engine& e) {
         return false;
       };
       std::vector<double> weights;
-      for (ct::Button* c : buttons) weights.push_back(leavesBy(c->gameObject().name()) ? 0.15 : 1.0);
+      // Buttons pressed less so far come up more: the player tries what it has not tried.
+      for (ct::Button* c : buttons) {
+        const auto it = presses_.find(c->gameObject().name());
+        const double tried = it == presses_.end() ? 0 : it->second;
+        weights.push_back((leavesBy(c->gameObject().name()) ? 0.15 : 1.0) / (1.0 + tried / 4.0));
+      }
       std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
       ct::Button* b = buttons[pick(rng_)];
+      ++presses_[b->gameObject().name()];
       if (auto* rect = b->gameObject().getComponent<ct::UIRect>()) {
         const ct::Vec2 c = ct::UISystem::screenCenter(*rect);
         mouseX_ = c.x;

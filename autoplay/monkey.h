@@ -58,6 +58,7 @@ class Monkey {
   std::string scene_;
   std::int64_t sceneFrames_ = 0;
   std::map<std::string, int> scenesEntered_;
+  std::map<std::string, int> presses_;  // by button name
   int quits_ = 0, clicks_ = 0, resizes_ = 0;
 };
 

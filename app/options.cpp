@@ -69,22 +69,22 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   CLI::App cli{"Caretaker: run an animal shelter and a store, one level at a time.", "caretaker"};
   cli.set_version_flag("--version", versionString());
   cli.add_flag("--headless", o.headless, "Run without a window at a fixed frame time");
-  cli.add_option("--frames", frames, "Stop after this many frames");
-  cli.add_option("--frame-time", frameTime, "Fixed frame time in seconds (headless default 1/60)");
+  cli.add_option("--frames", frames, "Stop after this many frames")->type_name("N");
+  cli.add_option("--frame-time", frameTime, "Fixed frame time in seconds (headless default 1/60)")->type_name("SECONDS");
   cli.add_flag("--no-frame-cap", o.noFrameCap,
                "Window: step the game at the fixed --frame-time and draw as fast as the machine allows "
                "(faster than real time; for tests and recordings)");
-  cli.add_option("--settings", o.settingsFile, "Settings file (default: the shipped data/settings.ini)");
-  cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: $XDG_DATA_HOME/caretaker)");
-  cli.add_option("--seed", seed, "Seed of the random source");
-  cli.add_option("--autoplay", o.autoplay, "Let the bot play: a career up to a level (shelter:6 plays from the first unfinished level), a whole career (shelter, store, all for both) or 'screens'");
-  cli.add_option("--monkey", monkey, "Let the random player play this many seconds of game time");
-  cli.add_option("--record", o.recordFile, "Write the input of this run to a file");
-  cli.add_option("--replay", o.replayFile, "Play back a recorded run");
-  cli.add_option("--shots", o.shotsDir, "Folder for the bot's screenshots (window runs)");
-  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window and exit");
-  cli.add_option("--after-frames", afterFrames, "Frames to run before the screenshot");
-  cli.add_option("--bench-frames", benchFrames, "Render this many frames and print frame timing");
+  cli.add_option("--settings", o.settingsFile, "Settings file (default: the shipped data/settings.ini)")->type_name("FILE");
+  cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (default: $XDG_DATA_HOME/caretaker)")->type_name("DIR");
+  cli.add_option("--seed", seed, "Seed of the random source")->type_name("N");
+  cli.add_option("--autoplay", o.autoplay, "Let the bot play: a career up to a level (shelter:6 plays from the first unfinished level), a whole career (shelter, store, all for both) or 'screens'")->type_name("PLAN");
+  cli.add_option("--monkey", monkey, "Let the random player play this many seconds of game time")->type_name("SECONDS");
+  cli.add_option("--record", o.recordFile, "Write the input of this run to a file")->type_name("FILE");
+  cli.add_option("--replay", o.replayFile, "Play back a recorded run")->type_name("FILE");
+  cli.add_option("--shots", o.shotsDir, "Folder for the bot's screenshots (window runs)")->type_name("DIR");
+  cli.add_option("--screenshot", o.screenshot, "Write a PNG of the window and exit")->type_name("PNG");
+  cli.add_option("--after-frames", afterFrames, "Frames to run before the screenshot")->type_name("N");
+  cli.add_option("--bench-frames", benchFrames, "Render this many frames and print frame timing")->type_name("N");
   cli.add_option("--render-scale", o.renderScale,
                  "3-D resolution as a share of the window (0.25 to 1), or 'auto' to lower it while frames run long")
       ->check([](const std::string& v) -> std::string {
@@ -97,9 +97,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         }
         return "expected 'auto' or a number from 0.25 to 1";
       });
-  cli.add_option("--width", width, "Window width");
-  cli.add_option("--height", height, "Window height");
-  cli.add_option("--scene", o.startScene, "Start at this scene (name or build position)");
+  cli.add_option("--width", width, "Window width")->type_name("PIXELS");
+  cli.add_option("--height", height, "Window height")->type_name("PIXELS");
+  cli.add_option("--scene", o.startScene, "Start at this scene (name or build position)")->type_name("NAME|INDEX");
   cli.add_flag("--verbose", o.verbose, "Print debug lines");
   cli.add_flag("--quiet", o.quiet, "Print warnings and errors only");
 

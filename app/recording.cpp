@@ -98,6 +98,9 @@ std::string Recording::text() const {
       switch (e.type) {
         case T::Key: out += fmt::format("key {} {}\n", e.code, e.down ? 1 : 0); break;
         case T::MouseMove: out += fmt::format("move {} {}\n", num(e.v.x), num(e.v.y)); break;
+        case T::MousePlace: out += fmt::format("place {} {}\n", num(e.v.x), num(e.v.y)); break;
+        case T::MouseDelta: out += fmt::format("delta {} {}\n", num(e.v.x), num(e.v.y)); break;
+        case T::PadAxis: out += fmt::format("pad {} {}\n", e.code, num(e.v.x)); break;
         case T::MouseButton: out += fmt::format("button {} {}\n", e.code, e.down ? 1 : 0); break;
         case T::Scroll: out += fmt::format("scroll {} {}\n", num(e.v.x), num(e.v.y)); break;
         case T::Touch:
@@ -205,10 +208,10 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string_vie
         return bad("expected a code and 0 or 1");
       e.down = down == 1;
       f.events.push_back(e);
-    } else if (what == "move" || what == "scroll") {
+    } else if (what == "move" || what == "scroll" || what == "place" || what == "delta") {
       double x = 0, y = 0;
       if (!two(x, y)) return bad("expected two numbers");
-      e.type = what == "move" ? T::MouseMove : T::Scroll;
+      e.type = what == "move" ? T::MouseMove : what == "place" ? T::MousePlace : what == "delta" ? T::MouseDelta : T::Scroll;
       e.v = {static_cast<float>(x), static_cast<float>(y)};
       f.events.push_back(e);
     } else if (what == "touch") {
@@ -221,6 +224,15 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string_vie
       e.type = T::Touch;
       e.phase = static_cast<ct::TouchPhase>(phase);
       e.v = {static_cast<float>(x), static_cast<float>(y)};
+      f.events.push_back(e);
+    } else if (what == "pad") {
+      auto p = words(rest, 1);
+      double v = 0;
+      if (p.size() != 2 || !readInt(p[0], e.code) || e.code < 0 || e.code >= static_cast<int>(ct::PadAxis::Count) ||
+          !readNum(p[1], v) || v < -1 || v > 1)
+        return bad("expected a stick axis and a value from -1 to 1");
+      e.type = T::PadAxis;
+      e.v = {static_cast<float>(v), 0.f};
       f.events.push_back(e);
     } else if (what == "text") {
       e.type = T::Text;

@@ -215,6 +215,14 @@ void Monkey::act(ct::Engine& e) {
       mouseX_ = std::clamp(mouseX_ + static_cast<float>((uniform() - 0.5) * 40), 0.f, static_cast<float>(w));
       in.feedTouch(1, ct::TouchPhase::Moved, {mouseX_, mouseY_});
     }
+  } else if (r < 0.375) {
+    // Look with the mouse while it is held by the game, or with a controller stick.
+    if (uniform() < 0.5) {
+      in.feedMouseDelta({static_cast<float>((uniform() - 0.5) * 60), static_cast<float>((uniform() - 0.5) * 40)});
+    } else {
+      const int axis = below(static_cast<int>(ct::PadAxis::Count));
+      in.feedPadAxis(static_cast<ct::PadAxis>(axis), uniform() < 0.3 ? 0.f : static_cast<float>(uniform() * 2 - 1));
+    }
   } else if (r < 0.38) {
     in.feedScroll({0, static_cast<float>(below(5) - 2)});
   } else if (r < 0.381) {

@@ -87,8 +87,14 @@ void InputSystem::feed(InputEvent e) {
     case EvType::Key: return feedKey(static_cast<Key>(std::clamp(e.code, 0, static_cast<int>(Key::Count))), e.down);
     case EvType::MouseButton: return feedMouseButton(e.code, e.down);
     case EvType::MouseMove:
+    case EvType::MousePlace:
+    case EvType::MouseDelta:
     case EvType::Scroll:
       if (finite) push(std::move(e));
+      return;
+    case EvType::PadAxis:
+      if (e.code >= 0 && e.code < static_cast<int>(PadAxis::Count) && finite)
+        feedPadAxis(static_cast<PadAxis>(e.code), e.v.x);
       return;
     case EvType::Touch:
       if (finite && e.phase >= TouchPhase::Began && e.phase <= TouchPhase::Canceled) push(std::move(e));

@@ -26,6 +26,10 @@ Recording sample() {
   ct::InputEvent text{ct::InputEvent::Type::Text};
   text.text = "\xc3\xa9\n ";
   f.events.push_back(text);
+  f.events.push_back({ct::InputEvent::Type::MouseDelta, 0, false, ct::TouchPhase::Began, {-4.f, 2.5f}});
+  f.events.push_back({ct::InputEvent::Type::MousePlace, 0, false, ct::TouchPhase::Began, {320.f, 240.f}});
+  f.events.push_back({ct::InputEvent::Type::PadAxis, static_cast<int>(ct::PadAxis::RightX), false,
+                      ct::TouchPhase::Began, {-0.75f, 0.f}});
   f.events.push_back({ct::InputEvent::Type::ReleaseAll});
   r.frames = {f, Recording::Frame{1.0 / 30, {}, 0, 0}};
   r.end = {{"Money", true, 0, std::nanf("")}};
@@ -63,6 +67,8 @@ TEST(Recording, BadLinesAreRefusedWithTheirLineNumber) {
       {head + "screen 0 99999\n", ":2: bad screen size"},
       {head + "text zz\n", ":2: text is not hexadecimal"},
       {head + "end-int 1 Coins\nframe 0.1\n", ":3: a frame after the end"},
+      {head + "pad 9 0.5\n", ":2: expected a stick axis"},
+      {head + "pad 0 2\n", ":2: expected a stick axis"},
       {head + "warp 9\n", ":2: unknown line"},
   };
   for (const auto& c : cases) {

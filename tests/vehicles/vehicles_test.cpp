@@ -279,7 +279,7 @@ TEST_F(VehicleTest, RewardedOfferOfflineAndPaid) {
 TEST_F(VehicleTest, DamagedCashShowsZeroAndARewardNearTheLimitStopsThere) {
   save.setInt(keys::Cash, -1000);
   open();
-  EXPECT_EQ(text(vs->totalCashText), "0");
+  EXPECT_EQ(text(vs->totalCashText), "$ 0");
   EXPECT_EQ(save.getInt(keys::Cash), 0);
   save.setInt(keys::Cash, std::numeric_limits<int>::max() - 10);
   vs->RewardSuccessfull();

@@ -3,6 +3,7 @@
 #include "base/game_settings.h"
 #include "app/ad_overlay.h"
 #include "app/data_paths.h"
+#include "app/save_notice.h"
 #include "autoplay/bot.h"
 #include "content/gameplay.h"
 #include "content/screens.h"
@@ -34,7 +35,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -71,29 +74,45 @@ GameApp::~GameApp() {
   ct::usePrefs(nullptr);
 }
 
+ct::PrefsStatus GameApp::saveStatus() const { return ct::prefs().status(); }
+
 bool GameApp::init(std::string& error) {
+  if (!o_.replayFile.empty()) return initReplay(error);
   std::filesystem::path dir = o_.dataDir.empty() ? ct::defaultDataDir() : std::filesystem::path(o_.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot create the data folder " + dir.string() + ": " + ec.message();
-    return false;
-  }
   // The save file logs what it found (a damaged file moved aside, a read-only file) itself.
-  auto r = ct::SqlitePrefs::open(dir / ct::kPrefsFileName);
-  if (!r.prefs) {
+  auto r = ec ? ct::PrefsOpenResult{nullptr, "cannot create the data folder " + dir.string() + ": " + ec.message(), {}}
+              : ct::SqlitePrefs::open(dir / ct::kPrefsFileName);
+  if (r.prefs) {
+    prefs_ = std::move(r.prefs);
+    ct::usePrefs(prefs_.get());
+    for (const auto& note : r.notes) notices_.push_back(SaveNotice::forOpenNote(note));
+  } else if (r.inUse) {
     error = r.error;
     return false;
+  } else {
+    // Nothing can be saved (a read-only folder without a save yet, say): the game is still
+    // played, on a save in memory, and the player is told.
+    ct::log::warn("prefs: {}; playing on a save in memory, changes made in this run will not be kept", r.error);
+    memoryPrefs_ = std::make_unique<ct::MemoryPrefs>(true);
+    ct::usePrefs(memoryPrefs_.get());
+    notices_.push_back(SaveNotice::kNotKept);
   }
-  prefs_ = std::move(r.prefs);
   dataDir_ = dir;
-  ct::usePrefs(prefs_.get());
 
   std::filesystem::path settingsFile = o_.settingsFile.empty() ? shippedDataDir() / "settings.ini"
                                                                : std::filesystem::path(o_.settingsFile);
+  std::string settingsText;
   if (std::filesystem::exists(settingsFile)) {
     ct::log::info("settings: {}", settingsFile.string());
     game::GameSettings::setCurrent(game::GameSettings::load(settingsFile).settings);
+    if (game::GameSettings::checkFile(settingsFile).empty()) {
+      std::ifstream in(settingsFile, std::ios::binary);
+      settingsText.resize(game::GameSettings::kMaxFileBytes);
+      in.read(settingsText.data(), static_cast<std::streamsize>(settingsText.size()));
+      settingsText.resize(static_cast<size_t>(in.gcount()));
+    }
   } else if (!o_.settingsFile.empty()) {
     error = "settings file not found: " + settingsFile.string();
     return false;
@@ -102,39 +121,109 @@ bool GameApp::init(std::string& error) {
                   settingsFile.string());
   }
   ct::Random::seed(o_.seed);
+  if (!o_.recordFile.empty() || o_.monkeySeconds > 0) {
+    recorder_ = std::make_unique<Recorder>();
+    Recording& rec = recorder_->rec;
+    rec.seed = o_.seed;
+    rec.frameTime = o_.frameTime;
+    rec.scene = o_.startScene;
+    rec.settings = std::move(settingsText);
+    rec.start = ct::prefs().entries();
+  }
   return true;
+}
+
+// A replay never touches the player's save: it plays on a copy in memory of the one recorded.
+bool GameApp::initReplay(std::string& error) {
+  auto rec = Recording::read(o_.replayFile, error);
+  if (!rec) return false;
+  replay_ = std::make_unique<Recording>(std::move(*rec));
+  memoryPrefs_ = std::make_unique<ct::MemoryPrefs>();
+  for (const auto& e : replay_->start) {
+    if (e.isFloat) memoryPrefs_->setFloat(e.key, e.f);
+    else memoryPrefs_->setInt(e.key, e.i);
+  }
+  ct::usePrefs(memoryPrefs_.get());
+  auto settings = game::GameSettings::parse(replay_->settings, "recorded settings");
+  game::GameSettings::setCurrent(replay_->settings.empty() ? game::GameSettings{} : settings.settings);
+  o_.seed = replay_->seed;
+  o_.frameTime = replay_->frameTime;
+  o_.startScene = replay_->scene;
+  o_.startSceneIndex = -1;
+  if (!o_.startScene.empty() && o_.startScene.find_first_not_of("0123456789") == std::string::npos)
+    o_.startSceneIndex = std::atoi(o_.startScene.c_str());
+  o_.frames = static_cast<int64_t>(replay_->frames.size());
+  ct::Random::seed(o_.seed);
+  ct::log::info("replay: {} ({} frames, seed {})", o_.replayFile, replay_->frames.size(), o_.seed);
+  return true;
+}
+
+double GameApp::beforeTick(int64_t frame, double dt) {
+  // Headless, a size asked for is the size (a window has dealt with it already).
+  if (int w = 0, h = 0; ct::Screen::takeSizeRequest(w, h)) ct::Screen::setSize(w, h);
+  if (replay_ && frame < static_cast<int64_t>(replay_->frames.size())) {
+    const Recording::Frame& f = replay_->frames[static_cast<size_t>(frame)];
+    if (f.screenW > 0) ct::Screen::setSize(f.screenW, f.screenH);
+    auto& in = engine_->system<ct::InputSystem>();
+    for (const auto& e : f.events) in.feed(e);
+    dt = f.dt;
+  }
+  if (recorder_) recorder_->frame(dt, ct::Screen::width(), ct::Screen::height());
+  return dt;
+}
+
+bool GameApp::writeRecording(const std::string& file, std::string& error) {
+  if (!recorder_) {
+    error = "this run was not recorded";
+    return false;
+  }
+  recorder_->rec.end = ct::prefs().entries();
+  return recorder_->rec.write(file, error);
+}
+
+std::string GameApp::replayDifference() const {
+  if (!replay_) return {};
+  return compareSaves(replay_->end, ct::prefs().entries());
 }
 
 void GameApp::configureEngine(bool windowed) {
   engine_ = std::make_unique<ct::Engine>();
   ct::Engine& e = *engine_;
   const auto& s = game::GameSettings::current();
-  ct::Device::setStoreScheme(s.storeSchemeName());
+  ct::Device::setStoreScheme(std::string(game::kStoreLinkScheme));
   ct::Device::setPackageId(s.packageName);
   auto& sim = e.system<ct::AdSimSystem>();
   s.applyTo(sim.settings());
   sim.setAppPauseHandler([](bool paused) { ct::Device::notifyPause(paused); });
-  e.system<ct::InputSystem>();
+  auto& input = e.system<ct::InputSystem>();
+  if (recorder_) input.onFeed = [r = recorder_.get()](const ct::InputEvent& ev) { r->fed(ev); };
   // Arrows, Enter and the pad move through menus and popups, but not while the player walks.
   e.system<ct::UISystem>().navigationSuspended = [] { return ct::FirstPersonController::playerHasControl(); };
   auto& audio = e.system<ct::AudioSystem>();
 #ifdef CARETAKER_HAS_WINDOW
   if (windowed) {
     audio.setBackend(ct::openSdlAudio());
-    ct::Device::setLinkOpener(ct::desktopLinkOpener());
+    // The random player and a replay press "Rate us" too: their links are noted, not opened.
+    if (o_.monkeySeconds <= 0 && !replay_) ct::Device::setLinkOpener(ct::desktopLinkOpener());
   }
 #else
   (void)windowed;
 #endif
   (void)audio;
+  if (recorder_) recorder_->rec.window = windowed;
+  // A replay runs the way its recording ran, window or not: touches from the mouse and ads that
+  // wait for their close button, or neither.
+  const bool asWindow = replay_ ? replay_->window : windowed;
+  input.mouseAsTouch = asWindow;
   game::registerScenes(e, game::buildGameplayScene);
-  if (windowed) adOverlay_ = &AdOverlay::create(e);
+  if (asWindow) adOverlay_ = &AdOverlay::create(e);
+  notice_ = &SaveNotice::create(e);
+  for (const auto& n : notices_) notice_->Show(n);
 }
 
 int GameApp::startScene() const {
   if (o_.startScene.empty()) return 0;
-  bool digits = !o_.startScene.empty() && o_.startScene.find_first_not_of("0123456789") == std::string::npos;
-  if (digits) return std::stoi(o_.startScene);
+  if (o_.startSceneIndex >= 0) return o_.startSceneIndex;
   return engine_->sceneIndex(o_.startScene);
 }
 
@@ -162,7 +251,7 @@ RunResult GameApp::runHeadless() {
   while ((frames < 0 || res.frames < frames) && !engine_->quitRequested()) {
     auto f0 = Clock::now();
     const int64_t loadsBefore = loadsSeen;
-    engine_->tick(o_.frameTime);
+    engine_->tick(beforeTick(res.frames, o_.frameTime));
     ++res.frames;
     if (bench) {
       double t = secondsSince(f0);
@@ -214,9 +303,11 @@ RunResult GameApp::runWindowed() {
   ct::SceneRenderer sceneRenderer(gl, painter);
   ct::UIRenderer uiRenderer(painter);
   uiRenderer.installTextMeasure();
-  // The on-screen joystick and buttons answer the mouse too (touch emulation on the desktop).
-  engine_->system<ct::InputSystem>().mouseAsTouch = true;
-  ct::InputPump pump(engine_->system<ct::InputSystem>());
+  // The on-screen joystick and buttons answer the mouse too (touch emulation on the desktop);
+  // configureEngine has set that up.
+  // A replay takes its input from the recording alone; what the window gets goes nowhere.
+  ct::InputSystem ignored;
+  ct::InputPump pump(replay_ ? ignored : engine_->system<ct::InputSystem>());
   pump.focusChanged = [](bool gained) { ct::Device::notifyPause(!gained); };
   ct::Screen::setSize(window->width(), window->height());
   // A desktop shows the on-screen controls only once a finger touches the screen.
@@ -271,13 +362,15 @@ RunResult GameApp::runWindowed() {
   auto last = Clock::now();
   while (!engine_->quitRequested()) {
     auto frameStart = Clock::now();
+    if (int w = 0, h = 0; ct::Screen::takeSizeRequest(w, h)) window->setSize(w, h);
     if (!window->pump(pump) || pump.quit()) break;
     double dt = std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     // A stall (a dragged window, a breakpoint) must not fast-forward the game.
     if (dt > 0.1) dt = 0.1;
     if (o_.frameTimeGiven || shot || o_.noFrameCap) dt = o_.frameTime;
-    engine_->tick(dt);
+    if (replay_ && res.frames >= o_.frames) break;
+    engine_->tick(beforeTick(res.frames, dt));
     ++res.frames;
     updatePointerLock();
     int w = window->width(), h = window->height();

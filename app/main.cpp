@@ -1,9 +1,11 @@
 // The caretaker executable: a window when a display is there, otherwise headless.
 #include "app/game_app.h"
 #include "app/options.h"
+#include "autoplay/monkey.h"
 #include "autoplay/plans.h"
 #include "platform/core/log.h"
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -36,7 +38,54 @@ int main(int argc, char** argv) {
     std::cout << "autoplay: " << o.autoplay << " (" << (o.headless ? "headless" : "window") << ", seed " << o.seed
               << ")" << std::endl;
   }
+  // The random player plays; a replay is watched by the same checks, so a failure it found is
+  // found again at the same frame.
+  std::unique_ptr<autoplay::Monkey> monkey;
+  if (o.monkeySeconds > 0 || game.replaying()) {
+    autoplay::MonkeyOptions mo;
+    mo.seed = game.options().seed;
+    mo.frames = o.monkeySeconds > 0 ? static_cast<int64_t>(std::ceil(o.monkeySeconds / o.frameTime))
+                                    : game.options().frames;
+    mo.play = !game.replaying();
+    monkey = std::make_unique<autoplay::Monkey>(mo);
+    game.setFrameHook([m = monkey.get()](ct::Engine& e, int& exitCode) {
+      const autoplay::BotState st = m->step(e);
+      if (st == autoplay::BotState::Failed) exitCode = 3;
+      return st == autoplay::BotState::Running;
+    });
+    if (mo.play)
+      std::cout << "monkey: seed " << mo.seed << ", " << mo.frames << " frames (" << (o.headless ? "headless" : "window")
+                << ")" << std::endl;
+  }
   app::RunResult r = o.headless ? game.runHeadless() : game.runWindowed();
+  if (monkey) {
+    const bool failed = monkey->state() == autoplay::BotState::Failed;
+    std::cout << (game.replaying() ? "replay: " : "monkey: ") << (failed ? "FAILED at " + monkey->failure() : "ok")
+              << "; " << monkey->summary() << std::endl;
+    if (failed && game.recording() && o.recordFile.empty()) {
+      const std::string file = "caretaker-monkey-" + std::to_string(o.seed) + ".rec";
+      if (game.writeRecording(file, error))
+        std::cout << "monkey: the run is in " << file << "; see it again with: caretaker --replay " << file
+                  << (o.headless ? " --headless" : "") << std::endl;
+      else
+        std::cerr << "caretaker: " << error << "\n";
+    }
+  }
+  if (!o.recordFile.empty()) {
+    if (game.writeRecording(o.recordFile, error)) std::cout << "record: " << o.recordFile << std::endl;
+    else {
+      std::cerr << "caretaker: " << error << "\n";
+      if (r.exitCode == 0) r.exitCode = 1;
+    }
+  }
+  if (game.replaying()) {
+    if (const std::string diff = game.replayDifference(); !diff.empty()) {
+      std::cout << "replay: the save ended differently: " << diff << std::endl;
+      if (r.exitCode == 0) r.exitCode = 5;
+    } else {
+      std::cout << "replay: " << r.frames << " frames; the save ended as recorded" << std::endl;
+    }
+  }
   if (bot) {
     if (bot->state() == autoplay::BotState::Done)
       std::cout << "autoplay: " << o.autoplay << " completed in " << r.frames << " frames, " << r.wallSeconds
@@ -47,6 +96,13 @@ int main(int argc, char** argv) {
     else
       std::cout << "autoplay: stopped before the plan finished (frame limit or quit)" << std::endl;
     if (bot->state() != autoplay::BotState::Done && r.exitCode == 0) r.exitCode = 3;
+  }
+  // Progress that never reached the disk is a failed run for a script or the bot, even when
+  // the level itself was played to the end.
+  if (const ct::PrefsStatus saved = game.saveStatus(); !saved.ok()) {
+    std::cerr << "caretaker: " << saved.unsaved << " change(s) of progress were not saved ("
+              << (saved.readOnly ? std::string("the save is read-only") : saved.lastError) << ")\n";
+    if (r.exitCode == 0 && (o.headless || bot)) r.exitCode = 4;
   }
   return r.exitCode;
 }

@@ -25,6 +25,10 @@ struct Options {
   std::string renderScale;      // "auto", or 0.25..1 of the window; empty: auto (full size for --screenshot)
   int width = 1280, height = 720;
   std::string startScene;       // start at this scene instead of the splash
+  int startSceneIndex = -1;     // the build position when startScene is a number
+  double monkeySeconds = 0;     // > 0: the random player plays this much game time
+  std::string recordFile;       // write the input this run receives
+  std::string replayFile;       // play back a recorded run
   bool verbose = false;
   bool quiet = false;
 };
@@ -35,7 +39,15 @@ struct ParseResult {
   std::string output;  // help, version, or the error message
 };
 
+// Every value is checked here: a bad one gives a message naming the option and exit code 2.
 ParseResult parseOptions(const std::vector<std::string>& args);
 std::string versionString();
+
+// Largest settings file or recording the game reads; anything bigger is not one of ours.
+inline constexpr int64_t kMaxSettingsBytes = 64 * 1024;
+inline constexpr int64_t kMaxRecordingBytes = 256ll * 1024 * 1024;
+
+// Empty when path is a regular, readable file of at most maxBytes; otherwise why not.
+std::string checkReadableFile(const std::string& path, int64_t maxBytes);
 
 }  // namespace app

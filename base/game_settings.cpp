@@ -9,7 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <algorithm>
 
 namespace game {
 
@@ -217,14 +217,13 @@ GameSettingsLoad GameSettings::parse(std::string_view text, std::string_view sou
         if (!validPackage(value)) warn(lineNo, fmt::format("\"{}\" is not a package name like com.example.game, default kept", name));
         else s.*(key->text) = std::string(value);
         break;
-      case Kind::Scheme: {
-        auto scheme = lower(schemeOf(value));
-        if (!plainText(value) || scheme.empty() || scheme == "http://" || scheme == "file://" ||
-            scheme == "javascript://")
-          warn(lineNo, fmt::format("\"{}\" must be a store link prefix like market://details?id=, default kept", name));
+      case Kind::Scheme:
+        if (!plainText(value) || lower(schemeOf(value)) != kStoreLinkScheme || value.size() <= kStoreLinkScheme.size())
+          warn(lineNo, fmt::format("\"{}\" must be a store link prefix starting with {} (like {}details?id=), "
+                                   "default kept",
+                                   name, kStoreLinkScheme, kStoreLinkScheme));
         else s.*(key->text) = std::string(value);
         break;
-      }
       case Kind::Flag:
         if (value == "true" || value == "1") s.*(key->flag) = true;
         else if (value == "false" || value == "0") s.*(key->flag) = false;
@@ -245,7 +244,7 @@ GameSettingsLoad GameSettings::parse(std::string_view text, std::string_view sou
     }
   }
 
-  const std::string scheme = s.storeSchemeName();
+  const std::string scheme(kStoreLinkScheme);
   for (const auto& l : links) {
     const std::string_view v = l.value;
     const bool https = v.starts_with("https://") && v.size() > 8;
@@ -259,15 +258,38 @@ GameSettingsLoad GameSettings::parse(std::string_view text, std::string_view sou
   return out;
 }
 
+std::string GameSettings::checkFile(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // What a link points to is what counts: a link to a device or a pipe is refused like either.
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) return fmt::format("{}: settings file cannot be read ({})", path.string(), ec ? ec.message() : "not found");
+  if (fs::is_directory(st)) return fmt::format("{}: is a folder, not a settings file", path.string());
+  if (!fs::is_regular_file(st)) return fmt::format("{}: is not a regular file", path.string());
+  const auto size = fs::file_size(path, ec);
+  if (ec) return fmt::format("{}: settings file cannot be read ({})", path.string(), ec.message());
+  if (size > kMaxFileBytes)
+    return fmt::format("{}: is {} bytes; a settings file is at most {} bytes", path.string(), size, kMaxFileBytes);
+  return {};
+}
+
 GameSettingsLoad GameSettings::load(const std::filesystem::path& path) {
   GameSettingsLoad out;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    out.messages.push_back(fmt::format("{}: settings file cannot be read; built-in defaults used", path.string()));
+  std::string why = checkFile(path);
+  std::string text;
+  if (why.empty()) {
+    std::ifstream in(path, std::ios::binary);
+    // Read with the cap again: the file may have grown since it was looked at.
+    text.resize(kMaxFileBytes + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(in ? text.size() : static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (!in.eof() && !in) why = fmt::format("{}: settings file cannot be read", path.string());
+    else if (text.size() > kMaxFileBytes) why = fmt::format("{}: grew past {} bytes while read", path.string(), kMaxFileBytes);
+  }
+  if (!why.empty()) {
+    out.messages.push_back(why + "; built-in defaults used");
   } else {
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = parse(text.str(), path.string());
+    out = parse(text, path.string());
   }
   for (const auto& m : out.messages) ct::log::warn("settings: {}", m);
   return out;

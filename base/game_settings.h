@@ -15,13 +15,17 @@ namespace game {
 
 struct GameSettingsLoad;
 
+// The platform's app-store link scheme. A settings file may choose the path after it, never the
+// scheme itself: any other scheme would hand the desktop opener whatever a file says.
+inline constexpr std::string_view kStoreLinkScheme = "market://";
+
 struct GameSettings {
   // Links. Each must start with https:// or with the app-store scheme's "name://".
   std::string storePagePrefix = "https://store.caretaker.invalid/app?id=";
   std::string developerPage = "https://store.caretaker.invalid/developer?id=caretaker-studio";
   std::string privacyPolicy = "https://caretaker.invalid/privacy";
   std::string dataUsePolicy = "https://caretaker.invalid/privacy/data-use";
-  // Deep link into the platform's app store; the package name follows it.
+  // Deep link into the platform's app store (kStoreLinkScheme and a path); the package name follows it.
   std::string storeScheme = "market://details?id=";
   std::string packageName = "com.caretaker.game";
 
@@ -69,7 +73,11 @@ struct GameSettings {
 
   // Reads a settings file. Every problem (missing file, unknown key, malformed line, bad value)
   // gives one message with the line number, is also logged as a warning, and leaves the default.
+  // Only a regular file of at most kMaxFileBytes is read; anything else gives one message.
   static GameSettingsLoad load(const std::filesystem::path& path);
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+  // Empty when `path` is a settings file load() would read; otherwise why not, in one line.
+  static std::string checkFile(const std::filesystem::path& path);
   // The same for text in memory; `source` names it in the messages.
   static GameSettingsLoad parse(std::string_view text, std::string_view source = "settings");
 

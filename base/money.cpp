@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -17,7 +18,9 @@ double roundCents(double v) {
 }
 
 float add(float total, double amount) {
-  return static_cast<float>(roundCents(static_cast<double>(total) + amount));
+  const double sum = roundCents(static_cast<double>(total) + amount);
+  if (!(sum <= kMaxMoney)) return std::isnan(sum) ? total : kMaxMoney;
+  return static_cast<float>(std::max(sum, -static_cast<double>(kMaxMoney)));
 }
 
 std::string label(double v) { return fmt::format("{:.2f}", roundCents(v)); }

@@ -4,11 +4,14 @@
 
 namespace game::money {
 
+// The most money a total holds: more would not fit the balance labels, and sums stop there.
+inline constexpr float kMaxMoney = 10'000'000.0f;
+
 // v rounded to two decimals in double precision, halves to the even cent.
 double roundCents(double v);
 // A running total after adding `amount` (negative to subtract), rounded to cents and stored back
 // as float. Summing in double and rounding each time keeps long runs of prices exact to the cent,
-// where a plain float sum drifts.
+// where a plain float sum drifts. The result stops at kMaxMoney (and -kMaxMoney).
 float add(float total, double amount);
 // "650.00": exactly two decimals.
 std::string label(double v);

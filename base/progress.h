@@ -23,6 +23,10 @@ void setLevelNumber(int number);
 bool unlocked(int career, int index);
 void setUnlocked(int career, int index, bool on = true);
 
+// Currencies read with the rule for a damaged or hand-edited save: a negative count of coins or
+// cash reads 0; money that is not finite or negative reads the fresh-install amount, money past
+// money::kMaxMoney reads that and money off whole cents reads rounded to them. Each correction is
+// logged once and written back.
 int coins();
 void setCoins(int coins);
 int cash();
@@ -30,5 +34,11 @@ void setCash(int cash);
 // Store money, kept on whole cents (base/money.h).
 float money();
 void setMoney(float money);
+
+// What a new player starts the store with.
+inline constexpr float kStartMoney = 650.0f;
+
+// total + amount kept within [0, INT_MAX]: rewards never wrap a count around.
+int addCount(int total, int amount);
 
 }  // namespace game::progress

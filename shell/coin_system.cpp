@@ -31,12 +31,12 @@ void CoinSystem::update() {
 void CoinSystem::SaveCount() { progress::setCoins(count); }
 
 void CoinSystem::RewardCoins() {
-  count += 10;
+  count = progress::addCount(count, 10);
   SaveCount();
 }
 
 void CoinSystem::RewardCoinsOnDog() {
-  count += 20;
+  count = progress::addCount(count, 20);
   SaveCount();
 }
 
@@ -46,7 +46,7 @@ void CoinSystem::UpdateCoinsOnPurchase() {
     if (PopUpBG) PopUpBG->setActive(true);
     return;
   }
-  count -= 15;
+  count = progress::addCount(count, -15);
   SaveCount();
 }
 

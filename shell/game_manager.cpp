@@ -301,8 +301,11 @@ ct::Routine gameManager::completionRoutine() {
   } else {
     showDialog(kLevelCompleteDialog, true);
     LevelNumber += 1;
-    progress::setUnlocked(progress::storedCareer(), LevelNumber);
-    progress::setLevelNumber(progress::levelNumber() + 1);
+    {
+      ct::PrefsBatch completion;  // the unlock and the next level number are saved together
+      progress::setUnlocked(progress::storedCareer(), LevelNumber);
+      progress::setLevelNumber(progress::levelNumber() + 1);
+    }
     starSequence(LevelCompleteStars, 0);
   }
   isLevelCompButRetry = true;
@@ -429,8 +432,11 @@ void gameManager::Retry() {
     progress::setLevelNumber(10);
   } else if (isLevelCompButRetry) {
     LevelNumber -= 1;
-    progress::setUnlocked(progress::storedCareer(), LevelNumber);
-    progress::setLevelNumber(progress::levelNumber() - 1);
+    {
+      ct::PrefsBatch retry;
+      progress::setUnlocked(progress::storedCareer(), LevelNumber);
+      progress::setLevelNumber(progress::levelNumber() - 1);
+    }
     ct::Time::setTimeScale(1);
   }
   buttonClick();

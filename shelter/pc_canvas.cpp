@@ -305,7 +305,7 @@ void PcCanvas::WatchVideo_yes() {
 void PcCanvas::RewardSuccessfull() {
   setShown(PermissionForAd, false);
   if (auto* cs = CoinSystem::instance.get()) {
-    cs->count += 20;
+    cs->count = progress::addCount(cs->count, 20);
     cs->SaveCount();
   }
   setShown(YouAreRewardedPopUp, true);

@@ -3,6 +3,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "base/keys.h"
+#include "base/progress.h"
 
 namespace game::store {
 
@@ -58,7 +59,8 @@ void playSound(ct::Ref<ct::AudioSource> SoundsManager::*source) {
   if (auto* a = (sm->*source).get()) a->play();
 }
 
-float money() { return ct::prefs().getFloat(keys::Money); }
-void setMoney(float v) { ct::prefs().setFloat(keys::Money, v); }
+// Through the typed helper, so a damaged balance is corrected here as on every other screen.
+float money() { return progress::money(); }
+void setMoney(float v) { progress::setMoney(v); }
 
 }  // namespace game::store

@@ -197,7 +197,8 @@ void LaptopManager::BuyButtonPressed() {
     if (auto* g = store::gm()) g->WatchVideo();
     return;
   }
-  const float left = store::money() - static_cast<float>(CartAmount);
+  // Kept on whole cents like every other sum of money.
+  const float left = money::add(store::money(), -static_cast<double>(CartAmount));
   store::setMoney(left);
   if (UserBalanceText) UserBalanceText->text = money::dollars(left);
   if (CartAmountText) CartAmountText->text = "$ 0";

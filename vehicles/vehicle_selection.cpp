@@ -120,11 +120,14 @@ void VehicleSelection::Yes() {
     const int price = model().Price;
     auto& p = ct::prefs();
     setText(PriceText, money::cash(price));
-    const int cash = progress::cash() - price;
-    progress::setCash(cash);
+    const int cash = progress::addCount(progress::cash(), -price);
+    {
+      ct::PrefsBatch purchase;  // the price paid and the vehicle owned are saved together
+      progress::setCash(cash);
+      p.setInt(keys::buyItemKey(arrayIndex), 1);
+      p.setInt(keys::vehicleMarkKey(arrayIndex), 1);
+    }
     setText(totalCashText, money::cash(cash));
-    p.setInt(keys::buyItemKey(arrayIndex), 1);
-    p.setInt(keys::vehicleMarkKey(arrayIndex), 1);
     setShown(buyButton, false);
     setShown(selectButton, true);
   }
@@ -201,7 +204,7 @@ void VehicleSelection::WatchVideo_No() {
 
 void VehicleSelection::RewardSuccessfull() {
   setShown(PermissionForAd, false);
-  const int cash = progress::cash() + RewardedCoins;
+  const int cash = progress::addCount(progress::cash(), RewardedCoins);
   progress::setCash(cash);
   setText(totalCashText, money::cash(cash));
   setShown(youAreRewarded, true);

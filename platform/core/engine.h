@@ -146,6 +146,8 @@ class Engine {
   void setTargetFrameRate(int fps) { targetFps_ = fps; }
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }
+  // The player started the game again after quitting (the random player does).
+  void cancelQuit() { quit_ = false; }
 
   // ---- systems ----
   template <class T> T& system();

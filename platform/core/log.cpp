@@ -15,6 +15,7 @@ struct State {
   std::vector<std::string> lines;
   Level consoleLevel = Level::Info;
   bool consoleOn = true;
+  size_t errors = 0;
   State() {
     logger = spdlog::stderr_color_mt("caretaker");
     logger->set_pattern("[%L] %v");
@@ -43,10 +44,12 @@ void write(Level level, std::string_view text) {
   State& s = state();
   if (s.lines.size() >= kCaptureLimit) s.lines.erase(s.lines.begin(), s.lines.begin() + kCaptureLimit / 2);
   s.lines.emplace_back(text);
+  if (level == Level::Error) ++s.errors;
   if (s.consoleOn && level >= s.consoleLevel) s.logger->log(toSpd(level), "{}", text);
 }
 
 void setConsoleLevel(Level level) { state().consoleLevel = level; }
+size_t errorCount() { return state().errors; }
 void setConsoleEnabled(bool on) { state().consoleOn = on; }
 
 const std::vector<std::string>& captured() { return state().lines; }

@@ -31,5 +31,7 @@ bool contains(std::string_view text);          // any captured line equal to tex
 size_t count(std::string_view text);           // how many captured lines equal text
 bool containsSubstring(std::string_view text); // any captured line containing text
 void clearCapture();
+// Lines written at error level since the start (never cleared; the random player watches it).
+size_t errorCount();
 
 }  // namespace ct::log

@@ -1,6 +1,7 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cmath>
 
@@ -41,7 +42,10 @@ Key keyFromName(std::string_view name) {
 
 InputSystem& InputSystem::get() { return Engine::current().system<InputSystem>(); }
 
-void InputSystem::push(Event e) { queue_.push_back(std::move(e)); }
+void InputSystem::push(Event e) {
+  if (onFeed) onFeed(e);
+  queue_.push_back(std::move(e));
+}
 
 void InputSystem::feedKey(Key k, bool down) {
   if (k <= Key::None || k >= Key::Count) return;
@@ -76,6 +80,29 @@ void InputSystem::feedText(std::string utf8) {
   push(std::move(e));
 }
 void InputSystem::releaseAll() { push({EvType::ReleaseAll}); }
+
+void InputSystem::feed(InputEvent e) {
+  const bool finite = std::isfinite(e.v.x) && std::isfinite(e.v.y);
+  switch (e.type) {
+    case EvType::Key: return feedKey(static_cast<Key>(std::clamp(e.code, 0, static_cast<int>(Key::Count))), e.down);
+    case EvType::MouseButton: return feedMouseButton(e.code, e.down);
+    case EvType::MouseMove:
+    case EvType::MousePlace:
+    case EvType::MouseDelta:
+    case EvType::Scroll:
+      if (finite) push(std::move(e));
+      return;
+    case EvType::PadAxis:
+      if (e.code >= 0 && e.code < static_cast<int>(PadAxis::Count) && finite)
+        feedPadAxis(static_cast<PadAxis>(e.code), e.v.x);
+      return;
+    case EvType::Touch:
+      if (finite && e.phase >= TouchPhase::Began && e.phase <= TouchPhase::Canceled) push(std::move(e));
+      return;
+    case EvType::Text:
+    case EvType::ReleaseAll: push(std::move(e)); return;
+  }
+}
 
 bool InputSystem::anyKeyDown() const {
   for (size_t i = 1; i < kKeys; ++i)
@@ -326,6 +353,20 @@ int Screen::height() { return gScreenH; }
 void Screen::setSize(int w, int h) {
   gScreenW = w > 0 ? w : 1;
   gScreenH = h > 0 ? h : 1;
+}
+namespace {
+int gRequestW = 0, gRequestH = 0;
+}
+void Screen::requestSize(int w, int h) {
+  gRequestW = w;
+  gRequestH = h;
+}
+bool Screen::takeSizeRequest(int& w, int& h) {
+  if (gRequestW <= 0 || gRequestH <= 0) return false;
+  w = gRequestW;
+  h = gRequestH;
+  gRequestW = gRequestH = 0;
+  return true;
 }
 float Screen::dpi() { return gDpi; }
 void Screen::setDpi(float d) { gDpi = d > 0 ? d : 96.f; }

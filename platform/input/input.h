@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,17 @@ constexpr int Left = 0, Right = 1, Middle = 2;
 // as 0.1, so a typical look sensitivity of 2 turns 0.2 degrees per pixel.
 constexpr float kMouseAxisPerPixel = 0.1f;
 
+// One raw event as fed to the input system; what a recording of a run holds.
+struct InputEvent {
+  enum class Type : uint8_t { Key, MouseMove, MousePlace, MouseDelta, MouseButton, Scroll, Touch, Text, PadAxis, ReleaseAll };
+  Type type = Type::Key;
+  int code = 0;  // key, button or finger
+  bool down = false;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 v{0.f};
+  std::string text;
+};
+
 class InputSystem : public EngineSystem {
  public:
   SystemOrder order() const override { return SystemOrder::Input; }
@@ -87,6 +99,11 @@ class InputSystem : public EngineSystem {
   void feedText(std::string utf8);
   // Releases every held key, button and finger (window focus lost). Queued like the rest.
   void releaseAll();
+  // Any of the above, as a recording holds it; an event naming no key, button or phase there is
+  // is dropped (a recording is outside input).
+  void feed(InputEvent e);
+  // Sees every event as it is fed (a recording of the run); unset, nothing is kept.
+  std::function<void(const InputEvent&)> onFeed;
 
   // When on, the left mouse button also makes a touch with fingerId 0 (on-screen controls and
   // touch-look on a desktop).
@@ -124,15 +141,8 @@ class InputSystem : public EngineSystem {
   size_t pending() const { return queue_.size(); }
 
  private:
-  enum class EvType : uint8_t { Key, MouseMove, MousePlace, MouseDelta, MouseButton, Scroll, Touch, Text, PadAxis, ReleaseAll };
-  struct Event {
-    EvType type;
-    int code = 0;  // key, button or finger
-    bool down = false;
-    TouchPhase phase = TouchPhase::Began;
-    Vec2 v{0.f};
-    std::string text;
-  };
+  using EvType = InputEvent::Type;
+  using Event = InputEvent;
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
   bool held(Key k) const {
     return k > Key::None && k < Key::Count && held_[static_cast<size_t>(k)] && !swallowed_[static_cast<size_t>(k)];
@@ -208,6 +218,10 @@ struct Screen {
   static int width();
   static int height();
   static void setSize(int w, int h);
+  // A size a player would drag the window to: a window applies it to itself (and learns the
+  // size it got), a headless run takes it as it is at the start of the next frame.
+  static void requestSize(int w, int h);
+  static bool takeSizeRequest(int& w, int& h);
   static float dpi();
   static void setDpi(float d);
   static Vec2 size() { return Vec2(static_cast<float>(width()), static_cast<float>(height())); }

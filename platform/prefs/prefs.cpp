@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 namespace ct {
@@ -22,9 +24,33 @@ Prefs* installed = nullptr;
 }  // namespace
 
 int MemoryPrefs::getInt(std::string_view key) const { return lookup(ints_, key); }
-void MemoryPrefs::setInt(std::string_view key, int value) { assign(ints_, key, value); }
+void MemoryPrefs::setInt(std::string_view key, int value) {
+  assign(ints_, key, value);
+  ++writes_;
+}
 float MemoryPrefs::getFloat(std::string_view key) const { return lookup(floats_, key); }
-void MemoryPrefs::setFloat(std::string_view key, float value) { assign(floats_, key, value); }
+void MemoryPrefs::setFloat(std::string_view key, float value) {
+  assign(floats_, key, value);
+  ++writes_;
+}
+PrefsStatus MemoryPrefs::status() const {
+  PrefsStatus s;
+  if (standIn_) {
+    s.readOnly = true;
+    s.unsaved = writes_;
+  }
+  return s;
+}
+
+std::vector<PrefsEntry> MemoryPrefs::entries() const { return detail::sortedEntries(ints_, floats_); }
+
+// Bitwise for floats, so a NaN entry equals itself.
+bool PrefsEntry::operator==(const PrefsEntry& o) const {
+  return key == o.key && isFloat == o.isFloat && i == o.i && std::bit_cast<std::uint32_t>(f) == std::bit_cast<std::uint32_t>(o.f);
+}
+
+PrefsBatch::PrefsBatch() : store_(prefs()) { store_.beginBatch(); }
+PrefsBatch::~PrefsBatch() { store_.commitBatch(); }
 
 Prefs& prefs() {
   static MemoryPrefs fallback;

@@ -20,7 +20,8 @@ namespace ct {
 namespace fs = std::filesystem;
 
 struct SqlitePrefs::Failure {
-  enum class What { None, Damaged, Other };
+  // Foreign: a database of some other program. Newer: ours, from a later version of the game.
+  enum class What { None, Damaged, Foreign, Newer, Other };
   What what = What::None;
   std::string message;
   explicit operator bool() const { return what != What::None; }
@@ -77,9 +78,9 @@ int renameNoReplace(const std::string& from, const std::string& to) {
   return 0;
 }
 
-bool moveAside(const fs::path& file, std::string* aside, std::string* error) {
+bool moveAside(const fs::path& file, const char* tag, std::string* aside, std::string* error) {
   const std::string from = file.string();
-  const std::string base = from + ".corrupt-" + timeStamp();
+  const std::string base = from + "." + tag + "-" + timeStamp();
   std::string to = base;
   int err = 0;
   for (int n = 2; n < 1000; ++n) {
@@ -119,6 +120,16 @@ int run(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) 
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A path as SQLite reads it inside a file: URI.
+std::string uriPath(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) out += fmt::format("%{:02X}", c);
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
 const char* kindName(bool isInt) { return isInt ? "int" : "float"; }
 
 }  // namespace
@@ -142,45 +153,68 @@ PrefsOpenResult SqlitePrefs::open(const fs::path& file, const PrefsOpenOptions& 
 
   // A lock file of its own: SQLite's locks on the database are POSIX locks, and any close() of
   // another descriptor on that file in this process would drop them.
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  // A read-only folder (or file) is still played: nothing can be written there, so it is opened
+  // read-only up front instead of failing on the log files SQLite would create beside it.
+  bool readOnly = ::access(folder.c_str(), W_OK) != 0 || (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0);
+
   if (options.exclusive) {
     const std::string lockPath = file.string() + ".lock";
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return fail(fmt::format("could not create the lock file {}: {}", lockPath, std::strerror(errno)));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // flock works on a descriptor opened for reading, so an existing lock file in a read-only
+    // folder still keeps two copies apart.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && !readOnly)
+      return fail(fmt::format("could not create the lock file {}: {}", lockPath, std::strerror(errno)));
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int err = errno;
       ::close(fd);
       if (err == EWOULDBLOCK) {
+        result.inUse = true;
         return fail(fmt::format("the save file {} is in use by another running copy of the game "
                                 "(it holds {}); close that copy and start again",
                                 file.string(), lockPath));
       }
       return fail(fmt::format("could not lock {}: {}", lockPath, std::strerror(err)));
     }
-    store->lockFd_ = fd;
+    store->lockFd_ = fd;  // -1 in a read-only folder without one: nobody can write there anyway
   }
 
   bool fresh = !fs::exists(file, ec);
-  for (int attempt = 0;; ++attempt) {
-    Failure failure = store->connect(options);
+  bool movedAside = false;
+  for (;;) {
+    Failure failure = store->connect(options, readOnly);
     if (!failure) break;
     store->disconnect();
-    if (failure.what != Failure::What::Damaged || attempt > 0) {
+    if (failure.what == Failure::What::Newer && !readOnly) {
+      readOnly = true;
+      std::string note = fmt::format("the save file {} was written by a newer version of the game ({}); it is "
+                                     "read here but changes made in this run will not be kept",
+                                     file.string(), failure.message);
+      log::warn("prefs: {}", note);
+      result.notes.push_back(std::move(note));
+      continue;
+    }
+    const bool damaged = failure.what == Failure::What::Damaged, foreign = failure.what == Failure::What::Foreign;
+    if (!(damaged || foreign) || movedAside || readOnly) {
       return fail(fmt::format("could not open the save file {}: {}", file.string(), failure.message));
     }
     std::string aside, error;
-    if (!moveAside(file, &aside, &error)) {
-      return fail(fmt::format("the save file {} is damaged ({}) and could not be moved aside: {}",
-                              file.string(), failure.message, error));
+    if (!moveAside(file, damaged ? "corrupt" : "foreign", &aside, &error)) {
+      return fail(fmt::format("the save file {} is {} ({}) and could not be moved aside: {}", file.string(),
+                              damaged ? "damaged" : "not a save of this game", failure.message, error));
     }
-    std::string note = fmt::format("the save file {} was damaged ({}); it was moved aside to {} and the game "
+    std::string note = fmt::format("the save file {} was {} ({}); it was moved aside to {} and the game "
                                    "starts with a fresh one",
-                                   file.string(), failure.message, aside);
+                                   file.string(), damaged ? "damaged" : "not a save of this game",
+                                   failure.message, aside);
     log::error("prefs: {}", note);
     result.notes.push_back(std::move(note));
-    fresh = true;
+    fresh = movedAside = true;
   }
   if (fresh) syncDir(file.parent_path());
-  if (sqlite3_db_readonly(store->db_, "main") == 1) {
+  store->readOnly_ = readOnly || sqlite3_db_readonly(store->db_, "main") == 1;
+  if (store->readOnly_ && result.notes.empty()) {
     std::string note = fmt::format("the save file {} is read-only; changes made in this run will not be kept",
                                    file.string());
     log::warn("prefs: {}", note);
@@ -191,14 +225,28 @@ PrefsOpenResult SqlitePrefs::open(const fs::path& file, const PrefsOpenOptions& 
   return result;
 }
 
-SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options) {
+SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options, bool readOnlyOpen) {
+  // Until the file has passed its checks, a plain error from reading it (an unsupported file
+  // format, a schema that does not parse) means the file cannot be used: damaged, like a corrupt one.
+  bool checking = true;
   auto failed = [&](int rc, const char* what) {
     Failure f;
-    f.what = isDamage(rc) ? Failure::What::Damaged : Failure::What::Other;
+    f.what = isDamage(rc) || (checking && (rc & 0xff) == SQLITE_ERROR) ? Failure::What::Damaged : Failure::What::Other;
     f.message = fmt::format("{}: {}", what, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     return f;
   };
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int flags = readOnlyOpen ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  std::string name = file_.string();
+  std::error_code ec;
+  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+  if (readOnlyOpen && ::access(folder.c_str(), W_OK) != 0 && !fs::exists(name + "-wal", ec)) {
+    // In a folder nobody can write, SQLite cannot make the shared-memory file a log-mode save
+    // needs even for reading; with no log left over there is nothing it would add, so the file is
+    // read as unchanging.
+    name = "file:" + uriPath(name) + "?immutable=1";
+    flags |= SQLITE_OPEN_URI;
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) return failed(rc, "open");
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, options.busyTimeoutMs);
@@ -219,6 +267,30 @@ SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options) {
     return f;
   }
 
+  // What the file holds is checked before anything (log mode, version, table) is written to it.
+  std::vector<std::string> tables, columns, version;
+  if ((rc = run(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", &tables)) != SQLITE_OK)
+    return failed(rc, "tables");
+  if ((rc = run(db_, "SELECT name FROM pragma_table_info('entries') ORDER BY cid", &columns)) != SQLITE_OK)
+    return failed(rc, "columns");
+  if ((rc = run(db_, "PRAGMA user_version", &version)) != SQLITE_OK) return failed(rc, "version");
+  const long long storedVersion = version.empty() ? 0 : std::atoll(version[0].c_str());
+  const bool ours = columns == std::vector<std::string>{"key", "kind", "value"};
+  if ((!tables.empty() && !ours) || storedVersion < 0) {
+    Failure f;
+    f.what = Failure::What::Foreign;
+    f.message = ours ? fmt::format("unknown version {}", storedVersion)
+                     : tables.empty() ? "no entries table" : fmt::format("no entries table of ours among {} table(s)", tables.size());
+    return f;
+  }
+  if (storedVersion > kSchemaVersion && !readOnlyOpen) {
+    Failure f;
+    f.what = Failure::What::Newer;
+    f.message = fmt::format("version {}, this game knows {}", storedVersion, kSchemaVersion);
+    return f;
+  }
+
+  checking = false;
   keepFilesOnClose(0);
 
   const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
@@ -235,13 +307,14 @@ SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options) {
   if ((rc = run(db_, "PRAGMA synchronous = FULL")) != SQLITE_OK) return failed(rc, "synchronous");
   if ((rc = run(db_, "PRAGMA wal_autocheckpoint = 100")) != SQLITE_OK) return failed(rc, "checkpoint");
   if ((rc = run(db_, "PRAGMA journal_size_limit = 1048576")) != SQLITE_OK) return failed(rc, "log size");
-  if ((rc = run(db_, kSchema)) != SQLITE_OK) return failed(rc, "schema");
-  std::vector<std::string> version;
-  if ((rc = run(db_, "PRAGMA user_version", &version)) != SQLITE_OK) return failed(rc, "version");
-  if (!readOnly && !version.empty() && version[0] == "0") {
-    const std::string set = fmt::format("PRAGMA user_version = {}", kSchemaVersion);
-    if ((rc = run(db_, set.c_str())) != SQLITE_OK) return failed(rc, "version");
+  if (!readOnly) {
+    if ((rc = run(db_, kSchema)) != SQLITE_OK) return failed(rc, "schema");
+    if (storedVersion == 0) {
+      const std::string set = fmt::format("PRAGMA user_version = {}", kSchemaVersion);
+      if ((rc = run(db_, set.c_str())) != SQLITE_OK) return failed(rc, "version");
+    }
   }
+  if (readOnly && !ours) return {};  // read-only and empty: nothing to load, nothing will be written
 
   ints_.clear();
   floats_.clear();
@@ -266,6 +339,7 @@ SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options) {
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) return failed(rc, "load");
 
+  if (readOnly) return {};
   if ((rc = sqlite3_prepare_v3(db_, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put_, nullptr)) != SQLITE_OK) {
     return failed(rc, "prepare");
   }
@@ -281,9 +355,15 @@ void SqlitePrefs::disconnect() {
 }
 
 SqlitePrefs::~SqlitePrefs() {
+  if (batchDepth_ > 0) {
+    batchDepth_ = 1;
+    commitBatch();
+  }
   retryUnsaved();
   if (const size_t left = unsavedInts_.size() + unsavedFloats_.size(); left > 0) {
-    log::error("prefs: {} change(s) could not be saved to {} and are lost", left, file_.string());
+    // A read-only store said so when it opened; its changes were never meant to last.
+    if (readOnly_) log::warn("prefs: {} change(s) of this run were not kept ({} is read-only)", left, file_.string());
+    else log::error("prefs: {} change(s) could not be saved to {} and are lost", left, file_.string());
   }
   disconnect();
   if (lockFd_ >= 0) {
@@ -308,13 +388,7 @@ void SqlitePrefs::setInt(std::string_view key, int value) {
   if (it != ints_.end() && it->second == value && !unsavedInts_.contains(key)) return;
   if (it == ints_.end()) it = ints_.emplace(std::string(key), value).first;
   else it->second = value;
-  std::string error;
-  if (save(Kind::Int, it->first, &error)) {
-    unsavedInts_.erase(it->first);
-    retryUnsaved();
-  } else {
-    recordFailure(Kind::Int, it->first, error);
-  }
+  written(Kind::Int, it->first);
 }
 
 void SqlitePrefs::setFloat(std::string_view key, float value) {
@@ -326,17 +400,69 @@ void SqlitePrefs::setFloat(std::string_view key, float value) {
   }
   if (it == floats_.end()) it = floats_.emplace(std::string(key), value).first;
   else it->second = value;
+  written(Kind::Float, it->first);
+}
+
+// A new value is in the mirror: save it now, or with the rest of its batch.
+void SqlitePrefs::written(Kind kind, const std::string& key) {
+  auto& unsaved = kind == Kind::Int ? unsavedInts_ : unsavedFloats_;
+  if (readOnly_) {
+    unsaved.emplace(key, "read-only");  // told once when the store opened
+    return;
+  }
+  if (batchDepth_ > 0) {
+    const std::pair<Kind, std::string> entry{kind, key};
+    if (std::find(pending_.begin(), pending_.end(), entry) == pending_.end()) pending_.push_back(entry);
+    return;
+  }
   std::string error;
-  if (save(Kind::Float, it->first, &error)) {
-    unsavedFloats_.erase(it->first);
+  if (save(kind, key, &error)) {
+    unsaved.erase(key);
     retryUnsaved();
   } else {
-    recordFailure(Kind::Float, it->first, error);
+    recordFailure(kind, key, error);
   }
 }
 
+std::vector<PrefsEntry> SqlitePrefs::entries() const { return detail::sortedEntries(ints_, floats_); }
+
+void SqlitePrefs::beginBatch() { ++batchDepth_; }
+
+void SqlitePrefs::commitBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  commitPending();
+}
+
+void SqlitePrefs::commitPending() {
+  std::vector<std::pair<Kind, std::string>> batch;
+  batch.swap(pending_);
+  if (batch.empty()) return;
+  std::string error;
+  auto exec = [&](const char* sql) {
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK && error.empty()) error = msg ? msg : sqlite3_errstr(rc);
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+  };
+  bool ok = db_ && exec("BEGIN IMMEDIATE");
+  if (!db_) error = "the store is not open";
+  for (size_t i = 0; ok && i < batch.size(); ++i) ok = save(batch[i].first, batch[i].second, &error);
+  ok = ok && exec("COMMIT");
+  if (!ok) {
+    if (db_ && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    // All of them stay unsaved together; a later retry saves them one by one.
+    for (const auto& [kind, key] : batch) recordFailure(kind, key, error);
+    return;
+  }
+  for (const auto& [kind, key] : batch) (kind == Kind::Int ? unsavedInts_ : unsavedFloats_).erase(key);
+  retryUnsaved();
+}
+
 PrefsStatus SqlitePrefs::status() const {
-  return {unsavedInts_.size() + unsavedFloats_.size(), failedWrites_, lastError_};
+  PrefsStatus s{unsavedInts_.size() + unsavedFloats_.size(), failedWrites_, lastError_};
+  s.readOnly = readOnly_;
+  return s;
 }
 
 bool SqlitePrefs::save(Kind kind, const std::string& key, std::string* error) {
@@ -375,6 +501,7 @@ void SqlitePrefs::recordFailure(Kind kind, const std::string& key, const std::st
 
 // After a save goes through again, the ones that failed earlier are tried once more.
 void SqlitePrefs::retryUnsaved() {
+  if (readOnly_) return;
   size_t saved = 0;
   for (Kind kind : {Kind::Int, Kind::Float}) {
     auto& unsaved = kind == Kind::Int ? unsavedInts_ : unsavedFloats_;

@@ -1,9 +1,12 @@
 #include "base/keys.h"
+#include "base/money.h"
 #include "base/progress.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -52,6 +55,57 @@ TEST_F(ProgressTest, UnlocksAreKeptPerCareer) {
   EXPECT_EQ(save.getInt(keys::levelsKey(0, 3)), 1);
   progress::setUnlocked(0, 3, false);
   EXPECT_FALSE(progress::unlocked(0, 3));
+}
+
+// Hand-edited or damaged currencies: each reads as the rule says, is logged once and written
+// back, so the next read is clean and every screen shows the same value.
+TEST_F(ProgressTest, DamagedCurrenciesReadCorrectedLoggedOnceAndWrittenBack) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float money;
+    int coins, cash;
+    float moneyUsed;
+    int coinsUsed, cashUsed;
+    int warnings;
+  } cases[] = {
+      {"clean", 650.f, 30, 1200, 650.f, 30, 1200, 0},
+      {"negative off cents", -123.456f, -50, -1000, progress::kStartMoney, 0, 0, 3},
+      {"not a number (NULL in the file)", nan, 0, 0, progress::kStartMoney, 0, 0, 1},
+      {"infinite (1e300 read as float)", inf, 0, 0, progress::kStartMoney, 0, 0, 1},
+      {"too large", 3e30f, 0, 0, money::kMaxMoney, 0, 0, 1},
+      {"off whole cents", 12.3456f, 0, 0, 12.35f, 0, 0, 1},
+      {"int limits", 0.f, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 0.f,
+       std::numeric_limits<int>::max(), 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    save.setFloat(keys::Money, c.money);
+    save.setInt(keys::Coins, c.coins);
+    save.setInt(keys::Cash, c.cash);
+    ct::log::clearCapture();
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_EQ(progress::money(), c.moneyUsed);
+      EXPECT_EQ(progress::coins(), c.coinsUsed);
+      EXPECT_EQ(progress::cash(), c.cashUsed);
+    }
+    EXPECT_EQ(ct::log::captured().size(), static_cast<size_t>(c.warnings));
+    EXPECT_EQ(save.getFloat(keys::Money), c.moneyUsed);
+    EXPECT_EQ(save.getInt(keys::Coins), c.coinsUsed);
+    EXPECT_EQ(save.getInt(keys::Cash), c.cashUsed);
+    EXPECT_EQ(money::label(progress::money()), money::label(c.moneyUsed));
+  }
+}
+
+TEST_F(ProgressTest, SumsSaturateInsteadOfWrapping) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  EXPECT_EQ(progress::addCount(kMax - 5, 100), kMax);
+  EXPECT_EQ(progress::addCount(kMax, kMax), kMax);
+  EXPECT_EQ(progress::addCount(10, -15), 0);
+  EXPECT_EQ(progress::addCount(40, -15), 25);
+  EXPECT_EQ(money::add(money::kMaxMoney - 50.f, 100.0), money::kMaxMoney);
+  EXPECT_EQ(money::add(650.f, 100.0), 750.f);
+  EXPECT_EQ(money::add(-money::kMaxMoney, -100.0), -money::kMaxMoney);
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using game::GameSettings;
@@ -71,6 +76,13 @@ TEST_F(SettingsTest, EveryBadLineGetsOneWarningWithItsLineNumber) {
       {"package_name = .com.x", "package name"},
       {"store_scheme = http://details?id=", "store link prefix"},
       {"store_scheme = details", "store link prefix"},
+      {"store_scheme = market://", "store link prefix"},
+      // The scheme is the platform's, not a setting: whatever else a file names is refused.
+      {"store_scheme = smb://host/share/", "store link prefix"},
+      {"store_scheme = ssh://host/", "store link prefix"},
+      {"store_scheme = vbscript://x", "store link prefix"},
+      {"store_scheme = data:text/html,x", "store link prefix"},
+      {"store_scheme = shop://app?id=", "store link prefix"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -111,13 +123,14 @@ TEST_F(SettingsTest, LinksMustBeHttpsOrTheStoreScheme) {
   }
 }
 
-TEST_F(SettingsTest, AStoreSchemeSetLaterInTheFileCountsForEarlierLinks) {
+TEST_F(SettingsTest, AnotherStorePathKeepsTheStoreSchemeForLinks) {
   auto r = GameSettings::parse(
-      "developer_page = shop://dev?id=studio\n"
-      "privacy_policy = market://old\n"
-      "store_scheme = shop://app?id=\n");
-  EXPECT_EQ(r.settings.developerPage, "shop://dev?id=studio");
+      "developer_page = market://dev?id=studio\n"
+      "privacy_policy = smb://host/share\n"
+      "store_scheme = market://app?id=\n");
+  EXPECT_EQ(r.settings.developerPage, "market://dev?id=studio");
   EXPECT_EQ(r.settings.privacyPolicy, GameSettings{}.privacyPolicy);
+  EXPECT_EQ(r.settings.storeDeepLink(), "market://app?id=com.caretaker.game");
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_TRUE(anyMessage(r.messages, "settings:2:"));
 }
@@ -129,12 +142,38 @@ TEST_F(SettingsTest, RepeatedKeyWarnsAndTheLaterValueWins) {
   EXPECT_TRUE(anyMessage(r.messages, "settings:2:"));
 }
 
-TEST_F(SettingsTest, MissingFileGivesDefaultsAndOneMessage) {
-  ct::log::clearCapture();
-  auto r = GameSettings::load("/nonexistent/caretaker/settings.ini");
-  EXPECT_EQ(r.settings, GameSettings{});
-  ASSERT_EQ(r.messages.size(), 1u);
-  EXPECT_TRUE(ct::log::containsSubstring("cannot be read"));
+// Only a small regular file is read: a device would grow without end and a pipe would block.
+TEST_F(SettingsTest, AnythingButASmallRegularFileGivesDefaultsAndOneMessage) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ct-settings-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto big = dir / "big.ini";
+  std::ofstream(big) << std::string(GameSettings::kMaxFileBytes + 1, '#');
+  const auto fifo = dir / "pipe.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto link = dir / "zero.ini";
+  std::filesystem::create_symlink("/dev/zero", link);
+  struct Case {
+    std::filesystem::path path;
+    std::string why;
+  } cases[] = {
+      {"/nonexistent/caretaker/settings.ini", "cannot be read"},
+      {dir, "is a folder"},
+      {"/dev/zero", "not a regular file"},
+      {link, "not a regular file"},
+      {fifo, "not a regular file"},
+      {big, "at most 65536 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ct::log::clearCapture();
+    auto r = GameSettings::load(c.path);
+    EXPECT_EQ(r.settings, GameSettings{});
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find(c.why), std::string::npos) << r.messages[0];
+    EXPECT_NE(GameSettings::checkFile(c.path).find(c.why), std::string::npos);
+    EXPECT_TRUE(ct::log::containsSubstring(c.why));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SettingsTest, SimulationKnobsReachTheSdkSettings) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -272,6 +274,17 @@ TEST_F(VehicleTest, RewardedOfferOfflineAndPaid) {
   EXPECT_TRUE(on(vs->CheckInternet));
   vs->WatchVideo_No();
   EXPECT_FALSE(on(vs->CheckInternet));
+}
+
+TEST_F(VehicleTest, DamagedCashShowsZeroAndARewardNearTheLimitStopsThere) {
+  save.setInt(keys::Cash, -1000);
+  open();
+  EXPECT_EQ(text(vs->totalCashText), "$ 0");
+  EXPECT_EQ(save.getInt(keys::Cash), 0);
+  save.setInt(keys::Cash, std::numeric_limits<int>::max() - 10);
+  vs->RewardSuccessfull();
+  EXPECT_EQ(save.getInt(keys::Cash), std::numeric_limits<int>::max());
+  EXPECT_EQ(text(vs->totalCashText), "$ " + std::to_string(std::numeric_limits<int>::max()));
 }
 
 TEST_F(VehicleTest, RunsWithoutTheSoundAndAdManagers) {

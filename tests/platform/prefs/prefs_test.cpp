@@ -386,6 +386,162 @@ TEST_F(PrefsTest, FailedWriteIsReportedKeptForTheRunAndSavedOnceTheDiskRecovers)
   EXPECT_EQ(reopened->getInt("level"), 2);
 }
 
+// Runs fn in a child process without the rights to write into folders it does not own: as
+// nobody when the tests run as root (root writes anywhere), as the same user otherwise.
+int asPlainUser(const std::function<int()>& fn) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    ct::log::setConsoleEnabled(false);
+    _exit(fn());
+  }
+  const int status = waitFor(pid);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+void makeDatabase(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// Someone else's database (or something that only looks like ours) is never written to: it is
+// moved aside byte for byte and the game starts fresh, with a note.
+TEST_F(PrefsTest, ForeignDatabaseIsMovedAsideUntouched) {
+  struct Case {
+    const char* name;
+    const char* sql;
+  } cases[] = {
+      {"entries without our columns", "CREATE TABLE entries (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO entries VALUES (1, 'x');"},
+      {"another program's tables", "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep me');"},
+      {"ours with a negative version",
+       "CREATE TABLE entries (key TEXT NOT NULL, kind TEXT NOT NULL, value, PRIMARY KEY (key, kind)) WITHOUT ROWID;"
+       "PRAGMA user_version = -4;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeDatabase(file_, c.sql);
+    const std::string bytes = readBytes(file_);
+    auto opened = ct::SqlitePrefs::open(file_);
+    ASSERT_TRUE(opened.prefs) << opened.error;
+    ASSERT_EQ(opened.notes.size(), 1u);
+    EXPECT_THAT(opened.notes[0], HasSubstr("not a save of this game"));
+    fs::path aside;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().starts_with("prefs.sqlite.foreign-")) aside = e.path();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_THAT(opened.notes[0], HasSubstr(aside.string()));
+    EXPECT_TRUE(readBytes(aside) == bytes) << "the foreign file was changed";
+    EXPECT_FALSE(fs::exists(aside.string() + "-wal"));
+    opened.prefs->setInt("coins", 5);
+    EXPECT_TRUE(opened.prefs->status().ok());
+    opened.prefs.reset();
+    EXPECT_EQ(openStore()->getInt("coins"), 5);
+    fs::remove(aside);
+    fs::remove(file_);
+  }
+}
+
+TEST_F(PrefsTest, SaveOfANewerVersionIsReadButNeverWritten) {
+  openStore()->setInt("coins", 7);
+  makeDatabase(file_, "PRAGMA user_version = 2;");
+  const std::string bytes = readBytes(file_);
+  for (int run = 0; run < 2; ++run) {
+    auto opened = ct::SqlitePrefs::open(file_);
+    ASSERT_TRUE(opened.prefs) << opened.error;
+    ASSERT_EQ(opened.notes.size(), 1u);
+    EXPECT_THAT(opened.notes[0], HasSubstr("newer version"));
+    EXPECT_THAT(opened.notes[0], HasSubstr("will not be kept"));
+    EXPECT_EQ(opened.prefs->getInt("coins"), 7);
+    opened.prefs->setInt("coins", 8);
+    EXPECT_EQ(opened.prefs->getInt("coins"), 8);  // the run goes on with it
+    const auto status = opened.prefs->status();
+    EXPECT_TRUE(status.readOnly);
+    EXPECT_EQ(status.unsaved, 1u);
+  }
+  EXPECT_TRUE(readBytes(file_) == bytes);
+  EXPECT_EQ(query(file_, "PRAGMA user_version"), std::vector<std::string>{"2"});
+}
+
+// A folder the player cannot write to: the save is read, changes stay in memory, and neither
+// the lock file nor the log files SQLite keeps beside it stop the game.
+TEST_F(PrefsTest, ReadOnlyFolderIsPlayedWithoutWriting) {
+  openStore()->setInt("coins", 4);
+  ASSERT_TRUE(fs::exists(file_.string() + ".lock"));
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  const std::string bytes = readBytes(file_);
+  const int rc = asPlainUser([&] {
+    auto opened = ct::SqlitePrefs::open(file_);
+    if (!opened.prefs) return 1;
+    if (opened.notes.size() != 1 || opened.notes[0].find("will not be kept") == std::string::npos) return 2;
+    if (opened.prefs->getInt("coins") != 4) return 3;
+    opened.prefs->setInt("coins", 9);
+    if (opened.prefs->getInt("coins") != 9 || !opened.prefs->status().readOnly) return 4;
+    if (opened.prefs->status().unsaved != 1) return 5;
+    auto second = ct::SqlitePrefs::open(file_);  // the lock file still keeps a second copy out
+    if (second.prefs || !second.inUse) return 6;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(readBytes(file_) == bytes);
+  // Without a save yet there is nothing to read: opening says why, and it is not "in use".
+  const fs::path empty = dir_ / "empty";
+  fs::create_directory(empty);
+  fs::permissions(empty, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(asPlainUser([&] {
+              auto opened = ct::SqlitePrefs::open(empty / "prefs.sqlite");
+              return !opened.prefs && !opened.inUse && !opened.error.empty() ? 0 : 1;
+            }),
+            0);
+}
+
+// A batch reaches the disk whole or not at all: a kill before its commit leaves neither write,
+// one after it leaves both.
+TEST_F(PrefsTest, BatchIsSavedWholeOrNotAtAll) {
+  openStore()->setInt("level.a", 1);
+  for (const char* mode : {"batch", "batch-commit"}) {
+    SCOPED_TRACE(mode);
+    const pid_t pid = spawnWriter({file_.string(), mode, mode, "2"});
+    ASSERT_GT(pid, 0);
+    const int status = waitFor(pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer status " << status;
+    auto store = openStore();
+    const int want = std::string(mode) == "batch" ? 0 : 2;
+    EXPECT_EQ(store->getInt(std::string(mode) + ".a"), want);
+    EXPECT_EQ(store->getInt(std::string(mode) + ".b"), want);
+  }
+}
+
+TEST_F(PrefsTest, BatchThatCannotBeSavedLeavesEveryWriteUnsavedAndNothingOnDisk) {
+  auto store = openStore();
+  store->setInt("level", 1);
+  {
+    FileSizeLimit full(0);
+    store->beginBatch();
+    store->setInt("levels_0_1", 1);
+    store->setInt("level", 2);
+    store->beginBatch();  // nested: only the outer commit saves
+    store->setFloat("money", 10.5f);
+    store->commitBatch();
+    EXPECT_TRUE(store->status().ok());
+    store->commitBatch();
+    EXPECT_EQ(store->status().unsaved, 3u);
+    EXPECT_EQ(store->getInt("level"), 2);
+  }
+  EXPECT_EQ(query(file_, "SELECT value FROM entries WHERE key = 'level'"), std::vector<std::string>{"1"});
+  EXPECT_TRUE(query(file_, "SELECT value FROM entries WHERE key = 'levels_0_1'").empty());
+  store->setInt("coins", 1);  // the disk is back: the batch goes out with the next write
+  EXPECT_TRUE(store->status().ok());
+  store.reset();
+  auto reopened = openStore();
+  EXPECT_EQ(reopened->getInt("levels_0_1"), 1);
+  EXPECT_EQ(reopened->getInt("level"), 2);
+  EXPECT_EQ(reopened->getFloat("money"), 10.5f);
+}
+
 TEST(PrefsGlobal, GameStoreIsMemoryUntilOneIsInstalled) {
   ct::Prefs& fallback = ct::prefs();
   fallback.setInt("coins", 9);

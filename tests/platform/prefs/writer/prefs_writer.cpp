@@ -1,5 +1,7 @@
 // Writes to a store from its own process for the prefs tests.
 //   prefs_writer FILE kill KEY VALUE     open as the game does, set KEY, then die by SIGKILL at once
+//   prefs_writer FILE batch KEY VALUE    set KEY.a and KEY.b in one batch, die by SIGKILL before it commits
+//   prefs_writer FILE batch-commit KEY VALUE   the same, dying right after the commit
 //   prefs_writer FILE burst PREFIX COUNT open without the game lock, wait for a byte on stdin, then set
 //                                        PREFIX<i> = i (int) and PREFIX<i> = i + 0.5 (float)
 #include <signal.h>
@@ -28,6 +30,14 @@ int main(int argc, char** argv) {
   ct::SqlitePrefs& store = *opened.prefs;
   if (mode == "kill") {
     store.setInt(argv[3], std::stoi(argv[4]));
+    ::kill(::getpid(), SIGKILL);
+    return 4;
+  }
+  if (mode == "batch" || mode == "batch-commit") {
+    store.beginBatch();
+    store.setInt(std::string(argv[3]) + ".a", std::stoi(argv[4]));
+    store.setInt(std::string(argv[3]) + ".b", std::stoi(argv[4]));
+    if (mode == "batch-commit") store.commitBatch();
     ::kill(::getpid(), SIGKILL);
     return 4;
   }

@@ -1,0 +1,65 @@
+#pragma once
+// A random player: presses keys, moves and clicks the mouse, touches the screen and changes the
+// screen size the way an impatient person would, on whatever screen is up, and checks after
+// every frame that the saved progress and the scenes still make sense. The same seed gives the
+// same input, so every failure names what it needs to be seen again.
+#include "autoplay/bot.h"
+#include "platform/core/engine.h"
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+namespace autoplay {
+
+struct MonkeyOptions {
+  std::uint64_t seed = 0;
+  std::int64_t frames = 0;     // how long it plays
+  bool play = true;            // false: only check (a replay brings its own input)
+};
+
+class Monkey {
+ public:
+  explicit Monkey(MonkeyOptions options);
+
+  // Called once after every frame: checks the invariants, then feeds the input for the next.
+  BotState step(ct::Engine& e);
+  BotState state() const { return state_; }
+  // "frame F (seed S): what broke", empty while all is well.
+  const std::string& failure() const { return failure_; }
+  // Scenes entered and how often, quits, clicks: printed at the end of a run.
+  std::string summary() const;
+  std::int64_t frames() const { return frames_; }
+
+ private:
+  bool checkInvariants(ct::Engine& e, std::string& why);
+  void act(ct::Engine& e);
+  double uniform() { return std::uniform_real_distribution<double>(0, 1)(rng_); }
+  int below(int n) { return n <= 1 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  MonkeyOptions o_;
+  std::mt19937_64 rng_;
+  BotState state_ = BotState::Running;
+  std::string failure_;
+  std::int64_t frames_ = 0;
+  std::size_t errorsAtStart_ = 0;
+  bool started_ = false;
+
+  // Held inputs and the frame each one is let go.
+  std::map<int, std::int64_t> keysHeld_;
+  std::map<int, std::int64_t> buttonsHeld_;
+  std::int64_t fingerUntil_ = -1;
+  float mouseX_ = 640, mouseY_ = 360;
+
+  // What the invariants remember.
+  std::set<std::string> unlocked_;
+  std::string scene_;
+  std::int64_t sceneFrames_ = 0;
+  std::map<std::string, int> scenesEntered_;
+  std::map<std::string, int> presses_;  // by button name
+  int quits_ = 0, clicks_ = 0, resizes_ = 0;
+};
+
+}  // namespace autoplay

@@ -21,6 +21,7 @@ void shot(Plan& p, const char* file) {
 
 void menusTo(Plan& p, const char* modeButton, bool shots) {
   p.interruptions.push_back({"RateUsPopup", "RateUsPopup_No"});
+  p.interruptions.push_back({"DataUseNotice", "DataUseNotice_Agree"});
   p.steps.push_back(waitScene("02_MainMenu", "splash and ad start"));
   if (shots) shot(p, "02_main_menu.png");
   p.steps.push_back(click("PlayButton", "main menu"));

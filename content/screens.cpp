@@ -14,6 +14,7 @@
 #include "base/money.h"
 #include "base/scenes.h"
 #include "shell/call_at_start.h"
+#include "shell/coin_system.h"
 #include "shell/control_settings.h"
 #include "shell/link_notice.h"
 #include "shell/screens/menu.h"
@@ -135,6 +136,9 @@ ct::Button& backButton(ct::GameObject& parent, std::string name = "BackButton") 
 }  // namespace
 
 // ---------------------------------------------------------------- long-lived managers
+
+// Every menu screen starts at normal speed, even when the player left a paused level for it.
+void normalSpeed(ct::Scene& s) { s.create("AutoTimeScale").addComponent<AutoTimeScale>().TimeScale = 1.f; }
 
 SoundsManager& ensureSoundsManager(ct::Scene& s) {
   if (auto* live = SoundsManager::instance.get()) return *live;
@@ -313,6 +317,7 @@ void buildAdStart(ct::Scene& s) {
 
 void buildMainMenu(ct::Scene& s) {
   SoundsManager& sm = ensureSoundsManager(s);
+  normalSpeed(s);
   ensureMusicCarrier(s);
   auto& world = backdrop(s);
   auto& keeper = menuKeeper(world, {1.3f, 0.f, 0.f});
@@ -420,6 +425,27 @@ void buildMainMenu(ct::Scene& s) {
   RateUs* r = &rate;
   prompt.fn = [r] { r->CheckForRateUs(); };
 
+  // The data-use notice, once per install (again after the ad set-up lost the consent).
+  ui::PopupOptions noticeOpts;
+  noticeOpts.buttons = ui::PopupButtons::None;
+  noticeOpts.size = {820.f, 440.f};
+  auto notice = ui::popup(canvas, "DataUseNotice", "About your data",
+                          "Caretaker uses a few anonymous details about your device to choose the ads it "
+                          "shows. Nothing you type or see in the game leaves your device.",
+                          noticeOpts);
+  auto& experience = s.create("DataUse").addComponent<Experience>();
+  experience.panel = notice.root;
+  const ui::Place nrow = at(0.5f, 0.f).by(0.f, 40.f).sized(0.f, 72.f);
+  auto& agree = ui::button(*notice.panel, "DataUseNotice_Agree", "I agree", ui::rowSlot(nrow, 0, 3, 220.f, 24.f), {},
+                           ui::Style::Secondary);
+  auto& disagree = ui::button(*notice.panel, "DataUseNotice_Disagree", "No thanks",
+                              ui::rowSlot(nrow, 1, 3, 220.f, 24.f), {}, ui::Style::Neutral);
+  auto& learn = ui::button(*notice.panel, "DataUseNotice_Learn", "Learn how", ui::rowSlot(nrow, 2, 3, 220.f, 24.f));
+  agree.isDefault = true;
+  disagree.isCancel = true;
+  ui::bind(agree, experience, &Experience::I_Agree);
+  ui::bind(disagree, experience, &Experience::Not_Agree);
+  ui::bind(learn, experience, &Experience::LearnHow);
   controller.ExitPanel = exit.root;
   controller.PrivacyPanel = privacy.root;
   controller.SettingsPanel = sm.Settings;
@@ -437,6 +463,7 @@ void buildMainMenu(ct::Scene& s) {
 
 void buildModeSelection(ct::Scene& s) {
   ensureSoundsManager(s);
+  normalSpeed(s);
   backdrop(s);
   auto& canvas = ui::canvasRoot(s, "ModeSelectionCanvas").gameObject();
   auto& modes = s.create("ModeSelection").addComponent<ModeSelection>();
@@ -543,6 +570,7 @@ ct::GameObject& rideFigure(ct::GameObject& parent, const char* name, ct::Vec3 po
 
 void buildVehicleSelection(ct::Scene& s) {
   ensureSoundsManager(s);
+  normalSpeed(s);
   auto& world = backdrop(s);
   const DisplayMaterials mats = displayMaterials();
   auto& ride = rideFigure(world, "DisplayRide", {0.6f, 0.f, 0.f}, mats);
@@ -661,6 +689,7 @@ void buildVehicleSelection(ct::Scene& s) {
 
 void buildLevelSelection(ct::Scene& s) {
   ensureSoundsManager(s);
+  normalSpeed(s);
   auto& world = backdrop(s);
   // The equipped ride waits in the yard.
   const DisplayMaterials mats = displayMaterials();

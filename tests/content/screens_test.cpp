@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "base/keys.h"
 #include "base/scenes.h"
+#include "shell/coin_system.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
@@ -40,6 +41,9 @@ class ContentScreensTest : public ::testing::Test {
     ct::usePrefs(&save);
     game::GameSettings::setCurrent({});
     game::RateUs::RateUsCount = 0;
+    // The data-use notice has been seen; the test of the notice clears this.
+    game::Experience::IsOnce = false;
+    save.setInt(keys::Consent, 1);
     game::registerScenes(engine, [this](ct::Scene& s) {
       ++gameplayLoads;
       s.create("GamePlayRoot");
@@ -184,6 +188,31 @@ TEST_F(ContentScreensTest, MainMenuPanelsBlockTheMenuAndCloseAgain) {
   ASSERT_TRUE(press("SettingsPanel_OK"));
   EXPECT_FALSE(shown("SettingsPanel"));
   EXPECT_TRUE(shown("MenuPage"));
+}
+
+TEST_F(ContentScreensTest, TheDataUseNoticeComesUpOnTheFirstMenuVisitOnly) {
+  save.setInt(keys::Consent, 0);
+  open(2);
+  run(0.1);
+  ASSERT_TRUE(shown("DataUseNotice"));
+  EXPECT_FALSE(press("PlayButton"));  // the notice covers the menu
+  EXPECT_EQ(save.getInt(keys::Consent), 1);
+  ASSERT_TRUE(press("DataUseNotice_Learn"));
+  EXPECT_EQ(ct::Device::record().opened.back(), game::GameSettings::current().dataUsePolicy);
+  EXPECT_TRUE(shown("DataUseNotice"));
+  ASSERT_TRUE(press("DataUseNotice_Disagree"));
+  EXPECT_FALSE(shown("DataUseNotice"));
+  EXPECT_TRUE(press("PlayButton"));
+
+  // A lost consent in the same run does not bring it back until the next run.
+  save.setInt(keys::Consent, 0);
+  open(2);
+  run(0.1);
+  EXPECT_FALSE(shown("DataUseNotice"));
+  game::Experience::IsOnce = false;
+  open(2);
+  run(0.1);
+  EXPECT_TRUE(shown("DataUseNotice"));
 }
 
 TEST_F(ContentScreensTest, TheKeeperWavesFromItsButton) {

@@ -2,6 +2,8 @@
 #include "content/gameplay.h"
 #include "content/gameplay_parts.h"
 #include "content/ui_kit.h"
+#include "base/progress.h"
+#include "shell/game_manager.h"
 #include "shelter/objectives.h"
 
 #include <string>
@@ -10,6 +12,40 @@
 namespace game::gameplay {
 
 using ui::at;
+
+namespace {
+
+// The tour levels' own list on the overview page: a stop is ticked once its station popup has
+// come up, and the page only shows in the level it belongs to.
+class TourChecklist : public ct::Component {
+ public:
+  int career = 0;
+  int level = 0;
+  struct Stop {
+    std::string popup;
+    ct::Ref<ct::GameObject> tick;
+    ct::Ref<ct::GameObject> seen;  // the popup, found at start (the levels are built after this)
+  };
+  std::vector<Stop> stops;
+  ct::Ref<ct::GameObject> page;           // the list on the overview page
+  ct::Ref<ct::GameObject> hideWhenShown;  // the overview's "choose an animal" line
+
+  void start() override {
+    auto* gm = gameManager::instance.get();
+    const bool mine = gm && gm->LevelNumber == level && progress::career() == career;
+    if (page) page->setActive(mine);
+    setEnabled(mine);
+    if (!mine) return;
+    if (hideWhenShown) hideWhenShown->setActive(false);
+    for (auto& s : stops) s.seen = findObject(s.popup);
+  }
+  void update() override {
+    for (auto& s : stops)
+      if (s.seen && s.seen->activeInHierarchy() && s.tick) s.tick->setActive(true);
+  }
+};
+
+}  // namespace
 
 ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Objectivesviewing& ov,
                                        std::function<void()> open) {
@@ -34,8 +70,8 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
 
   auto& pages = ui::group(panel, "Pages", at(0.62f, 0.45f).sized(700.f, 460.f));
   auto& empty = ui::group(pages, "EmptyObjectives");
-  ui::body(empty, "EmptyObjectivesText", "Choose an animal on the left to see what it still needs.",
-           ui::fillParent(20.f));
+  auto& emptyText = ui::body(empty, "EmptyObjectivesText", "Choose an animal on the left to see what it still needs.",
+                             ui::fillParent(20.f));
   ov.EmptyObjectives = &empty;
 
   struct Row {
@@ -72,6 +108,34 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
                ov, back);
     return page;
   };
+
+  // Levels 1 and 2 are tours with no animals to care for yet: the overview lists their stops.
+  struct TourStop {
+    const char* text;
+    const char* popup;
+  };
+  auto tour = [&](const char* name, const char* heading, int level, std::vector<TourStop> list) {
+    std::vector<ct::Ref<ct::GameObject>> ticks(list.size());
+    std::vector<Row> rows;
+    for (size_t i = 0; i < list.size(); ++i) rows.push_back({list[i].text, &ticks[i]});
+    auto& page = checklist(empty, name, heading, rows, nullptr);
+    // Its own object, always live: the stops are seen while the screen is closed.
+    auto& c = s.create(std::string(name) + "Watch").addComponent<TourChecklist>();
+    c.page = &page;
+    c.career = careerNumber(Career::Shelter);
+    c.level = level;
+    c.hideWhenShown = &emptyText.gameObject();
+    for (size_t i = 0; i < list.size(); ++i) c.stops.push_back({list[i].popup, ticks[i], {}});
+  };
+  tour("TourObjectivesL1", "Level 1: The Office", 0,
+       {{"Visit the shelter computer", "PCPopUp"},
+        {"Find the food rack", "FoodRackPopUp"},
+        {"Step out onto the front porch", "PorchPopUp"}});
+  tour("TourObjectivesL2", "Level 2: The Yard", 1,
+       {{"See the play area", "PlaygroundPopUp"},
+        {"Visit the shelters", "SheltersPopUp"},
+        {"Walk to the walking track", "TrackPopUp"},
+        {"Find the stables", "StablesPopUp"}});
 
   // Level 7: two dogs share one tab; a two-way switch picks whose list is shown.
   auto& dogL7 = checklist(pages, "DogObjectivesL7", "Level 7: The Dogs", {}, &Objectivesviewing::OpenEmptyObjectivesL7);

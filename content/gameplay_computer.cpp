@@ -337,6 +337,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
                                "A supply costs 15 coins. Watch a short video to get 20 coins?", B::YesNo,
                                "Watch Video", "Close");
   pc.NotEnoughCoinsPopUp = notEnough.root;
+  ui::declineByDefault(notEnough);
   ui::bind(*notEnough.yes, pc, &PcCanvas::WatchVideo);
   ui::bind(*notEnough.no, pc, &PcCanvas::NoEnoughCoinsClose);
   if (auto* cs = hud.coinCounter->getComponent<CoinSystem>()) {
@@ -346,6 +347,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   auto permission = screenPopup(canvas, "PcPermissionForAd", "Watch a Video?",
                                 "Watch a short video and 20 coins are yours.", B::YesNo);
   pc.PermissionForAd = permission.root;
+  ui::declineByDefault(permission);
   ui::bind(*permission.yes, pc, &PcCanvas::WatchVideo_yes);
   ui::bind(*permission.no, pc, &PcCanvas::WatchVideo_No);
   auto noNet = screenPopup(canvas, "PcCheckInternet", "No Connection", "Please check your internet connection.");

@@ -272,6 +272,7 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
 
   auto permission = ui::popup(dialogs, "PermissionForAd", "Need More Money?",
                               "Watch a short video to get $ 100.00 for your store.", yesNo);
+  ui::declineByDefault(permission);
   bind(*permission.yes, &GM::WatchVideo_yes);
   bind(*permission.no, &GM::WatchVideo_No);
   auto noNet = ui::popup(dialogs, "CheckInternet", "No Connection",

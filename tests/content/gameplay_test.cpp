@@ -16,6 +16,7 @@
 #include "shelter/objectives.h"
 #include "shelter/tour_level1.h"
 #include "platform/anim/animator.h"
+#include "platform/timeline/cutscene.h"
 #include "content/ui_kit.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +270,39 @@ TEST_F(GameplayScene, TheLevelCompleteLineTypesOutWhenTheDialogOpens) {
   auto* text = line->getComponent<ct::TextLabel>();
   EXPECT_LT(text->text.size(), std::string("Great work, caretaker!").size());
   ASSERT_TRUE(engine.tickUntil([&] { return text->text == "Great work, caretaker!"; }, 3.0));
+}
+
+TEST_F(GameplayScene, EnterOnAnAdOfferDeclinesIt) {
+  save.setInt(game::keys::SceneNumber, 1);
+  save.setInt(game::keys::Level_Number, 3);
+  save.setInt(game::keys::FirstPlay, 1);
+  load();
+  gm->WatchVideo();
+  frames(2);
+  ASSERT_TRUE(shown("PermissionForAd"));
+  auto& in = ct::InputSystem::get();
+  in.feedKey(ct::Key::Enter, true);
+  frames(1);
+  in.feedKey(ct::Key::Enter, false);
+  frames(1);
+  EXPECT_FALSE(shown("PermissionForAd"));
+  EXPECT_FALSE(gm->IsGameReward);  // no video was asked for
+  EXPECT_EQ(ct::Time::timeScale(), 1.0);
+}
+
+TEST_F(GameplayScene, TheStoreOpeningGlideWaitsForTheStartAd) {
+  save.setInt(game::keys::SceneNumber, 1);
+  save.setInt(game::keys::ShowAdonStart, 1);
+  load();
+  auto* glide = findObject("StoreOpeningCutscene")->getComponent<ct::CutscenePlayer>();
+  ASSERT_TRUE(glide);
+  EXPECT_FALSE(glide->isPlaying());
+  EXPECT_FALSE(shown("StoreOpeningCutsceneCamera"));
+  ASSERT_TRUE(engine.tickUntil([&] { return glide->isPlaying(); }, 4.0));
+  EXPECT_EQ(save.getInt(game::keys::ShowAdonStart), 0);
+  EXPECT_FALSE(shown("AdLoadingPanel"));
+  EXPECT_TRUE(shown("StoreOpeningCutsceneCamera"));
+  EXPECT_LT(glide->time(), 0.1);
 }
 
 TEST_F(GameplayScene, PauseDialogButtonsReachTheManager) {

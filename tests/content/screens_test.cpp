@@ -215,6 +215,27 @@ TEST_F(ContentScreensTest, TheDataUseNoticeComesUpOnTheFirstMenuVisitOnly) {
   EXPECT_TRUE(shown("DataUseNotice"));
 }
 
+TEST_F(ContentScreensTest, EachRideHasItsOwnBodyOnTheVehicleAndLevelScreens) {
+  open(4);
+  run(0.1);
+  auto bodiesShown = [&](const char* ride) {
+    std::string out;
+    for (int i = 0; i < 5; ++i)
+      if (shown(std::string(ride) + "VehicleBody" + std::to_string(i))) out += std::to_string(i);
+    return out;
+  };
+  EXPECT_EQ(bodiesShown("DisplayRide"), "0");
+  for (const char* want : {"1", "2", "3", "4"}) {
+    ASSERT_TRUE(press("NextButton"));
+    run(0.1);
+    EXPECT_EQ(bodiesShown("DisplayRide"), want);
+  }
+  save.setInt(keys::EquipedItem, 3);
+  open(5);
+  run(0.1);
+  EXPECT_EQ(bodiesShown("EquippedRide"), "3");
+}
+
 TEST_F(ContentScreensTest, TheKeeperWavesFromItsButton) {
   open(2);
   run(0.1);

@@ -186,6 +186,16 @@ SoundsManager& ensureSoundsManager(ct::Scene& s) {
                             ct::AudioMixer::kMinDb, 0.f, 0.f);
   auto& musicVol = ui::slider(soundPage, "MusicSlider", "Music volume", at(0.5f, 1.f).by(140.f, -440.f),
                               ct::AudioMixer::kMinDb, 0.f, 0.f);
+  // A bark to try the sound volume on, through the effects group; OK stops it.
+  auto& tryIt = ui::button(soundPage, "TrySoundButton", "Try it", at(0.5f, 1.f).by(290.f, -242.f).sized(150.f, 52.f), {},
+                           ui::Style::Secondary);
+  auto& trySource = tryIt.gameObject().addComponent<ct::AudioSource>();
+  trySource.clip = clip("Bark");
+  trySource.playOnAwake = false;
+  trySource.mixer = sm.Audio_Mixer;
+  trySource.mixerGroup = "BG_Sound";
+  auto& trySound = tryIt.gameObject().addComponent<PlayAudio>();
+  ui::bind(tryIt, trySound, &PlayAudio::PlaySound);
 
   // Controls: two sliders, then switches two to a row with short captions.
   auto& controls = o.addComponent<ControlSettings>();
@@ -261,7 +271,9 @@ SoundsManager& ensureSoundsManager(ct::Scene& s) {
   sounds.onValueChanged.addListener(sm, [m](float v) { m->SetSoundsLevel(v); });
   musicVol.onValueChanged.addListener(sm, [m](float v) { m->SetMusicLevel(v); });
   // In the main menu its controller closes the panel (it also brings the menu page back).
-  ui::bind(ok, sm, [m] {
+  ct::Ref<PlayAudio> tryRef(&trySound);
+  ui::bind(ok, sm, [m, tryRef] {
+    if (tryRef) tryRef->StopSound();
     if (MainMenuController::instance) MainMenuController::instance->Settongs_ok();
     else m->SettingsPanelOk();
   });

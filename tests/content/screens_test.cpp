@@ -5,6 +5,7 @@
 #include "presentation/cameras.h"
 #include "content/ui_kit.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "base/careers.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -234,6 +235,19 @@ TEST_F(ContentScreensTest, EachRideHasItsOwnBodyOnTheVehicleAndLevelScreens) {
   open(5);
   run(0.1);
   EXPECT_EQ(bodiesShown("EquippedRide"), "3");
+}
+
+TEST_F(ContentScreensTest, TheSoundPageHasABarkToTryTheVolumeOn) {
+  open(2);
+  run(0.1);
+  ASSERT_TRUE(press("SettingsButton"));
+  ASSERT_TRUE(press("TrySoundButton"));
+  auto* source = find("TrySoundButton")->getComponent<ct::AudioSource>();
+  ASSERT_TRUE(source);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_EQ(source->mixerGroup, "BG_Sound");  // the sound volume's group, not the music's
+  ASSERT_TRUE(press("SettingsPanel_OK"));
+  EXPECT_FALSE(source->isPlaying());
 }
 
 TEST_F(ContentScreensTest, TheKeeperWavesFromItsButton) {

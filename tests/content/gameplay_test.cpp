@@ -223,6 +223,25 @@ TEST_F(GameplayScene, TheOverviewListsTheTourStopsAndTicksEachOneReached) {
   EXPECT_FALSE(shown("TourObjectivesL1Tick1"));
 }
 
+TEST_F(GameplayScene, TheTKeyOpensTheTasksWhileWalking) {
+  load();
+  playUntilGoToPC();
+  auto tap = [&] {
+    auto& in = ct::InputSystem::get();
+    in.feedKey(ct::Key::T, true);
+    frames(1);
+    in.feedKey(ct::Key::T, false);
+    frames(1);
+  };
+  tap();
+  EXPECT_TRUE(shown("ObjPanel"));
+  press(game::gameplay::names::CloseObjectives);
+  walkInto("PCTrigger");
+  ASSERT_TRUE(shown("PCPopUp"));
+  tap();  // the popup covers the button
+  EXPECT_FALSE(shown("ObjPanel"));
+}
+
 TEST_F(GameplayScene, TheCareLevelsOverviewStillAsksToChooseAnAnimal) {
   save.setInt(game::keys::Level_Number, 7);
   save.setInt(game::keys::FirstPlay, 1);

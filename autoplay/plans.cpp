@@ -25,6 +25,7 @@ void menusTo(Plan& p, const char* modeButton, bool shots) {
   p.interruptions.push_back({"DemoSlides", "DemoNextButton"});
   p.interruptions.push_back({"DemoConmpletePop", "DemoConmpletePop_Yes"});
   p.interruptions.push_back({"DemoTapBtn", "DemoTapBtn"});
+  p.interruptions.push_back({"DataUseNotice", "DataUseNotice_Agree"});
   p.steps.push_back(waitScene("02_MainMenu", "splash and ad start"));
   if (shots) shot(p, "02_main_menu.png");
   p.steps.push_back(click("PlayButton", "main menu"));

@@ -7,6 +7,7 @@
 #include "content/gameplay_parts.h"
 #include "content/levels.h"
 #include "content/presentation_props.h"
+#include "base/progress.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"
 #include "platform/touch/touch.h"
@@ -20,6 +21,8 @@
 namespace game {
 
 namespace {
+
+constexpr float kStoreSweepSeconds = 300.f;  // five minutes to sweep six pieces
 
 ct::GameObject* findIn(ct::GameObject& o, std::string_view name) {
   if (o.name() == name) return &o;
@@ -129,7 +132,13 @@ void buildGameplayScene(ct::Scene& s) {
   gm.ModeContainer = {&shelterLevels, &storeLevels};
   gm.EnvContainer = {&shelterEnv, &storeEnv};
   gm.ModePositionContainer = {&shelterStarts, &storeStarts};
-  gm.AllLevelsData.resize(kLevelRoots);  // no time limits: the tour levels are never timed
+  gm.AllLevelsData.resize(kLevelRoots);
+  // The shelter's tours are never timed. The store's first morning is: the floor is swept before
+  // opening time. The list is one per scene, so the chosen career picks its limits.
+  if (progress::career() == careerNumber(Career::Store)) {
+    gm.AllLevelsData[0].IfLevelConsistTime = true;
+    gm.AllLevelsData[0].LevelsTime = kStoreSweepSeconds;
+  }
   gm.StoryTxt = storyTexts();
 
   // ---- shared objective flags ----

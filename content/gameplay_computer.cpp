@@ -66,8 +66,8 @@ Row row(ct::GameObject& list, const char* name, int slot, const std::string& tex
             ui::fonts::body, ui::palette::ink, ct::TextAlign::MiddleLeft);
   Row out{&r.gameObject(), nullptr};
   if (buttonName)
-    out.button = &ui::button(r.gameObject(), buttonName, buttonText, at(1.f, 0.5f).by(-6.f, 0.f).sized(190.f, 42.f), {},
-                             ui::Style::Secondary);
+    out.button = &ui::button(r.gameObject(), buttonName, buttonText, at(1.f, 0.5f).by(-4.f, 0.f).sized(190.f, 46.f), {},
+                             ui::Style::Secondary);  // as tall as its label needs, inside the row
   r.gameObject().setActive(shown);
   return out;
 }
@@ -276,14 +276,15 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   pc.Ceasar = row(toAdopt, "Ceasar", 4, "Inky's card: fed, walked and played with").root;
 
   // ---- guidance on the screen: level 5's indicators and level 6's tooltips ----
-  pc.AnimalListIndicator = &indicator(face, "AnimalListIndicator", at(0.f, 1.f).by(282.f, -226.f).sized(64.f, 64.f), 180.f);
+  // Beside the Animals button, clear of the pages' rows.
+  pc.AnimalListIndicator = &indicator(face, "AnimalListIndicator", at(0.f, 1.f).by(254.f, -226.f).sized(52.f, 52.f), 180.f);
   pc.ToBeShelterIndicator = &indicator(pages, "ToBeShelterIndicator", at(0.5f, 1.f).by(0.f, 26.f).sized(52.f, 52.f), -90.f);
   for (int i = 0; i < 3; ++i) {
     static const char* names[] = {"CatTakeInIndicator", "DogTakeInIndicator", "HorseTakeInIndicator"};
     auto& ind = indicator(pages, names[i], at(0.5f, 1.f).by(120.f, -141.f - 56.f * static_cast<float>(i)).sized(48.f, 48.f), 0.f);
     (i == 0 ? pc.CatTakeInIndicator : i == 1 ? pc.DogTakeInIndicator : pc.HorseTakeInIndicator) = &ind;
   }
-  pc.TurnOffIndicator = &indicator(face, "TurnOffIndicator", at(0.f, 0.f).by(282.f, 60.f).sized(64.f, 64.f), 180.f);
+  pc.TurnOffIndicator = &indicator(face, "TurnOffIndicator", at(0.f, 0.f).by(254.f, 60.f).sized(52.f, 52.f), 180.f);
   pc.SuppliesIndicator = &indicator(face, "SuppliesIndicator", at(0.f, 1.f).by(282.f, -136.f).sized(64.f, 64.f), 180.f);
   pc.SuppliesToolTip = &tooltip(face, "SuppliesToolTip", "Order food and water for the animals here.",
                                 at(0.f, 1.f).by(324.f, -136.f).sized(440.f, 64.f));
@@ -294,7 +295,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   pc.ExitingCanvasToolTip = &tooltip(face, "ExitingCanvasToolTip",
                                      "Bought what you need? Turn the computer off and fetch it from the table.",
                                      at(0.f, 0.f).by(324.f, 60.f).sized(600.f, 76.f));
-  pc.ExitingCanvasIndicator = &indicator(face, "ExitingCanvasIndicator", at(0.f, 0.f).by(282.f, 60.f).sized(64.f, 64.f), 180.f);
+  pc.ExitingCanvasIndicator = &indicator(face, "ExitingCanvasIndicator", at(0.f, 0.f).by(254.f, 60.f).sized(52.f, 52.f), 180.f);
   screen.setActive(false);
 
   // ---- the screen's popups, over everything on it ----
@@ -348,6 +349,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
                                "A supply costs 15 coins. Watch a short video to get 20 coins?", B::YesNo,
                                "Watch Video", "Close");
   pc.NotEnoughCoinsPopUp = notEnough.root;
+  ui::declineByDefault(notEnough);
   ui::bind(*notEnough.yes, pc, &PcCanvas::WatchVideo);
   ui::bind(*notEnough.no, pc, &PcCanvas::NoEnoughCoinsClose);
   if (auto* cs = hud.coinCounter->getComponent<CoinSystem>()) {
@@ -357,6 +359,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   auto permission = screenPopup(canvas, "PcPermissionForAd", "Watch a Video?",
                                 "Watch a short video and 20 coins are yours.", B::YesNo);
   pc.PermissionForAd = permission.root;
+  ui::declineByDefault(permission);
   ui::bind(*permission.yes, pc, &PcCanvas::WatchVideo_yes);
   ui::bind(*permission.no, pc, &PcCanvas::WatchVideo_No);
   auto noNet = screenPopup(canvas, "PcCheckInternet", "No Connection", "Please check your internet connection.");

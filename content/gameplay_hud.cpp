@@ -3,6 +3,9 @@
 #include "content/gameplay.h"
 #include "content/gameplay_parts.h"
 #include "content/ui_kit.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/clips.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/touch/touch.h"
 #include "shell/coin_system.h"
@@ -11,7 +14,9 @@
 #include "shelter/objectives.h"
 #include "shelter/pointer_arrow.h"
 
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +69,45 @@ ct::TextLabel& warning(ct::GameObject& parent, const char* name, const char* tex
   return l;
 }
 
+// The clock's last ten seconds: the label beats and turns red while "Timer Txt Anim" plays.
+class ClockBeat : public ct::StateBehaviour {
+ public:
+  void onStateUpdate(ct::Animator& a, const std::string&) override {
+    const float t = a.stateTime();
+    const float beat = 0.5f + 0.5f * std::cos(t * 2.f * 3.14159265f);  // one beat a second
+    a.gameObject().transform().setLocalScale(ct::Vec3(1.f + 0.18f * beat));
+    if (auto* l = a.getComponent<ct::TextLabel>()) {
+      const ct::Color from = ui::palette::ink, to = ui::palette::danger;
+      const float k = 0.4f + 0.6f * beat;
+      l->color = {from.r + (to.r - from.r) * k, from.g + (to.g - from.g) * k, from.b + (to.b - from.b) * k, 1.f};
+    }
+  }
+};
+
+std::shared_ptr<const ct::AnimatorController> clockController() {
+  static const auto c = [] {
+    auto k = std::make_shared<ct::AnimatorController>();
+    k->addState("Idle", 1.f, true);
+    k->addState("Timer Txt Anim", 1.f, true);
+    k->addBehaviour("Timer Txt Anim", std::make_shared<ClockBeat>());
+    return k;
+  }();
+  return c;
+}
+
+// Types a dialog's line out when the dialog first opens.
+void typeOnOpen(ct::StyledText& label) {
+  auto& o = label.gameObject();
+  auto& click = o.addComponent<ct::AudioSource>();
+  click.clip = ct::ClipLibrary::shared().get("ButtonClick");
+  click.playOnAwake = false;
+  click.volume = 0.3f;
+  auto& typer = o.addComponent<TextTyper>();
+  typer.objective_text = label.text;
+  typer.letterPause = 0.04f;
+  label.text.clear();
+}
+
 }  // namespace
 
 GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
@@ -103,6 +147,8 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   auto& timeUi = ui::panel(stats, "TimeUi", at(0.f, 1.f).by(20.f, -172.f).sized(200.f, 64.f));
   timeUi.gameObject().setActive(false);
   auto& clock = ui::label(timeUi.gameObject(), "gamePlayTime", "00:00:00", ui::fillParent(6.f), ui::fonts::body);
+  clock.getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};  // beats about its middle
+  clock.gameObject().addComponent<ct::Animator>(clockController());
   // The keys, bottom left, where the touch joystick would be (hidden when the touch controls show).
   auto& keysHint = ui::group(hud, "ControlsHint", at(0.f, 0.f).by(20.f, 20.f).sized(640.f, 44.f));
   auto& keysBox = ui::panel(keysHint, "ControlsHintBox", ui::fillParent(), {0.16f, 0.12f, 0.10f, 0.55f});
@@ -160,6 +206,7 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   auto complete = dialog(dialogs, "LevelCompleteDialog", "Level Complete!", "", {700.f, 440.f});
   complete.message->text = "Great work, caretaker!";
   complete.message->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -40.f};
+  typeOnOpen(*complete.message);
   gm.LevelCompleteStars = stars(complete, "LevelCompleteStar");
   auto& next = dialogButton(complete, "Next", "Next", 0, 3, {}, ui::Style::Secondary);
   next.isDefault = true;
@@ -170,6 +217,7 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   auto gameDone = dialog(dialogs, "GameCompleteDialog", "All Levels Complete!", "", {700.f, 440.f});
   gameDone.message->text = "You have done it all. Thank you for caring!";
   gameDone.message->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -40.f};
+  typeOnOpen(*gameDone.message);
   gm.GameCompleteStars = stars(gameDone, "GameCompleteStar");
   bind(dialogButton(gameDone, "Retry", "Retry", 0, 2, {}, ui::Style::Neutral), &GM::Retry);
   bind(dialogButton(gameDone, "Menu", "Menu", 1, 2, {}), &GM::Menu);
@@ -224,6 +272,7 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
 
   auto permission = ui::popup(dialogs, "PermissionForAd", "Need More Money?",
                               "Watch a short video to get $ 100.00 for your store.", yesNo);
+  ui::declineByDefault(permission);
   bind(*permission.yes, &GM::WatchVideo_yes);
   bind(*permission.no, &GM::WatchVideo_No);
   auto noNet = ui::popup(dialogs, "CheckInternet", "No Connection",

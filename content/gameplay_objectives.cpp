@@ -2,6 +2,9 @@
 #include "content/gameplay.h"
 #include "content/gameplay_parts.h"
 #include "content/ui_kit.h"
+#include "platform/input/input.h"
+#include "base/progress.h"
+#include "shell/game_manager.h"
 #include "shelter/objectives.h"
 
 #include <string>
@@ -11,6 +14,53 @@ namespace game::gameplay {
 
 using ui::at;
 
+namespace {
+
+// The tour levels' own list on the overview page: a stop is ticked once its station popup has
+// come up, and the page only shows in the level it belongs to.
+class TourChecklist : public ct::Component {
+ public:
+  int career = 0;
+  int level = 0;
+  struct Stop {
+    std::string popup;
+    ct::Ref<ct::GameObject> tick;
+    ct::Ref<ct::GameObject> seen;  // the popup, found at start (the levels are built after this)
+  };
+  std::vector<Stop> stops;
+  ct::Ref<ct::GameObject> page;           // the list on the overview page
+  ct::Ref<ct::GameObject> hideWhenShown;  // the overview's "choose an animal" line
+
+  void start() override {
+    auto* gm = gameManager::instance.get();
+    const bool mine = gm && gm->LevelNumber == level && progress::career() == career;
+    if (page) page->setActive(mine);
+    setEnabled(mine);
+    if (!mine) return;
+    if (hideWhenShown) hideWhenShown->setActive(false);
+    for (auto& s : stops) s.seen = findObject(s.popup);
+  }
+  void update() override {
+    for (auto& s : stops)
+      if (s.seen && s.seen->activeInHierarchy() && s.tick) s.tick->setActive(true);
+  }
+};
+
+// T opens the tasks while the pointer is held for mouse look (the button cannot be clicked then);
+// not when a player has bound T to an action.
+class TasksKey : public ct::Component {
+ public:
+  void update() override {
+    if (!ct::Input::getKeyDown(ct::Key::T)) return;
+    for (int a = 0; a < static_cast<int>(ct::Action::Count); ++a)
+      if (ct::Bindings::key(static_cast<ct::Action>(a)) == ct::Key::T) return;
+    auto* b = getComponent<ct::Button>();
+    if (b && ct::UISystem::get().isClickable(*b)) b->click();
+  }
+};
+
+}  // namespace
+
 ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Objectivesviewing& ov,
                                        std::function<void()> open) {
   ObjectivesScreen out;
@@ -19,6 +69,7 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
   auto& button = ui::button(canvas, std::string(names::ObjectivesButton), "Tasks",
                             at(1.f, 1.f).by(-20.f, -112.f).sized(150.f, 64.f), std::move(open), ui::Style::Secondary);
   out.button = &button.gameObject();
+  button.gameObject().addComponent<TasksKey>();
 
   auto& panelImg = ui::panel(canvas, "ObjPanel", ui::fillParent(36.f));
   auto& panel = panelImg.gameObject();
@@ -34,8 +85,8 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
 
   auto& pages = ui::group(panel, "Pages", at(0.62f, 0.45f).sized(700.f, 460.f));
   auto& empty = ui::group(pages, "EmptyObjectives");
-  ui::body(empty, "EmptyObjectivesText", "Choose an animal on the left to see what it still needs.",
-           ui::fillParent(20.f));
+  auto& emptyText = ui::body(empty, "EmptyObjectivesText", "Choose an animal on the left to see what it still needs.",
+                             ui::fillParent(20.f));
   ov.EmptyObjectives = &empty;
 
   struct Row {
@@ -72,6 +123,34 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
                ov, back);
     return page;
   };
+
+  // Levels 1 and 2 are tours with no animals to care for yet: the overview lists their stops.
+  struct TourStop {
+    const char* text;
+    const char* popup;
+  };
+  auto tour = [&](const char* name, const char* heading, int level, std::vector<TourStop> list) {
+    std::vector<ct::Ref<ct::GameObject>> ticks(list.size());
+    std::vector<Row> rows;
+    for (size_t i = 0; i < list.size(); ++i) rows.push_back({list[i].text, &ticks[i]});
+    auto& page = checklist(empty, name, heading, rows, nullptr);
+    // Its own object, always live: the stops are seen while the screen is closed.
+    auto& c = s.create(std::string(name) + "Watch").addComponent<TourChecklist>();
+    c.page = &page;
+    c.career = careerNumber(Career::Shelter);
+    c.level = level;
+    c.hideWhenShown = &emptyText.gameObject();
+    for (size_t i = 0; i < list.size(); ++i) c.stops.push_back({list[i].popup, ticks[i], {}});
+  };
+  tour("TourObjectivesL1", "Level 1: The Office", 0,
+       {{"Visit the shelter computer", "PCPopUp"},
+        {"Find the food rack", "FoodRackPopUp"},
+        {"Step out onto the front porch", "PorchPopUp"}});
+  tour("TourObjectivesL2", "Level 2: The Yard", 1,
+       {{"See the play area", "PlaygroundPopUp"},
+        {"Visit the shelters", "SheltersPopUp"},
+        {"Walk to the walking track", "TrackPopUp"},
+        {"Find the stables", "StablesPopUp"}});
 
   // Level 7: two dogs share one tab; a two-way switch picks whose list is shown.
   auto& dogL7 = checklist(pages, "DogObjectivesL7", "Level 7: The Dogs", {}, &Objectivesviewing::OpenEmptyObjectivesL7);

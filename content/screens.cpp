@@ -14,6 +14,7 @@
 #include "base/money.h"
 #include "base/scenes.h"
 #include "shell/call_at_start.h"
+#include "shell/coin_system.h"
 #include "shell/control_settings.h"
 #include "shell/link_notice.h"
 #include "shell/screens/menu.h"
@@ -23,6 +24,7 @@
 #include "vehicles/vehicle_selection.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,6 +139,9 @@ ct::Button& backButton(ct::GameObject& parent, std::string name = "BackButton") 
 
 // ---------------------------------------------------------------- long-lived managers
 
+// Every menu screen starts at normal speed, even when the player left a paused level for it.
+void normalSpeed(ct::Scene& s) { s.create("AutoTimeScale").addComponent<AutoTimeScale>().TimeScale = 1.f; }
+
 SoundsManager& ensureSoundsManager(ct::Scene& s) {
   if (auto* live = SoundsManager::instance.get()) return *live;
   auto& o = s.create("SoundsManager");
@@ -182,6 +187,16 @@ SoundsManager& ensureSoundsManager(ct::Scene& s) {
                             ct::AudioMixer::kMinDb, 0.f, 0.f);
   auto& musicVol = ui::slider(soundPage, "MusicSlider", "Music volume", at(0.5f, 1.f).by(140.f, -440.f),
                               ct::AudioMixer::kMinDb, 0.f, 0.f);
+  // A bark to try the sound volume on, through the effects group; OK stops it.
+  auto& tryIt = ui::button(soundPage, "TrySoundButton", "Try it", at(0.5f, 1.f).by(290.f, -242.f).sized(150.f, 52.f), {},
+                           ui::Style::Secondary);
+  auto& trySource = tryIt.gameObject().addComponent<ct::AudioSource>();
+  trySource.clip = clip("Bark");
+  trySource.playOnAwake = false;
+  trySource.mixer = sm.Audio_Mixer;
+  trySource.mixerGroup = "BG_Sound";
+  auto& trySound = tryIt.gameObject().addComponent<PlayAudio>();
+  ui::bind(tryIt, trySound, &PlayAudio::PlaySound);
 
   // Controls: two sliders, then switches two to a row with short captions.
   auto& controls = o.addComponent<ControlSettings>();
@@ -257,7 +272,9 @@ SoundsManager& ensureSoundsManager(ct::Scene& s) {
   sounds.onValueChanged.addListener(sm, [m](float v) { m->SetSoundsLevel(v); });
   musicVol.onValueChanged.addListener(sm, [m](float v) { m->SetMusicLevel(v); });
   // In the main menu its controller closes the panel (it also brings the menu page back).
-  ui::bind(ok, sm, [m] {
+  ct::Ref<PlayAudio> tryRef(&trySound);
+  ui::bind(ok, sm, [m, tryRef] {
+    if (tryRef) tryRef->StopSound();
     if (MainMenuController::instance) MainMenuController::instance->Settongs_ok();
     else m->SettingsPanelOk();
   });
@@ -384,6 +401,7 @@ void buildDemo(ct::Scene& s, ct::GameObject& menuCanvas) {
 
 void buildMainMenu(ct::Scene& s) {
   SoundsManager& sm = ensureSoundsManager(s);
+  normalSpeed(s);
   ensureMusicCarrier(s);
   auto& world = backdrop(s);
   auto& keeper = menuKeeper(world, {1.3f, 0.f, 0.f});
@@ -491,6 +509,27 @@ void buildMainMenu(ct::Scene& s) {
   RateUs* r = &rate;
   prompt.fn = [r] { r->CheckForRateUs(); };
 
+  // The data-use notice, once per install (again after the ad set-up lost the consent).
+  ui::PopupOptions noticeOpts;
+  noticeOpts.buttons = ui::PopupButtons::None;
+  noticeOpts.size = {820.f, 440.f};
+  auto notice = ui::popup(canvas, "DataUseNotice", "About your data",
+                          "Caretaker uses a few anonymous details about your device to choose the ads it "
+                          "shows. Nothing you type or see in the game leaves your device.",
+                          noticeOpts);
+  auto& experience = s.create("DataUse").addComponent<Experience>();
+  experience.panel = notice.root;
+  const ui::Place nrow = at(0.5f, 0.f).by(0.f, 40.f).sized(0.f, 72.f);
+  auto& agree = ui::button(*notice.panel, "DataUseNotice_Agree", "I agree", ui::rowSlot(nrow, 0, 3, 220.f, 24.f), {},
+                           ui::Style::Secondary);
+  auto& disagree = ui::button(*notice.panel, "DataUseNotice_Disagree", "No thanks",
+                              ui::rowSlot(nrow, 1, 3, 220.f, 24.f), {}, ui::Style::Neutral);
+  auto& learn = ui::button(*notice.panel, "DataUseNotice_Learn", "Learn how", ui::rowSlot(nrow, 2, 3, 220.f, 24.f));
+  agree.isDefault = true;
+  disagree.isCancel = true;
+  ui::bind(agree, experience, &Experience::I_Agree);
+  ui::bind(disagree, experience, &Experience::Not_Agree);
+  ui::bind(learn, experience, &Experience::LearnHow);
   controller.ExitPanel = exit.root;
   controller.PrivacyPanel = privacy.root;
   controller.SettingsPanel = sm.Settings;
@@ -510,6 +549,7 @@ void buildMainMenu(ct::Scene& s) {
 
 void buildModeSelection(ct::Scene& s) {
   ensureSoundsManager(s);
+  normalSpeed(s);
   backdrop(s);
   auto& canvas = ui::canvasRoot(s, "ModeSelectionCanvas").gameObject();
   auto& modes = s.create("ModeSelection").addComponent<ModeSelection>();
@@ -591,20 +631,114 @@ DisplayMaterials displayMaterials() {
   return {ct::Material::create("RiderSkin"), ct::Material::create("RiderHelmet"), ct::Material::create("VehicleBody")};
 }
 
-// A rider on a small vehicle; the three materials carry the model's textures.
-ct::GameObject& rideFigure(ct::GameObject& parent, const char* name, ct::Vec3 pos, const DisplayMaterials& m) {
+// Shows the body of the ride picked (one child per model), hiding the others.
+class RideBodies : public ct::Component {
+ public:
+  std::vector<ct::Ref<ct::GameObject>> bodies;
+  std::function<int()> index;
+  void update() override {
+    const int i = index ? index() : 0;
+    for (size_t k = 0; k < bodies.size(); ++k)
+      if (bodies[k]) bodies[k]->setActive(static_cast<int>(k) == i);
+  }
+};
+
+ct::GameObject& wheel(ct::GameObject& parent, const std::string& name, ct::Vec3 at, float diameter, float width,
+                      const ct::MaterialPtr& tyre) {
+  auto& w = shape(parent, name, ct::Shape::Cylinder, at, {diameter, width, diameter}, tyre);
+  w.transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, 90.f));
+  return w;
+}
+
+// Five bodies built from primitives, one per model in `kModels` order, each in the model's body
+// material: a kick scooter, a quad, a dirt bike, a long cruiser with a windscreen and a rescue trike.
+std::vector<ct::GameObject*> rideBodies(ct::GameObject& ride, const ct::MaterialPtr& body) {
+  auto tyre = mat("Tyre", 0x3A3330);
+  auto seat = mat("Seat", 0x4A3E38);
+  auto chrome = mat("Chrome", 0xB8BEC6);
+  std::vector<ct::GameObject*> out;
+  auto make = [&](int i) -> ct::GameObject& {
+    auto& b = ride.createChild(ride.name() + "Body" + std::to_string(i));
+    b.setActive(i == 0);
+    out.push_back(&b);
+    return b;
+  };
+  {  // scooter: a low deck, small wheels and a tall stem
+    auto& b = make(0);
+    shape(b, "Deck", ct::Shape::Box, {0.f, 0.22f, 0.f}, {0.32f, 0.08f, 1.25f}, body);
+    shape(b, "Stem", ct::Shape::Cylinder, {0.f, 0.7f, 0.58f}, {0.07f, 0.48f, 0.07f}, chrome);
+    shape(b, "Bar", ct::Shape::Cylinder, {0.f, 1.18f, 0.58f}, {0.05f, 0.3f, 0.05f}, chrome)
+        .transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, 90.f));
+    shape(b, "Grip", ct::Shape::Box, {0.f, 0.27f, -0.1f}, {0.28f, 0.02f, 0.8f}, seat);  // the rider stands on it
+    wheel(b, "WheelFront", {0.f, 0.17f, 0.6f}, 0.34f, 0.06f, tyre);
+    wheel(b, "WheelRear", {0.f, 0.17f, -0.6f}, 0.34f, 0.06f, tyre);
+  }
+  {  // quad: wide and square on four fat wheels, with a front rack
+    auto& b = make(1);
+    shape(b, "Chassis", ct::Shape::Box, {0.f, 0.5f, 0.f}, {0.9f, 0.3f, 1.3f}, body);
+    shape(b, "Seat", ct::Shape::Box, {0.f, 0.7f, -0.2f}, {0.45f, 0.14f, 0.6f}, seat);
+    shape(b, "Rack", ct::Shape::Box, {0.f, 0.72f, 0.55f}, {0.8f, 0.05f, 0.35f}, chrome);
+    shape(b, "Bar", ct::Shape::Cylinder, {0.f, 0.95f, 0.45f}, {0.06f, 0.35f, 0.06f}, chrome)
+        .transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, 90.f));
+    for (int k = 0; k < 4; ++k)
+      wheel(b, "Wheel" + std::to_string(k), {k % 2 ? 0.55f : -0.55f, 0.3f, k < 2 ? 0.5f : -0.5f}, 0.6f, 0.14f, tyre);
+  }
+  {  // dirt bike: tall and thin on big wheels, with raised mudguards
+    auto& b = make(2);
+    shape(b, "Frame", ct::Shape::Box, {0.f, 0.72f, 0.f}, {0.24f, 0.32f, 1.1f}, body);
+    shape(b, "Tank", ct::Shape::Capsule, {0.f, 0.9f, 0.25f}, {0.32f, 0.2f, 0.32f}, body);
+    shape(b, "Seat", ct::Shape::Box, {0.f, 0.92f, -0.3f}, {0.26f, 0.08f, 0.6f}, seat);
+    shape(b, "GuardFront", ct::Shape::Box, {0.f, 0.98f, 0.78f}, {0.2f, 0.05f, 0.45f}, body);
+    shape(b, "GuardRear", ct::Shape::Box, {0.f, 0.98f, -0.78f}, {0.2f, 0.05f, 0.45f}, body);
+    shape(b, "Fork", ct::Shape::Cylinder, {0.f, 0.75f, 0.7f}, {0.06f, 0.42f, 0.06f}, chrome);
+    shape(b, "Bar", ct::Shape::Cylinder, {0.f, 1.2f, 0.6f}, {0.05f, 0.42f, 0.05f}, chrome)
+        .transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, 90.f));
+    wheel(b, "WheelFront", {0.f, 0.42f, 0.78f}, 0.84f, 0.1f, tyre);
+    wheel(b, "WheelRear", {0.f, 0.42f, -0.78f}, 0.84f, 0.12f, tyre);
+  }
+  {  // cruiser: long and low, a windscreen, saddlebags and a backrest
+    auto& b = make(3);
+    shape(b, "Body", ct::Shape::Box, {0.f, 0.48f, 0.f}, {0.55f, 0.3f, 1.75f}, body);
+    shape(b, "Seat", ct::Shape::Box, {0.f, 0.68f, -0.3f}, {0.5f, 0.12f, 0.7f}, seat);
+    shape(b, "Backrest", ct::Shape::Box, {0.f, 0.95f, -0.7f}, {0.42f, 0.45f, 0.08f}, seat);
+    auto& screen = shape(b, "Windscreen", ct::Shape::Box, {0.f, 1.05f, 0.72f}, {0.62f, 0.45f, 0.04f},
+                         mat("Windscreen", 0xCFE6F2));
+    screen.transform().setLocalRotation(ct::eulerDeg(-20.f, 0.f, 0.f));
+    shape(b, "BagLeft", ct::Shape::Box, {-0.42f, 0.5f, -0.6f}, {0.22f, 0.32f, 0.5f}, body);
+    shape(b, "BagRight", ct::Shape::Box, {0.42f, 0.5f, -0.6f}, {0.22f, 0.32f, 0.5f}, body);
+    shape(b, "Lamp", ct::Shape::Sphere, {0.f, 0.7f, 0.98f}, {0.2f, 0.2f, 0.12f}, chrome);
+    wheel(b, "WheelFront", {0.f, 0.28f, 0.85f}, 0.56f, 0.16f, tyre);
+    wheel(b, "WheelRear", {0.f, 0.28f, -0.85f}, 0.56f, 0.18f, tyre);
+  }
+  {  // rescue trike: one wheel in front, two behind a cargo box, a light bar on a mast
+    auto& b = make(4);
+    shape(b, "Frame", ct::Shape::Box, {0.f, 0.5f, 0.15f}, {0.4f, 0.28f, 1.2f}, body);
+    shape(b, "Seat", ct::Shape::Box, {0.f, 0.68f, -0.1f}, {0.42f, 0.12f, 0.5f}, seat);
+    shape(b, "Cargo", ct::Shape::Box, {0.f, 0.72f, -0.75f}, {1.0f, 0.55f, 0.55f}, mat("CargoBox", 0xFFF1DC));
+    shape(b, "CrossA", ct::Shape::Box, {0.f, 0.75f, -1.03f}, {0.32f, 0.1f, 0.02f}, mat("Cross", 0xD9483B));
+    shape(b, "CrossB", ct::Shape::Box, {0.f, 0.75f, -1.03f}, {0.1f, 0.32f, 0.02f}, mat("Cross", 0xD9483B));
+    shape(b, "Mast", ct::Shape::Cylinder, {0.4f, 1.3f, -0.9f}, {0.04f, 0.32f, 0.04f}, chrome);
+    shape(b, "LightBlue", ct::Shape::Sphere, {0.4f, 1.66f, -0.9f}, {0.16f, 0.12f, 0.16f}, mat("LightBlue", 0x3D7BE0));
+    shape(b, "Bar", ct::Shape::Cylinder, {0.f, 0.98f, 0.6f}, {0.05f, 0.36f, 0.05f}, chrome)
+        .transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, 90.f));
+    wheel(b, "WheelFront", {0.f, 0.3f, 0.7f}, 0.6f, 0.1f, tyre);
+    wheel(b, "WheelRearLeft", {-0.6f, 0.3f, -0.75f}, 0.6f, 0.12f, tyre);
+    wheel(b, "WheelRearRight", {0.6f, 0.3f, -0.75f}, 0.6f, 0.12f, tyre);
+  }
+  return out;
+}
+
+// A rider on a small vehicle; the three materials carry the model's textures. `index` says which
+// model's body shows.
+ct::GameObject& rideFigure(ct::GameObject& parent, const char* name, ct::Vec3 pos, const DisplayMaterials& m,
+                           std::function<int()> index) {
   auto& root = parent.createChild(name);
   root.transform().setLocalPosition(pos);
   root.transform().setLocalRotation(ct::eulerDeg(0.f, 150.f, 0.f));
-  auto tyre = mat("Tyre", 0x3A3330);
   auto& ride = root.createChild(std::string(name) + "Vehicle");
-  shape(ride, "Chassis", ct::Shape::Box, {0.f, 0.45f, 0.f}, {0.5f, 0.3f, 1.5f}, m.bike);
-  shape(ride, "Seat", ct::Shape::Box, {0.f, 0.66f, -0.2f}, {0.4f, 0.12f, 0.5f}, tyre);
-  shape(ride, "Handlebar", ct::Shape::Cylinder, {0.f, 0.95f, 0.55f}, {0.08f, 0.3f, 0.08f}, m.bike);
-  auto& front = shape(ride, "WheelFront", ct::Shape::Cylinder, {0.f, 0.3f, 0.6f}, {0.6f, 0.08f, 0.6f}, tyre);
-  front.transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, 90.f));
-  auto& rear = shape(ride, "WheelRear", ct::Shape::Cylinder, {0.f, 0.3f, -0.6f}, {0.6f, 0.08f, 0.6f}, tyre);
-  rear.transform().setLocalRotation(ct::eulerDeg(0.f, 0.f, 90.f));
+  auto& bodies = ride.addComponent<RideBodies>();
+  for (auto* b : rideBodies(ride, m.bike)) bodies.bodies.emplace_back(b);
+  bodies.index = std::move(index);
   auto& rider = keeperFigure(root, std::string(name) + "Rider", {0.f, 0.35f, -0.15f}, m.skin, mat("RiderFace", 0xF1C7A1),
                              m.helmet);
   rider.transform().setLocalRotation(ct::identityQuat());
@@ -616,12 +750,13 @@ ct::GameObject& rideFigure(ct::GameObject& parent, const char* name, ct::Vec3 po
 
 void buildVehicleSelection(ct::Scene& s) {
   ensureSoundsManager(s);
+  normalSpeed(s);
   auto& world = backdrop(s);
   const DisplayMaterials mats = displayMaterials();
-  auto& ride = rideFigure(world, "DisplayRide", {0.6f, 0.f, 0.f}, mats);
-
   auto& canvas = ui::canvasRoot(s, "VehicleSelectionCanvas").gameObject();
   auto& vs = s.create("VehicleSelection").addComponent<VehicleSelection>();
+  ct::Ref<VehicleSelection> vsRef(&vs);
+  auto& ride = rideFigure(world, "DisplayRide", {0.6f, 0.f, 0.f}, mats, [vsRef] { return vsRef ? vsRef->arrayIndex : 0; });
   auto& loading = s.create("Loading").addComponent<Loading>();
 
   auto& hud = ui::group(canvas, "VehicleHud");
@@ -683,6 +818,7 @@ void buildVehicleSelection(ct::Scene& s) {
   constexpr int kRewardedCash = 200;
   auto permission = ui::popup(canvas, "PermissionForAd", "Free cash",
                               "Watch a short video to get " + money::cash(kRewardedCash) + "?", yesNo);
+  ui::declineByDefault(permission);
   ui::bind(*permission.yes, vs, &VehicleSelection::WatchVideo_yes);
   ui::bind(*permission.no, vs, &VehicleSelection::WatchVideo_No);
   auto offline = ui::popup(canvas, "CheckInternet", "No connection",
@@ -734,12 +870,14 @@ void buildVehicleSelection(ct::Scene& s) {
 
 void buildLevelSelection(ct::Scene& s) {
   ensureSoundsManager(s);
+  normalSpeed(s);
   auto& world = backdrop(s);
   // The equipped ride waits in the yard.
   const DisplayMaterials mats = displayMaterials();
   // Off to the side, clear of the level grid.
-  rideFigure(world, "EquippedRide", {3.7f, 0.f, 1.5f}, mats);
   auto& dresser = world.addComponent<UpgradePlayerStat>();
+  ct::Ref<UpgradePlayerStat> dresserRef(&dresser);
+  rideFigure(world, "EquippedRide", {3.7f, 0.f, 1.5f}, mats, [dresserRef] { return dresserRef ? dresserRef->UpgradeValue : 0; });
   dresser.SkinMaterial = mats.skin;
   dresser.HelmatMaterial = mats.helmet;
   dresser.BikeMaterial = mats.bike;

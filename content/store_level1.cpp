@@ -5,6 +5,9 @@
 #include "content/world_kit.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/physics/physics.h"
+#include "platform/prefs/prefs.h"
+#include "platform/timeline/cutscene.h"
+#include "base/keys.h"
 #include "shell/game_manager.h"
 #include "store/cleaning.h"
 #include "store/cutscenes.h"
@@ -18,7 +21,7 @@ namespace {
 
 constexpr RouteStep kRoute[] = {
     {RouteStep::Dismiss, "StoreControlsPanel>StoreControlsPanel_OK"},
-    {RouteStep::Pause, "1.5"},
+    {RouteStep::Pause, "3.5"},  // the start ad's 2 s, then into the glide
     {RouteStep::Shot, "store1_cutscene.png"},
     {RouteStep::Reach, "StoreEntranceTrigger"},
     {RouteStep::Press, "StoreBroomPopup_OK"},
@@ -31,6 +34,32 @@ constexpr RouteStep kRoute[] = {
     {RouteStep::Reach, "Garbage4"},
     {RouteStep::Reach, "Garbage5"},
     {RouteStep::Reach, "Garbage6"},
+};
+
+// The opening glide waits for the start-of-level ad (its "One Moment" panel and the 2 s wait)
+// to be over, so the panel never covers its first seconds. Its camera stays off meanwhile.
+class GlideAfterStartAd : public ct::Component {
+ public:
+  ct::Ref<ct::CutscenePlayer> glide;
+  ct::Ref<ct::GameObject> camera;
+  ct::Ref<ct::GameObject> adPanel;
+
+  void onEnable() override {
+    started_ = false;
+    hold();
+  }
+  void update() override { hold(); }
+
+ private:
+  void hold() {
+    if (started_ || !glide) return;
+    const bool adComing = ct::prefs().getInt(keys::ShowAdonStart) == 1 || (adPanel && adPanel->activeInHierarchy());
+    if (camera) camera->setActive(!adComing);
+    if (adComing) return;
+    started_ = true;
+    glide->play();
+  }
+  bool started_ = false;
 };
 
 // The broom in the player's hands: a stick and a head that sweeps the floor just ahead. The head's
@@ -60,18 +89,25 @@ void build(const LevelSite& site) {
   cleaning.ItemsToClean = 6;
 
   // ---- the opening cutscene: from above the car park down to the door ----
+  ct::CutscenePlayer* glide = nullptr;
   auto& intro = storekit::cutscene(root, "StoreOpeningCutscene",
                                    {st.at(-14, 12, -26), st.at(0, 2.2f, -12), st.at(0, 1.5f, -4), 4.0},
                                    [cs = st.cutscenes] {
                                      if (cs) cs->EndstartcutSceneL1();
-                                   });
+                                   },
+                                   &glide);
+  glide->playOnAwake = false;
+  auto& wait = intro.addComponent<GlideAfterStartAd>();
+  wait.glide = glide;
+  wait.camera = intro.child(0);
+  if (gm.Dialogs.size() > gameManager::kAdLoadingPanel) wait.adPanel = gm.Dialogs[gameManager::kAdLoadingPanel];
   cleaning.CutSceneComponents = &intro;
 
   // ---- popups: how to play (first play only) and the broom ----
   auto& canvas = storekit::popupCanvas(root, "StoreL1PopUps");
   auto controls = storekit::guidance(canvas, "StoreControlsPanel", "How to Play",
-                                     "Walk with W A S D or the joystick, look around with the right mouse button or "
-                                     "by dragging, and press E or tap Use to pick things up, sit and open doors.");
+                                     "Walk with W A S D or the joystick, look around with the mouse or by "
+                                     "dragging, and press E or tap Use to pick things up, sit and open doors.");
   ui::bind(*controls.ok, cleaning, &Cleaning::OK_ControlInstructionPanel);
   cleaning.ControlsInstructionPanel = controls.root;
   auto broomPopup = storekit::guidance(canvas, "StoreBroomPopup", "Clean Your Store",

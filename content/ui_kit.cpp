@@ -247,6 +247,12 @@ ct::Image& star(ct::GameObject& parent, std::string name, const Place& where, bo
   return s;
 }
 
+void declineByDefault(const Popup& p) {
+  if (!p.yes || !p.no) return;
+  p.yes->isDefault = false;
+  p.no->isDefault = true;
+}
+
 Popup popup(ct::GameObject& parent, std::string name, std::string titleText, std::string message,
             const PopupOptions& opt) {
   Popup p;

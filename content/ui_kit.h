@@ -169,6 +169,10 @@ struct PopupOptions {
 Popup popup(ct::GameObject& parent, std::string name, std::string titleText, std::string message,
             const PopupOptions& options = {});
 
+// Offers of an ad: Enter, Space or pad A answer "no"; watching takes a deliberate click or a
+// move of the focus. The buttons keep their places.
+void declineByDefault(const Popup& p);
+
 // Lays `count` equal slots along a row (or a column) centred on `where`, `gap` units apart; returns
 // the place of slot i. Used for button rows and level grids.
 Place rowSlot(const Place& where, int i, int count, float slotWidth, float gap);

@@ -15,7 +15,11 @@
 #include "platform/ui/ui.h"
 #include "shell/game_manager.h"
 #include "base/keys.h"
+#include "shelter/objectives.h"
 #include "shelter/tour_level1.h"
+#include "platform/anim/animator.h"
+#include "platform/timeline/cutscene.h"
+#include "content/ui_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +206,125 @@ TEST_F(GameplayScene, ObjectivesScreenHidesAndRestoresTheControlsAndHud) {
   EXPECT_TRUE(touch->shown());
   EXPECT_FALSE(player->getComponent<ct::FirstPersonController>()->controlsHidden());
   EXPECT_TRUE(shown("HUD"));
+}
+
+TEST_F(GameplayScene, TheOverviewListsTheTourStopsAndTicksEachOneReached) {
+  load();
+  playUntilGoToPC();
+  press(game::gameplay::names::ObjectivesButton);
+  EXPECT_TRUE(shown("TourObjectivesL1"));
+  EXPECT_FALSE(shown("TourObjectivesL2"));  // another level's list
+  EXPECT_FALSE(shown("EmptyObjectivesText"));
+  EXPECT_FALSE(shown("TourObjectivesL1Tick0"));
+  press(game::gameplay::names::CloseObjectives);
+  walkInto("PCTrigger");
+  ASSERT_TRUE(shown("PCPopUp"));
+  press("PCPopUp_OK");
+  press("GoToFoodRackPopUp_OK");
+  press(game::gameplay::names::ObjectivesButton);
+  EXPECT_TRUE(shown("TourObjectivesL1Tick0"));  // stays ticked once the popup has gone
+  EXPECT_FALSE(shown("TourObjectivesL1Tick1"));
+}
+
+TEST_F(GameplayScene, TheTKeyOpensTheTasksWhileWalking) {
+  load();
+  playUntilGoToPC();
+  auto tap = [&] {
+    auto& in = ct::InputSystem::get();
+    in.feedKey(ct::Key::T, true);
+    frames(1);
+    in.feedKey(ct::Key::T, false);
+    frames(1);
+  };
+  tap();
+  EXPECT_TRUE(shown("ObjPanel"));
+  press(game::gameplay::names::CloseObjectives);
+  walkInto("PCTrigger");
+  ASSERT_TRUE(shown("PCPopUp"));
+  tap();  // the popup covers the button
+  EXPECT_FALSE(shown("ObjPanel"));
+}
+
+TEST_F(GameplayScene, TheCareLevelsOverviewStillAsksToChooseAnAnimal) {
+  save.setInt(game::keys::Level_Number, 7);
+  save.setInt(game::keys::FirstPlay, 1);
+  load();
+  ASSERT_TRUE(game::Objectivesviewing::instance);
+  game::Objectivesviewing::instance->OpenObjectives();
+  frames(2);
+  EXPECT_TRUE(shown("EmptyObjectivesText"));
+  EXPECT_FALSE(shown("TourObjectivesL1"));
+  EXPECT_FALSE(shown("TourObjectivesL2"));
+}
+
+TEST_F(GameplayScene, TheStoresFirstMorningIsTimedAndItsClockBeatsInTheLastTenSeconds) {
+  save.setInt(game::keys::SceneNumber, 1);
+  load();
+  ASSERT_TRUE(gm->AllLevelsData[0].IfLevelConsistTime);
+  EXPECT_FALSE(gm->AllLevelsData[1].IfLevelConsistTime);
+  // The clock runs from the start; it shows once the controls tip and the opening glide give
+  // the HUD back.
+  ASSERT_TRUE(engine.tickUntil([&] { return shown("StoreControlsPanel"); }, 5.0));
+  press("StoreControlsPanel_OK");
+  ASSERT_TRUE(engine.tickUntil([&] { return shown("TimeUi"); }, 30.0));
+  EXPECT_LT(gm->gameTime, 300.f);
+  auto& clock = gm->gamePlayTime->gameObject();
+  auto* anim = clock.getComponent<ct::Animator>();
+  ASSERT_TRUE(anim);
+  EXPECT_NE(anim->currentState(), "Timer Txt Anim");
+  gm->gameTime = 10.2f;
+  frames(30);  // half a beat in
+  EXPECT_EQ(anim->currentState(), "Timer Txt Anim");
+  EXPECT_GT(clock.transform().localScale().x, 1.05f);
+  EXPECT_NE(gm->gamePlayTime->color, game::ui::palette::ink);
+  gm->gameTime = 0.01f;
+  ASSERT_TRUE(engine.tickUntil([&] { return shown("LevelFailedDialog"); }, 6.0));
+  EXPECT_TRUE(gm->IsTimeOver);
+}
+
+TEST_F(GameplayScene, TheLevelCompleteLineTypesOutWhenTheDialogOpens) {
+  load();
+  playUntilGoToPC();
+  gm->OnLevelComplete();
+  ASSERT_TRUE(engine.tickUntil([&] { return shown("LevelCompleteDialog"); }, 5.0));
+  auto* line = findObject("LevelCompleteDialogMessage");
+  ASSERT_TRUE(line);
+  auto* text = line->getComponent<ct::TextLabel>();
+  EXPECT_LT(text->text.size(), std::string("Great work, caretaker!").size());
+  ASSERT_TRUE(engine.tickUntil([&] { return text->text == "Great work, caretaker!"; }, 3.0));
+}
+
+TEST_F(GameplayScene, EnterOnAnAdOfferDeclinesIt) {
+  save.setInt(game::keys::SceneNumber, 1);
+  save.setInt(game::keys::Level_Number, 3);
+  save.setInt(game::keys::FirstPlay, 1);
+  load();
+  gm->WatchVideo();
+  frames(2);
+  ASSERT_TRUE(shown("PermissionForAd"));
+  auto& in = ct::InputSystem::get();
+  in.feedKey(ct::Key::Enter, true);
+  frames(1);
+  in.feedKey(ct::Key::Enter, false);
+  frames(1);
+  EXPECT_FALSE(shown("PermissionForAd"));
+  EXPECT_FALSE(gm->IsGameReward);  // no video was asked for
+  EXPECT_EQ(ct::Time::timeScale(), 1.0);
+}
+
+TEST_F(GameplayScene, TheStoreOpeningGlideWaitsForTheStartAd) {
+  save.setInt(game::keys::SceneNumber, 1);
+  save.setInt(game::keys::ShowAdonStart, 1);
+  load();
+  auto* glide = findObject("StoreOpeningCutscene")->getComponent<ct::CutscenePlayer>();
+  ASSERT_TRUE(glide);
+  EXPECT_FALSE(glide->isPlaying());
+  EXPECT_FALSE(shown("StoreOpeningCutsceneCamera"));
+  ASSERT_TRUE(engine.tickUntil([&] { return glide->isPlaying(); }, 4.0));
+  EXPECT_EQ(save.getInt(game::keys::ShowAdonStart), 0);
+  EXPECT_FALSE(shown("AdLoadingPanel"));
+  EXPECT_TRUE(shown("StoreOpeningCutsceneCamera"));
+  EXPECT_LT(glide->time(), 0.1);
 }
 
 TEST_F(GameplayScene, PauseDialogButtonsReachTheManager) {

@@ -5,6 +5,7 @@
 #include "presentation/cameras.h"
 #include "content/ui_kit.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio.h"
 #include "base/careers.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ui.h"
 #include "base/keys.h"
 #include "base/scenes.h"
+#include "shell/coin_system.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
@@ -41,6 +43,9 @@ class ContentScreensTest : public ::testing::Test {
     save.setInt(keys::Demo, 1);  // a returning player; the demo has its own test below
     game::GameSettings::setCurrent({});
     game::RateUs::RateUsCount = 0;
+    // The data-use notice has been seen; the test of the notice clears this.
+    game::Experience::IsOnce = false;
+    save.setInt(keys::Consent, 1);
     game::registerScenes(engine, [this](ct::Scene& s) {
       ++gameplayLoads;
       s.create("GamePlayRoot");
@@ -210,6 +215,65 @@ TEST_F(ContentScreensTest, MainMenuPanelsBlockTheMenuAndCloseAgain) {
   ASSERT_TRUE(press("SettingsPanel_OK"));
   EXPECT_FALSE(shown("SettingsPanel"));
   EXPECT_TRUE(shown("MenuPage"));
+}
+
+TEST_F(ContentScreensTest, TheDataUseNoticeComesUpOnTheFirstMenuVisitOnly) {
+  save.setInt(keys::Consent, 0);
+  open(2);
+  run(0.1);
+  ASSERT_TRUE(shown("DataUseNotice"));
+  EXPECT_FALSE(press("PlayButton"));  // the notice covers the menu
+  EXPECT_EQ(save.getInt(keys::Consent), 1);
+  ASSERT_TRUE(press("DataUseNotice_Learn"));
+  EXPECT_EQ(ct::Device::record().opened.back(), game::GameSettings::current().dataUsePolicy);
+  EXPECT_TRUE(shown("DataUseNotice"));
+  ASSERT_TRUE(press("DataUseNotice_Disagree"));
+  EXPECT_FALSE(shown("DataUseNotice"));
+  EXPECT_TRUE(press("PlayButton"));
+
+  // A lost consent in the same run does not bring it back until the next run.
+  save.setInt(keys::Consent, 0);
+  open(2);
+  run(0.1);
+  EXPECT_FALSE(shown("DataUseNotice"));
+  game::Experience::IsOnce = false;
+  open(2);
+  run(0.1);
+  EXPECT_TRUE(shown("DataUseNotice"));
+}
+
+TEST_F(ContentScreensTest, EachRideHasItsOwnBodyOnTheVehicleAndLevelScreens) {
+  open(4);
+  run(0.1);
+  auto bodiesShown = [&](const char* ride) {
+    std::string out;
+    for (int i = 0; i < 5; ++i)
+      if (shown(std::string(ride) + "VehicleBody" + std::to_string(i))) out += std::to_string(i);
+    return out;
+  };
+  EXPECT_EQ(bodiesShown("DisplayRide"), "0");
+  for (const char* want : {"1", "2", "3", "4"}) {
+    ASSERT_TRUE(press("NextButton"));
+    run(0.1);
+    EXPECT_EQ(bodiesShown("DisplayRide"), want);
+  }
+  save.setInt(keys::EquipedItem, 3);
+  open(5);
+  run(0.1);
+  EXPECT_EQ(bodiesShown("EquippedRide"), "3");
+}
+
+TEST_F(ContentScreensTest, TheSoundPageHasABarkToTryTheVolumeOn) {
+  open(2);
+  run(0.1);
+  ASSERT_TRUE(press("SettingsButton"));
+  ASSERT_TRUE(press("TrySoundButton"));
+  auto* source = find("TrySoundButton")->getComponent<ct::AudioSource>();
+  ASSERT_TRUE(source);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_EQ(source->mixerGroup, "BG_Sound");  // the sound volume's group, not the music's
+  ASSERT_TRUE(press("SettingsPanel_OK"));
+  EXPECT_FALSE(source->isPlaying());
 }
 
 TEST_F(ContentScreensTest, TheKeeperWavesFromItsButton) {

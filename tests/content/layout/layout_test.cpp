@@ -6,6 +6,7 @@
 #include "base/keys.h"
 #include "base/scenes.h"
 #include "content/gameplay.h"
+#include "content/levels.h"
 #include "content/screens.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -61,6 +62,26 @@ void walk(ct::GameObject& o, const std::function<void(ct::GameObject&)>& fn) {
   fn(o);
   for (auto& ch : o.children()) walk(*ch, fn);
 }
+
+ct::GameObject* findUnder(ct::GameObject& o, std::string_view name) {
+  if (o.name() == name) return &o;
+  for (auto& c : o.children())
+    if (auto* f = findUnder(*c, name)) return f;
+  return nullptr;
+}
+
+// Pages of the computer and the laptop, opened as a player opens them: the buttons pressed in turn.
+const std::vector<std::vector<const char*>> kPages = {
+    {"PcSuppliesButton"},
+    {"PcSuppliesButton", "DogSuppliesTab"},
+    {"PcSuppliesButton", "CatSuppliesTab"},
+    {"PcSuppliesButton", "HorseSuppliesTab"},
+    {"PcAnimalsButton", "InShelterTab"},
+    {"PcAnimalsButton", "ToBeShelteredTab"},
+    {"PcAnimalsButton", "ToBeAdoptedTab"},
+    {"FurnitureTab"},
+    {"ProductsTab"},
+};
 
 class LayoutTest : public ::testing::Test {
  protected:
@@ -206,6 +227,16 @@ class LayoutTest : public ::testing::Test {
           pages.clear();
           for (size_t i = 0; i < tabs->Pages.size(); ++i) pages.push_back([tabs, i] { tabs->Show(static_cast<int>(i)); });
         }
+        // Pages that buttons open (the computer's and the laptop's).
+        for (const auto& presses : kPages) {
+          bool all = true;
+          for (const char* n : presses) all = all && findUnder(*l, n);
+          if (!all) continue;
+          pages.push_back([l, presses] {
+            for (const char* n : presses)
+              if (auto* b = findUnder(*l, n)->getComponent<ct::Button>()) b->click();
+          });
+        }
         // Widgets that grow in when shown are checked at their full size.
         std::vector<std::pair<ct::GameObject*, ct::Vec3>> grown;
         walk(*l, [&](ct::GameObject& o) {
@@ -260,6 +291,21 @@ TEST_F(LayoutTest, GameplayHudDialogsAndPopupsFitAtEverySize) {
   ASSERT_TRUE(fontsReady) << "no font to measure with";
   open(game::scenes::GamePlay);
   checkScene(game::scenes::GamePlay);
+  EXPECT_TRUE(faults.empty()) << report();
+}
+
+// Each level's own popups, tutorials and screens (the shelter computer, the store's laptop and
+// its popups), walked with the level live as a player starts it.
+TEST_F(LayoutTest, EveryLevelsPopupsAndScreensFitAtEverySize) {
+  ASSERT_TRUE(fontsReady) << "no font to measure with";
+  for (const auto& level : game::levels::table()) {
+    if (!level.content) continue;
+    save.setInt(game::keys::FirstPlay, 1);
+    save.setInt(game::keys::SceneNumber, game::careerNumber(level.career));
+    save.setInt(game::keys::Level_Number, level.number());
+    open(game::scenes::GamePlay);
+    checkScene(game::levels::specOf(level));
+  }
   EXPECT_TRUE(faults.empty()) << report();
 }
 

@@ -164,6 +164,8 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
   inky.setActive(true);
   auto& daisy = checklist(dogL7, "DaisyObjectivesL7", "",
                           {{"Serve food to Daisy", nullptr}, {"Take Daisy to the play area", nullptr}}, nullptr);
+  // The two lists sit below the dog tabs.
+  for (ct::GameObject* list : {&inky, &daisy}) list->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -40.f};
   dogSwitch.Dog1Objectives = &inky;
   dogSwitch.Dog2Objectives = &daisy;
   ui::bind(ui::button(dogL7, "InkyTab", "Inky", at(0.5f, 1.f).by(-110.f, -60.f).sized(180.f, 52.f)), dogSwitch,

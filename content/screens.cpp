@@ -353,8 +353,8 @@ void buildDemo(ct::Scene& s, ct::GameObject& menuCanvas) {
     const char* text;
   };
   const Page pages[] = {
-      {"Walk and Look", "Walk with the joystick or W A S D. Look around by dragging on the right half of the "
-                        "screen or holding the right mouse button."},
+      {"Walk and Look", "Walk with W A S D or the joystick. Look around with the mouse, or by dragging on "
+                        "the right half of a touch screen. Esc pauses."},
       {"Care for the Animals", "Buy food and water on the office computer, pick them up from the rack with Use or "
                                "E, and put them down by the animals' bowls."},
       {"Follow the Guidance", "The line at the top says what to do next. The arrow and the footprints on the floor "

@@ -59,7 +59,8 @@ TABLE
     run 0 --headless --monkey 120 --seed 7 --data-dir "$work/data" --record m.rec
     run 0 --headless --replay m.rec
     has "the save ended as recorded"
-    sed -i 's/^end-int 1 FirstPlay$/end-int 2 FirstPlay/' m.rec
+    # Tamper with the first stored whole number of the end save.
+    awk '!done && $1 == "end-int" { $2 = $2 + 1; done = 1 } { print }' m.rec >m.tampered && mv m.tampered m.rec
     run 5 --headless --replay m.rec
     has "ended differently"
     ;;

@@ -28,6 +28,12 @@ case $scenario in
     run 0 --headless --monkey "$2" --seed "$1" --data-dir "$work/data"
     has "monkey: ok"
     ;;
+  monkey-every-level)  # SEED SECONDS: on a save where the bot has opened every level of both careers
+    run 0 --headless --autoplay all --data-dir "$work/data" --quiet
+    run 0 --headless --monkey "$2" --seed "$1" --data-dir "$work/data"
+    has "monkey: ok"
+    has "06_GamePlay"
+    ;;
   headless-ends)
     run 0 --headless --data-dir "$work/data"
     has "headless: 600 frames"

@@ -65,6 +65,34 @@ void main() {
 constexpr int kCell = 128, kPad = 4, kStride = kCell + 2 * kPad, kCols = 4;
 constexpr float kPi = 3.14159265358979f;
 
+// The middle of a sliced sprite, one texel past it on each side (what filtering reaches), when
+// it is a single opaque colour: then it is drawn as a flat rect, no texture read, no blending.
+std::optional<Color> uniformCentre(const Bitmap& img, float border) {
+  int lo = std::max(0, int(std::floor(border * float(img.width))) - 1);
+  int hi = std::min(img.width - 1, int(std::ceil((1 - border) * float(img.width))) + 1);
+  if (lo >= hi) return std::nullopt;
+  const uint8_t* ref = img.at(lo, lo);
+  if (ref[3] != 255) return std::nullopt;
+  for (int y = lo; y <= hi; ++y)
+    for (int x = lo; x <= hi; ++x)
+      if (!std::equal(ref, ref + 4, img.at(x, y))) return std::nullopt;
+  return Color{float(ref[0]) / 255.f, float(ref[1]) / 255.f, float(ref[2]) / 255.f, 1.f};
+}
+
+Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// r less o: up to four rects (the bands above and below o, then its sides).
+int subtract(const PixelRect& r, const PixelRect& o, PixelRect out[4]) {
+  float x0 = std::max(r.x, o.x), y0 = std::max(r.y, o.y);
+  float x1 = std::min(r.x + r.w, o.x + o.w), y1 = std::min(r.y + r.h, o.y + o.h);
+  int n = 0;
+  if (r.y < y0) out[n++] = {r.x, r.y, r.w, y0 - r.y};
+  if (y1 < r.y + r.h) out[n++] = {r.x, y1, r.w, r.y + r.h - y1};
+  if (r.x < x0) out[n++] = {r.x, y0, x0 - r.x, y1 - y0};
+  if (x1 < r.x + r.w) out[n++] = {x1, y0, r.x + r.w - x1, y1 - y0};
+  return n;
+}
+
 
 }  // namespace
 
@@ -130,9 +158,11 @@ bool Painter2D::init(std::string& error) {
   };
   for (size_t i = 0; i < names.size(); ++i) {
     int cx = int(i % kCols) * kStride, cy = int(i / kCols) * kStride;
-    blit(makeSprite(names[i], kCell), cx, cy);
+    Bitmap img = makeSprite(names[i], kCell);
+    blit(img, cx, cy);
     auto [a, b] = cellUv(cx, cy);
-    sprites_[names[i]] = {a, b, spriteBorder(names[i])};
+    float border = spriteBorder(names[i]);
+    sprites_[names[i]] = {a, b, border, border > 0 ? uniformCentre(img, border) : std::nullopt};
   }
   {
     int i = int(names.size());
@@ -168,6 +198,7 @@ void Painter2D::begin(int width, int height) {
   height_ = std::max(height, 1);
   verts_.clear();
   batches_.clear();
+  flats_.clear();
   clips_.clear();
   depth_ = 0;
   depthTest_ = false;
@@ -182,18 +213,18 @@ bool Painter2D::minifies(Vec2 uv0, Vec2 uv1, float w, float h) const {
          std::fabs(uv1.y - uv0.y) * atlasSize_.y > h * (1 + kSlack);
 }
 
-void Painter2D::useTexture(GLuint tex, Kind kind, bool minified) {
+void Painter2D::useTexture(GLuint tex, Kind kind, bool minified, bool blend) {
   std::optional<PixelRect> clip;
   if (!clips_.empty()) clip = clips_.back();
   if (kind == Kind::Plain || kind == Kind::Shape) tex = atlas_;  // unsampled: never splits a batch
   if (kind != Kind::Sprite) minified = false;
   if (!batches_.empty()) {
     Batch& b = batches_.back();
-    if (b.tex == tex && b.kind == kind && b.minified == minified && b.depth == depthTest_ && b.clip == clip &&
-        b.first + b.count == verts_.size())
+    if (b.tex == tex && b.kind == kind && b.minified == minified && b.depth == depthTest_ && b.blend == blend &&
+        b.clip == clip && b.first + b.count == verts_.size())
       return;
   }
-  batches_.push_back({tex, kind, minified, depthTest_, clip, verts_.size(), 0});
+  batches_.push_back({tex, kind, minified, depthTest_, blend, clip, verts_.size(), 0});
 }
 
 void Painter2D::vertex(Vec2 p, Vec2 uv, const Color& c, const Shape& s, float mode) {
@@ -214,7 +245,19 @@ void Painter2D::quad(const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c0, co
               : s.radius >= 0                               ? Kind::Shape
               : (tex == atlas_ && uv0 == whiteUv_ && uv1 == whiteUv_) ? Kind::Plain
                                                             : Kind::Sprite;
-  useTexture(tex, kind, tex != atlas_ || minifies(uv0, uv1, r.w, r.h));
+  const bool flat = kind == Kind::Plain && c0 == c1 && !rotating_ && !depthTest_;
+  const bool opaque = flat && c0.a >= 1.f;
+  useTexture(tex, kind, tex != atlas_ || minifies(uv0, uv1, r.w, r.h), !opaque);
+  if (flat) {
+    PixelRect seen = r;
+    if (!clips_.empty()) {  // what a clipped rect covers is its overlap with the clip
+      const PixelRect& c = clips_.back();
+      float x0 = std::max(c.x, r.x), y0 = std::max(c.y, r.y);
+      float x1 = std::min(c.x + c.w, r.x + r.w), y1 = std::min(c.y + c.h, r.y + r.h);
+      seen = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+    }
+    flats_.push_back({verts_.size(), opaque ? seen : r, opaque});
+  }
   Vec2 p00(r.x, r.y), p10(r.x + r.w, r.y), p11(r.x + r.w, r.y + r.h), p01(r.x, r.y + r.h);
   const Color& ctl = c0;
   const Color& ctr = horizontal ? c1 : c0;
@@ -356,7 +399,11 @@ void Painter2D::image(std::string_view sprite, const PixelRect& rIn, const Color
     float vs[4] = {cell.uv0.y, cell.uv0.y + bv, cell.uv1.y - bv, cell.uv1.y};
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < 3; ++x)
-        quad({xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, tint, tint,
+        if (x == 1 && y == 1 && cell.centre && !rotating_)
+          quad({xs[1], ys[1], xs[2] - xs[1], ys[2] - ys[1]}, whiteUv_, whiteUv_, mul(tint, *cell.centre),
+               mul(tint, *cell.centre), false, none, 0, atlas_);
+        else
+          quad({xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, tint, tint,
              false, none, 0, atlas_);
   } else {
     quad(r, cell.uv0, cell.uv1, tint, tint, false, none, 0, atlas_);
@@ -585,8 +632,68 @@ void Painter2D::popClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
+void Painter2D::cutHiddenAreas() {
+  // A full-screen dim under a popup's card: the part under the card would be drawn over at once.
+  // Each flat rect loses the largest overlap with an opaque rect drawn after it.
+  constexpr float kMinArea = 64.f * 64.f;
+  std::vector<size_t> cuts;  // per flat: the index of its occluder, or npos
+  bool any = false;
+  cuts.assign(flats_.size(), SIZE_MAX);
+  for (size_t i = 0; i < flats_.size(); ++i) {
+    const PixelRect& r = flats_[i].r;
+    float best = kMinArea;
+    for (size_t j = i + 1; j < flats_.size(); ++j) {
+      const FlatQuad& o = flats_[j];
+      if (!o.opaque) continue;
+      float w = std::min(r.x + r.w, o.r.x + o.r.w) - std::max(r.x, o.r.x);
+      float h = std::min(r.y + r.h, o.r.y + o.r.h) - std::max(r.y, o.r.y);
+      if (w > 0 && h > 0 && w * h >= best) {
+        best = w * h;
+        cuts[i] = j;
+      }
+    }
+    any = any || cuts[i] != SIZE_MAX;
+  }
+  if (!any) return;
+  std::vector<Vertex> out;
+  out.reserve(verts_.size() + 24);
+  size_t f = 0;
+  for (Batch& b : batches_) {
+    size_t first = out.size();
+    for (size_t v = b.first; v < b.first + b.count;) {
+      while (f < flats_.size() && flats_[f].first < v) ++f;
+      if (f < flats_.size() && flats_[f].first == v && cuts[f] != SIZE_MAX) {
+        const PixelRect& r = flats_[f].r;
+        PixelRect pieces[4];
+        int n = subtract(r, flats_[cuts[f]].r, pieces);
+        float kept = 0;
+        for (int k = 0; k < n; ++k) {
+          const PixelRect& p = pieces[k];
+          kept += p.w * p.h;
+          const float xs[6] = {p.x, p.x + p.w, p.x + p.w, p.x, p.x + p.w, p.x};
+          const float ys[6] = {p.y, p.y, p.y + p.h, p.y, p.y + p.h, p.y + p.h};
+          for (int c = 0; c < 6; ++c) {
+            Vertex vert = verts_[v];
+            vert.x = xs[c];
+            vert.y = ys[c];
+            out.push_back(vert);
+          }
+        }
+        stats_.hiddenPixels += r.w * r.h - kept;
+        v += 6;
+        continue;
+      }
+      out.push_back(verts_[v++]);
+    }
+    b.first = first;
+    b.count = out.size() - first;
+  }
+  verts_.swap(out);
+}
+
 void Painter2D::end() {
   if (!ready_ || verts_.empty()) return;
+  cutHiddenAreas();
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   size_t bytes = verts_.size() * sizeof(Vertex);
@@ -609,6 +716,10 @@ void Painter2D::end() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (const Batch& b : batches_) {
     if (b.count == 0) continue;
+    if (b.blend)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
     if (b.depth)
       glEnable(GL_DEPTH_TEST);
     else
@@ -643,6 +754,7 @@ void Painter2D::end() {
   glBindVertexArray(0);
   verts_.clear();
   batches_.clear();
+  flats_.clear();
 }
 
 }  // namespace ct

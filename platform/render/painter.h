@@ -68,6 +68,7 @@ float labelFadeBelow(float top, float bottom, float clearTop);
 struct PainterStats {
   int drawCalls = 0;
   int vertices = 0;
+  float hiddenPixels = 0;  // area left out because a later opaque rect covers it
 };
 
 class Painter2D {
@@ -133,12 +134,20 @@ class Painter2D {
     Kind kind;
     bool minified;  // sampled below a texel a pixel: needs the mip levels
     bool depth;
+    bool blend;  // false: every pixel opaque, nothing behind read back
     std::optional<PixelRect> clip;
     size_t first, count;
   };
   struct SpriteCell {
     Vec2 uv0, uv1;
     float border;  // fraction of the sprite
+    std::optional<Color> centre;  // a sliced sprite's middle when it is one opaque colour
+  };
+  // A flat, unturned rect: what may be cut where a later opaque one covers it.
+  struct FlatQuad {
+    size_t first;  // its first vertex
+    PixelRect r;
+    bool opaque;
   };
   struct Shape {
     Vec2 centre{0.f}, half{0.f};
@@ -149,7 +158,8 @@ class Painter2D {
   void quad(const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c0, const Color& c1, bool horizontal, const Shape& s,
             float mode, GLuint tex);
   void triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, const Color& col, GLuint tex, bool minified);
-  void useTexture(GLuint tex, Kind kind, bool minified);
+  void useTexture(GLuint tex, Kind kind, bool minified, bool blend = true);
+  void cutHiddenAreas();
   bool minifies(Vec2 uv0, Vec2 uv1, float w, float h) const;
   void drawLayout(const TextLayout& layout, const PixelRect& box, const TextStyle& style, const Color& color, Vec2 offset);
   void drawRich(const RichText& text, const RichLayout& layout, const PixelRect& box, const TextStyle& style,
@@ -174,6 +184,7 @@ class Painter2D {
   std::vector<PixelRect> clips_;
   std::vector<Vertex> verts_;
   std::vector<Batch> batches_;
+  std::vector<FlatQuad> flats_;
   PainterStats stats_;
   std::vector<std::string> warned_;
 };

@@ -432,3 +432,27 @@ TEST_F(WindowTest, EachFogFalloffReachesItsShareAtADistance) {
     EXPECT_TRUE(near(got, want, 3)) << int(c.mode) << ": " << got.r << "," << got.g << "," << got.b;
   }
 }
+
+TEST_F(WindowTest, OpaqueRectsLeaveOutWhatTheyCoverWithTheSamePicture) {
+  renderer->begin(camera({0, 0, 0}, {0, 0, 1}), Color::rgb(0, 0, 0));
+  renderer->end(Lighting{});
+  painter->begin(1280, 720);
+  painter->rect({0, 0, 1280, 720}, Color{1, 1, 1, 0.5f});     // the dim
+  painter->rect({100, 100, 400, 300}, Color::rgb(0, 0, 1));    // an opaque card over it
+  painter->rect({450, 150, 200, 100}, Color{1, 0, 0, 0.5f});   // translucent, partly over the card
+  painter->image("panel", {700, 100, 400, 300}, Color::rgb(0, 1, 0));  // sliced, flat middle
+  painter->pushClip({0, 500, 200, 220});
+  painter->rect({0, 450, 300, 270}, Color::rgb(1, 1, 0));      // covers only what the clip lets through
+  painter->popClip();
+  painter->end();
+  EXPECT_GE(painter->stats().hiddenPixels, 400.f * 300.f);
+  Bitmap shot = Screenshot::capture();
+  EXPECT_TRUE(near(pixel(shot, 50, 50), {128, 128, 128}, 2));
+  EXPECT_TRUE(near(pixel(shot, 300, 250), {0, 0, 255}, 1));
+  EXPECT_TRUE(near(pixel(shot, 475, 200), {128, 0, 128}, 2));  // red over the card
+  EXPECT_TRUE(near(pixel(shot, 600, 200), {191, 64, 64}, 2));  // red over the dim
+  EXPECT_TRUE(near(pixel(shot, 900, 250), {0, 255, 0}, 1));
+  EXPECT_TRUE(near(pixel(shot, 100, 600), {255, 255, 0}, 1));
+  EXPECT_TRUE(near(pixel(shot, 250, 600), {128, 128, 128}, 2));  // dim kept beside the clip
+  EXPECT_TRUE(near(pixel(shot, 100, 480), {128, 128, 128}, 2));  // and above it
+}

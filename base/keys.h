@@ -37,6 +37,7 @@ inline constexpr std::string_view InvertY = "InvertY";
 inline constexpr std::string_view FieldOfView = "FieldOfView";  // float, degrees
 inline constexpr std::string_view Fullscreen = "Fullscreen";
 inline constexpr std::string_view Vsync = "Vsync";
+inline constexpr std::string_view RenderQuality = "RenderQuality";  // 0 automatic, 1 full, 2 half resolution
 inline constexpr std::string_view TouchControls = "TouchControls";  // 1: on-screen controls always shown
 // The key bound to an action ("Key_Jump"): a key number, 0 for the default key.
 inline std::string bindingKey(std::string_view action) { return "Key_" + std::string(action); }

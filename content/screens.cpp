@@ -213,16 +213,24 @@ SoundsManager& ensureSoundsManager(ct::Scene& s) {
       cap->getComponent<ct::UIRect>()->sizeDelta = {200.f, 48.f};
     return t;
   };
-  auto& invert = shortToggle("InvertYToggle", "Invert Y", -60.f, -315.f);
-  auto& fullscreen = shortToggle("FullscreenToggle", "Fullscreen", 300.f, -315.f);
-  auto& vsync = shortToggle("VsyncToggle", "Vsync", -60.f, -385.f);
-  auto& touchCtl = shortToggle("TouchControlsToggle", "Touch pad", 300.f, -385.f);
+  auto& invert = shortToggle("InvertYToggle", "Invert Y", -60.f, -300.f);
+  auto& fullscreen = shortToggle("FullscreenToggle", "Fullscreen", 300.f, -300.f);
+  auto& vsync = shortToggle("VsyncToggle", "Vsync", -60.f, -362.f);
+  auto& touchCtl = shortToggle("TouchControlsToggle", "Touch pad", 300.f, -362.f);
   controls.SensitivitySlider = &sens;
   controls.FieldOfViewSlider = &fov;
   controls.InvertYToggle = &invert;
   controls.FullscreenToggle = &fullscreen;
   controls.VsyncToggle = &vsync;
   controls.TouchControlsToggle = &touchCtl;
+  auto& quality = ui::button(controlsPage, "RenderQualityButton", "", at(0.5f, 1.f).by(0.f, -455.f).sized(400.f, 40.f),
+                             {}, ui::Style::Neutral);
+  quality.gameObject().getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};
+  auto& qualityCap = ui::label(quality.gameObject(), "RenderQualityButtonLabel", "", ui::fillParent(4.f), 20.f,
+                               pal::onButton);
+  qualityCap.bold = true;
+  controls.RenderQualityButton = &quality;
+  controls.RenderQualityLabel = &qualityCap;
 
   // Keys: a button per action in two columns; a press waits for the new key.
   const int actions = static_cast<int>(ct::Action::Count);

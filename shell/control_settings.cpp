@@ -76,6 +76,15 @@ void ControlSettings::load() {
   ct::TouchControls::alwaysVisible = p.getInt(keys::TouchControls) == 1;
   ct::Display::setFullscreen(p.getInt(keys::Fullscreen) == 1);
   ct::Display::setVsync(p.getInt(keys::Vsync) == 1);
+  const int q = p.getInt(keys::RenderQuality);
+  if (q < 0 || q > static_cast<int>(RenderQuality::Half)) {
+    ct::log::warn("stored render quality {} is not one of the choices; using automatic", q);
+    p.setInt(keys::RenderQuality, 0);
+  } else if (q != 0) {
+    // Nothing chosen leaves the window's own default (full size for screenshots and test runs).
+    quality_ = static_cast<RenderQuality>(q);
+    setRenderQuality(quality_);
+  }
 }
 
 void ControlSettings::start() {
@@ -106,6 +115,12 @@ void ControlSettings::start() {
     ControlSettings* self = this;
     ResetKeysButton->onClick.addListener(*this, [self] { self->resetKeys(); });
   }
+  if (RenderQualityButton) {
+    ControlSettings* self = this;
+    RenderQualityButton->onClick.addListener(*this, [self] {
+      self->setRenderQuality(static_cast<RenderQuality>((static_cast<int>(self->quality_) + 1) % 3));
+    });
+  }
   refreshWidgets();
 }
 
@@ -116,6 +131,7 @@ void ControlSettings::refreshWidgets() {
   if (FullscreenToggle) FullscreenToggle->setIsOnWithoutNotify(ct::Display::fullscreen());
   if (VsyncToggle) VsyncToggle->setIsOnWithoutNotify(ct::Display::vsync());
   if (TouchControlsToggle) TouchControlsToggle->setIsOnWithoutNotify(ct::TouchControls::alwaysVisible);
+  if (RenderQualityLabel) RenderQualityLabel->text = renderQualityCaption(quality_);
   for (auto& kb : KeyButtons)
     if (kb.label) kb.label->text = waiting_ == kb.action ? std::string(ct::Bindings::label(kb.action)) + ": press a key"
                                                          : keyCaption(kb.action);
@@ -152,6 +168,19 @@ void ControlSettings::setVsync(bool on) {
 void ControlSettings::setTouchControls(bool on) {
   ct::TouchControls::alwaysVisible = on;
   ct::prefs().setInt(keys::TouchControls, on ? 1 : 0);
+}
+
+std::string ControlSettings::renderQualityCaption(RenderQuality q) {
+  static const char* kNames[3] = {"Auto", "Full", "Half"};
+  return std::string("Render quality: ") + kNames[static_cast<int>(q)];
+}
+
+void ControlSettings::setRenderQuality(RenderQuality q) {
+  quality_ = q;
+  static const float kScale[3] = {0.f, 1.f, 0.5f};  // 0: lowered while frames run long
+  ct::Display::setRenderScale(kScale[static_cast<int>(q)]);
+  ct::prefs().setInt(keys::RenderQuality, static_cast<int>(q));
+  if (RenderQualityLabel) RenderQualityLabel->text = renderQualityCaption(q);
 }
 
 void ControlSettings::beginRebind(ct::Action a) {

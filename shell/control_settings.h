@@ -29,6 +29,10 @@ class ControlSettings : public ct::Component {
   };
   std::vector<KeyButton> KeyButtons;
   ct::Ref<ct::Button> ResetKeysButton;
+  // One button cycling the 3-D resolution: automatic, full, half of the window.
+  enum class RenderQuality { Auto, Full, Half };
+  ct::Ref<ct::Button> RenderQualityButton;
+  ct::Ref<ct::TextLabel> RenderQualityLabel;
 
   // The stored values (defaults where nothing is stored).
   float sensitivity() const { return sensitivity_; }
@@ -41,6 +45,9 @@ class ControlSettings : public ct::Component {
   void setFullscreen(bool on);
   void setVsync(bool on);
   void setTouchControls(bool on);
+  void setRenderQuality(RenderQuality q);
+  RenderQuality renderQuality() const { return quality_; }
+  static std::string renderQualityCaption(RenderQuality q);
   // Waits for the next key and binds it to the action; Escape gives up.
   void beginRebind(ct::Action a);
   bool waitingForKey() const { return waiting_ != ct::Action::Count; }
@@ -57,6 +64,7 @@ class ControlSettings : public ct::Component {
   void applyToPlayer();
   float sensitivity_ = kDefaultSensitivity, fov_ = kDefaultFieldOfView;
   bool invertY_ = false;
+  RenderQuality quality_ = RenderQuality::Auto;
   ct::Action waiting_ = ct::Action::Count;
   ct::Ref<ct::Component> appliedTo_;  // the player body the values went to
   bool duplicate_ = false;

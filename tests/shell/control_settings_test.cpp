@@ -129,3 +129,40 @@ TEST_F(ControlSettingsTest, RebindingTakesTheNextKeyStoresItAndEscapeGivesUp) {
 }
 
 }  // namespace
+
+TEST_F(ControlSettingsTest, RenderQualityButtonCyclesTheResolutionAndAStoredChoiceIsReadBack) {
+  using Q = game::ControlSettings::RenderQuality;
+  ct::Display::setRenderScale(1.f);  // what the window chose; nothing stored leaves it
+  auto& s = settings();
+  auto& label = engine.createObject("Caption").addComponent<ct::TextLabel>();
+  auto& button = engine.createObject("Quality").addComponent<ct::Button>();
+  s.RenderQualityButton = &button;
+  s.RenderQualityLabel = &label;
+  frame();
+  EXPECT_FLOAT_EQ(ct::Display::renderScale(), 1.f);
+  EXPECT_EQ(label.text, "Render quality: Auto");
+  const struct { Q quality; float scale; const char* caption; } steps[] = {
+      {Q::Full, 1.f, "Render quality: Full"}, {Q::Half, 0.5f, "Render quality: Half"},
+      {Q::Auto, 0.f, "Render quality: Auto"}};
+  for (const auto& st : steps) {
+    button.onClick.invoke();
+    EXPECT_EQ(s.renderQuality(), st.quality);
+    EXPECT_FLOAT_EQ(ct::Display::renderScale(), st.scale);
+    EXPECT_EQ(label.text, st.caption);
+    EXPECT_EQ(save.getInt(keys::RenderQuality), static_cast<int>(st.quality));
+  }
+  s.setRenderQuality(Q::Half);
+  engine.destroy(s.gameObject());
+  frame();
+  ct::Display::setRenderScale(1.f);
+  auto& again = settings();
+  EXPECT_EQ(again.renderQuality(), Q::Half);
+  EXPECT_FLOAT_EQ(ct::Display::renderScale(), 0.5f);
+  // A value that is none of the choices goes back to automatic and is written back.
+  save.setInt(keys::RenderQuality, 7);
+  engine.destroy(again.gameObject());
+  frame();
+  EXPECT_EQ(settings().renderQuality(), Q::Auto);
+  EXPECT_EQ(save.getInt(keys::RenderQuality), 0);
+  ct::Display::setRenderScale(0.f);
+}

@@ -1,5 +1,6 @@
 #include "content/levels.h"
 
+#include "content/world_kit.h"
 #include "shelter/pointer_arrow.h"
 #include "shelter/tour.h"
 
@@ -100,6 +101,15 @@ ct::GameObject& tourPopups(const LevelSite& site, TourDirector& d, const char* c
   bg.setActive(false);
   d.PopUpBG = &bg;
   return canvas;
+}
+
+ct::GameObject& noAnimalsBoard(const LevelSite& site) {
+  auto& none = site.root.createChild("NoAnimalsObj");
+  none.setActive(false);
+  world::label(world::box(none, "EmptyBoard", site.grounds.shelters + ct::Vec3(0, 1.2f, 1.2f), {1.6f, 0.8f, 0.05f},
+                          world::Palette::get().sign, world::None),
+               "No animals yet", 0.7f);
+  return none;
 }
 
 AnimalsOnLevel* animalsOnLevel(const LevelSite& site, bool shown, std::initializer_list<ct::GameObject*> hidden) {

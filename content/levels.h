@@ -67,6 +67,8 @@ ct::GameObject& tourPopups(const LevelSite& site, TourDirector& d, const char* c
 // Which of the shared animals a level shows: the group shown or hidden, and the animals of the
 // group kept out of sight while it is shown (they may be shown later by the level).
 AnimalsOnLevel* animalsOnLevel(const LevelSite& site, bool shown, std::initializer_list<ct::GameObject*> hidden = {});
+// The hidden "No animals yet" board at the shelters, which a tour level shows while its cages are empty.
+ct::GameObject& noAnimalsBoard(const LevelSite& site);
 // A guidance popup over the level's shared backdrop (PopUpBG): its own root only catches clicks.
 ui::Popup guidancePopup(ct::GameObject& canvas, const char* name, const char* title, const char* message,
                         const char* okText = "OK");

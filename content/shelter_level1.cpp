@@ -34,12 +34,7 @@ void build(const LevelSite& site) {
   animalsOnLevel(site, false);
 
   // The empty shelter: a notice on the kennels that no animals live here yet.
-  auto& none = root.createChild("NoAnimalsObj");
-  none.setActive(false);
-  world::label(world::box(none, "EmptyBoard", g.shelters + ct::Vec3(0, 1.2f, 1.2f), {1.6f, 0.8f, 0.05f},
-                          world::Palette::get().sign, world::None),
-               "No animals yet", 0.7f);
-  d.NoAnimalsObj = &none;
+  d.NoAnimalsObj = &noAnimalsBoard(site);
 
   // ---- footstep trails: start to the computer, computer to the rack, rack out to the porch ----
   auto& trails = root.createChild("L1Footsteps");

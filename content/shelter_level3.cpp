@@ -22,12 +22,7 @@ void build(const LevelSite& site) {
   auto& d = root.addComponent<ObjectHandlingL3>();
   auto& canvas = tourPopups(site, d, "L3PopUps");
 
-  auto& none = root.createChild("NoAnimalsObj");
-  none.setActive(false);
-  world::label(world::box(none, "EmptyBoard", g.shelters + ct::Vec3(0, 1.2f, 1.2f), {1.6f, 0.8f, 0.05f},
-                          world::Palette::get().sign, world::None),
-               "No animals yet", 0.7f);
-  d.NoAnimalsObj = &none;
+  d.NoAnimalsObj = &noAnimalsBoard(site);
   animalsOnLevel(site, false);  // no animals have arrived yet
 
   const float y = 0.02f;

@@ -26,11 +26,7 @@ void build(const LevelSite& site) {
   auto& d = root.addComponent<ObjectHandlingL5>();
   auto& canvas = tourPopups(site, d, "L5PopUps");
 
-  auto& none = root.createChild("NoAnimalsObj");
-  none.setActive(false);
-  world::label(world::box(none, "EmptyBoard", g.shelters + ct::Vec3(0, 1.2f, 1.2f), {1.6f, 0.8f, 0.05f},
-                          world::Palette::get().sign, world::None),
-               "No animals yet", 0.7f);
+  ct::GameObject& none = noAnimalsBoard(site);
   d.NoAnimalsObj = &none;
   d.PCCatTakeIn = pc.pc->TakenInCat;
   d.PCDogTakeIn = pc.pc->TakenInDog;

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -68,6 +71,48 @@ int storedInt(const fs::path& data, const std::string& key) {
   auto r = ct::SqlitePrefs::open(data / ct::kPrefsFileName);
   EXPECT_TRUE(r.prefs) << r.error;
   return r.prefs ? r.prefs->getInt(key) : -1;
+}
+
+// A screenshot's pixels (RGB) with their brightness and spread.
+struct Picture {
+  std::vector<unsigned char> px;
+  int w = 0, h = 0;
+  double mean = 0, sd = 0;
+};
+
+std::optional<Picture> loadPicture(const std::string& file) {
+  Picture p;
+  int n = 0;
+  unsigned char* raw = stbi_load(file.c_str(), &p.w, &p.h, &n, 3);
+  if (!raw) return std::nullopt;
+  p.px.assign(raw, raw + static_cast<size_t>(p.w) * p.h * 3);
+  stbi_image_free(raw);
+  double sum = 0, sq = 0;
+  for (unsigned char v : p.px) sum += v, sq += double(v) * v;
+  p.mean = sum / p.px.size();
+  p.sd = std::sqrt(sq / p.px.size() - p.mean * p.mean);
+  return p;
+}
+
+// Mean per-channel difference of two pictures of one size.
+double meanDifference(const Picture& a, const Picture& b) {
+  double diff = 0;
+  for (size_t i = 0; i < a.px.size(); ++i) diff += std::abs(int(a.px[i]) - int(b.px[i]));
+  return diff / a.px.size();
+}
+
+std::vector<std::string> shotNames(const BotRun& r) {
+  std::vector<std::string> names;
+  for (const auto& f : r.shots) names.push_back(fs::path(f).filename().string());
+  return names;
+}
+
+// CARETAKER_KEEP_SHOTS=DIR keeps a run's screenshots for a reviewer.
+void keepShots(const BotRun& r) {
+  const char* keep = std::getenv("CARETAKER_KEEP_SHOTS");
+  if (!keep) return;
+  fs::create_directories(keep);
+  for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
@@ -132,32 +177,20 @@ TEST(EndToEnd, WindowWalksTheScreensAndEveryScreenshotShowsAScreen) {
   BotRun r = play("screens", data, true, shots);
   ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
   ASSERT_EQ(r.shots.size(), 4u);
-  std::vector<unsigned char> previous;
+  std::optional<Picture> previous;
   for (const auto& file : r.shots) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
-    ASSERT_NE(px, nullptr) << file;
-    EXPECT_EQ(w, 1280);
-    EXPECT_EQ(h, 720);
-    size_t count = static_cast<size_t>(w) * h * 3;
-    double sum = 0, sq = 0;
-    for (size_t i = 0; i < count; ++i) sum += px[i], sq += double(px[i]) * px[i];
-    double mean = sum / count, sd = std::sqrt(sq / count - mean * mean);
-    EXPECT_GT(mean, 30.0) << file << " is nearly black";
-    EXPECT_GT(sd, 20.0) << file << " is one flat colour";
-    std::vector<unsigned char> cur(px, px + count);
-    if (!previous.empty()) {
-      double diff = 0;
-      for (size_t i = 0; i < count; ++i) diff += std::abs(int(cur[i]) - int(previous[i]));
-      EXPECT_GT(diff / count, 3.0) << file << " looks like the screen before it";
+    auto pic = loadPicture(file);
+    ASSERT_TRUE(pic) << file;
+    EXPECT_EQ(pic->w, 1280);
+    EXPECT_EQ(pic->h, 720);
+    EXPECT_GT(pic->mean, 30.0) << file << " is nearly black";
+    EXPECT_GT(pic->sd, 20.0) << file << " is one flat colour";
+    if (previous) {
+      EXPECT_GT(meanDifference(*pic, *previous), 3.0) << file << " looks like the screen before it";
     }
-    previous = std::move(cur);
-    stbi_image_free(px);
+    previous = std::move(pic);
   }
-  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
-    fs::create_directories(keep);
-    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
-  }
+  keepShots(r);
   fs::remove_all(data);
 }
 
@@ -175,10 +208,7 @@ TEST(EndToEnd, WindowPlaysShelterLevelOneToTheCompletionDialog) {
   for (auto& f : r.shots) EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 1)), 1);
   EXPECT_EQ(storedInt(data, std::string(game::keys::Level_Number)), 2);
-  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
-    fs::create_directories(keep);
-    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
-  }
+  keepShots(r);
   fs::remove_all(data);
 }
 
@@ -196,36 +226,24 @@ TEST(EndToEnd, WindowPlaysShelterLevelFiveOnTheComputer) {
   ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
   EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 5)), 1);
   EXPECT_EQ(storedInt(data, std::string(game::keys::Coins)), 60);
-  std::vector<unsigned char> previous;
+  std::optional<Picture> previous;
   int pages = 0;
   for (const auto& file : r.shots) {
     if (file.find("computer") == std::string::npos && file.find("take_in") == std::string::npos &&
         file.find("turn_off") == std::string::npos)
       continue;
     ++pages;
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
-    ASSERT_NE(px, nullptr) << file;
-    const size_t count = static_cast<size_t>(w) * h * 3;
-    double sum = 0, sq = 0;
-    for (size_t i = 0; i < count; ++i) sum += px[i], sq += double(px[i]) * px[i];
-    const double mean = sum / count, sd = std::sqrt(sq / count - mean * mean);
-    EXPECT_GT(mean, 30.0) << file << " is nearly black";
-    EXPECT_GT(sd, 20.0) << file << " is one flat colour";
-    std::vector<unsigned char> cur(px, px + count);
-    if (!previous.empty()) {
-      double diff = 0;
-      for (size_t i = 0; i < count; ++i) diff += std::abs(int(cur[i]) - int(previous[i]));
-      EXPECT_GT(diff / count, 0.5) << file << " looks like the page before it";
+    auto pic = loadPicture(file);
+    ASSERT_TRUE(pic) << file;
+    EXPECT_GT(pic->mean, 30.0) << file << " is nearly black";
+    EXPECT_GT(pic->sd, 20.0) << file << " is one flat colour";
+    if (previous) {
+      EXPECT_GT(meanDifference(*pic, *previous), 0.5) << file << " looks like the page before it";
     }
-    previous = std::move(cur);
-    stbi_image_free(px);
+    previous = std::move(pic);
   }
   EXPECT_EQ(pages, 3);
-  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
-    fs::create_directories(keep);
-    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
-  }
+  keepShots(r);
   fs::remove_all(data);
 }
 
@@ -267,14 +285,10 @@ TEST(EndToEnd, WindowPlaysTheShoppingDayToTheSelfCheckout) {
   BotRun r = play("store:12", data, true, shots);
   ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
   EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, 15)), 1);
-  std::vector<std::string> names;
-  for (const auto& f : r.shots) names.push_back(fs::path(f).filename().string());
+  const std::vector<std::string> names = shotNames(r);
   for (const char* want : {"store12_shopping_list.png", "store12_list_done.png", "store12_keypad.png"})
     EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
-  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
-    fs::create_directories(keep);
-    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
-  }
+  keepShots(r);
   fs::remove_all(data);
 }
 
@@ -291,24 +305,14 @@ TEST(EndToEnd, WindowPlaysAStoreDeliveryDay) {
   BotRun r = play("store:4", data, true, shots);
   ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
   EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, 4)), 1);
-  std::vector<std::string> names;
-  for (const auto& f : r.shots) names.push_back(fs::path(f).filename().string());
+  const std::vector<std::string> names = shotNames(r);
   for (const char* want : {"store4_carton_open.png", "store4_items_flying.png", "store4_complete.png"})
     EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
   for (const auto& file : r.shots) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
-    ASSERT_NE(px, nullptr) << file;
-    size_t count = static_cast<size_t>(w) * h * 3;
-    double sum = 0, sq = 0;
-    for (size_t i = 0; i < count; ++i) sum += px[i], sq += double(px[i]) * px[i];
-    double mean = sum / count, sd = std::sqrt(sq / count - mean * mean);
-    EXPECT_GT(sd, 20.0) << file << " is one flat colour";
-    stbi_image_free(px);
+    auto pic = loadPicture(file);
+    ASSERT_TRUE(pic) << file;
+    EXPECT_GT(pic->sd, 20.0) << file << " is one flat colour";
   }
-  if (const char* keep = std::getenv("CARETAKER_KEEP_SHOTS")) {
-    fs::create_directories(keep);
-    for (auto& f : r.shots) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
-  }
+  keepShots(r);
   fs::remove_all(data);
 }

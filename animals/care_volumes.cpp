@@ -271,17 +271,34 @@ void TubVolume::effects(bool on) {
   for (auto* e : {&TapWater, &ShowerWAter, &BubbleWhirl, &BubbleWhirl2, &Envbubbles}) on ? play(*e) : stop(*e);
 }
 
+void TubVolume::beginBath(bool hideJump) {
+  bathing_ = true;
+  show(TubTimer, true);
+  for (auto* c : {&TouchJoystick, &TouchRun, &TouchInteract}) show(*c, false);
+  if (hideJump) show(TouchJump, false);
+  effects(true);
+  show(ObjectivesBtn, false);
+}
+
+void TubVolume::endBath(bool showJump, bool putBackOff) {
+  bathing_ = false;
+  if (putBackOff) {
+    show(TubPutBack, false);
+    ct::log::line("BathCompleted Function");
+  }
+  for (auto* c : {&TouchJoystick, &TouchRun, &TouchInteract, &ObjectivesBtn}) show(*c, true);
+  if (showJump) show(TouchJump, true);
+  effects(false);
+  play(Heart);
+}
+
 void TubDetection::start() { instance = this; }
 
 void TubDetection::onTriggerEnter(ct::Collider& other) {
   if (!tagged(other, "Dog")) return;
   if (auto* d = DogNavMesh::instance.get()) d->Placed_at_Tub = true;
   ++TobbyBath;
-  bathing_ = true;
-  show(TubTimer, true);
-  for (auto* c : {&TouchJoystick, &TouchJump, &TouchRun, &TouchInteract}) show(*c, false);
-  effects(true);
-  show(ObjectivesBtn, false);
+  beginBath(true);
 }
 
 void TubDetection::onTriggerExit(ct::Collider& other) {
@@ -290,11 +307,7 @@ void TubDetection::onTriggerExit(ct::Collider& other) {
 }
 
 void TubDetection::BathCompleted() {
-  bathing_ = false;
-  for (auto* c : {&TouchJoystick, &TouchJump, &TouchRun, &TouchInteract}) show(*c, true);
-  show(ObjectivesBtn, true);
-  effects(false);
-  play(Heart);
+  endBath(true, false);
   if (auto* d = DogNavMesh::instance.get(); d && d->animator) {
     d->animator->setBool("InBathTub", false);
     d->animator->play("Idle");
@@ -308,16 +321,12 @@ void CeasarInTubDetection::start() { instance = this; }
 void CeasarInTubDetection::onTriggerEnter(ct::Collider& other) {
   if (!tagged(other, "Dog2")) return;
   ++CeasarBath;
-  bathing_ = true;
   if (auto* d = DogNavMesh2::instance.get()) {
     d->Placed_in_Tub = true;
     d->InCage = d->OnWalkingTrack = d->InPlayground = false;
   }
   if (ShowerSound) ShowerSound->play();
-  show(TubTimer, true);
-  for (auto* c : {&TouchJoystick, &TouchRun, &TouchInteract}) show(*c, false);
-  effects(true);
-  show(ObjectivesBtn, false);
+  beginBath(false);  // the jump button stays for this bath
   applyCareGuidance(8, 12);
 }
 
@@ -327,13 +336,8 @@ void CeasarInTubDetection::onTriggerExit(ct::Collider& other) {
 }
 
 void CeasarInTubDetection::BathCompleted() {
-  bathing_ = false;
-  show(TubPutBack, false);
-  ct::log::line("BathCompleted Function");
-  for (auto* c : {&TouchJoystick, &TouchRun, &TouchInteract, &ObjectivesBtn}) show(*c, true);
   if (ShowerSound) ShowerSound->stop();
-  effects(false);
-  play(Heart);
+  endBath(false, true);
   if (auto* d = DogNavMesh2::instance.get(); d && d->animator) d->animator->setBool("InBathTub", false);
   objective([](ObjectivesHandling& o) { ObjectivesHandling::set(o.DogBathObjL8, o.L8DogTick2); });
   applyCareGuidance(8, 13);
@@ -346,20 +350,11 @@ void DaisyInTubDetection::onTriggerEnter(ct::Collider& other) {
   if (!tagged(other, "Dog3")) return;
   if (auto* d = DogNavMesh3::instance.get()) d->Placed_in_Tub = true;
   ++DaisyBath;
-  bathing_ = true;
-  show(TubTimer, true);
-  for (auto* c : {&TouchJoystick, &TouchRun, &TouchJump, &TouchInteract}) show(*c, false);
-  effects(true);
-  show(ObjectivesBtn, false);
+  beginBath(true);
 }
 
 void DaisyInTubDetection::BathCompleted() {
-  bathing_ = false;
-  show(TubPutBack, false);
-  ct::log::line("BathCompleted Function");
-  for (auto* c : {&TouchJoystick, &TouchRun, &TouchJump, &TouchInteract, &ObjectivesBtn}) show(*c, true);
-  effects(false);
-  play(Heart);
+  endBath(true, true);
   if (auto* d = DogNavMesh3::instance.get()) {
     d->Placed_in_Tub = false;
     if (d->animator) d->animator->setBool("InBath", false);
@@ -373,21 +368,12 @@ void AkiroInBathTub::start() { instance = this; }
 void AkiroInBathTub::onTriggerEnter(ct::Collider& other) {
   if (!tagged(other, "Dog4")) return;
   ++AkiroBath;
-  bathing_ = true;
   if (auto* d = DogNavMesh4::instance.get()) d->Placed_in_Tub = true;
-  show(TubTimer, true);
-  for (auto* c : {&TouchJoystick, &TouchRun, &TouchJump, &TouchInteract}) show(*c, false);
-  effects(true);
-  show(ObjectivesBtn, false);
+  beginBath(true);
 }
 
 void AkiroInBathTub::BathCompleted() {
-  bathing_ = false;
-  show(TubPutBack, false);
-  ct::log::line("BathCompleted Function");
-  for (auto* c : {&TouchJoystick, &TouchRun, &TouchJump, &TouchInteract, &ObjectivesBtn}) show(*c, true);
-  effects(false);
-  play(Heart);
+  endBath(true, true);
   if (auto* d = DogNavMesh4::instance.get()) {
     d->Placed_in_Tub = false;
     if (d->animator) d->animator->setBool("InBath", false);

@@ -184,6 +184,10 @@ class TubVolume : public CareVolume {
 
  protected:
   void effects(bool on);
+  // What every bath switches as it starts and ends: the countdown, the touch controls (the jump
+  // button only where `hideJump` / `showJump`), the objectives button, the water and the heart.
+  void beginBath(bool hideJump);
+  void endBath(bool showJump, bool putBackOff);
   bool bathing_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "base/game_settings.h"
+#include "base/scenes.h"
 #include "app/ad_overlay.h"
 #include "app/data_paths.h"
 #include "app/save_notice.h"
@@ -343,7 +344,7 @@ RunResult GameApp::runWindowed() {
   }
   ct::FrameStats stats;
   std::error_code ec;
-  const double cpu0 = cpuSeconds();
+  double cpuSum = 0;  // over the frames the bench counts
   const bool bench = o_.benchFrames > 0;
   const bool shot = !o_.screenshot.empty();
   // A single screenshot, or a run off the clock, is drawn at full size unless a scale is asked for;
@@ -362,6 +363,7 @@ RunResult GameApp::runWindowed() {
   auto last = Clock::now();
   while (!engine_->quitRequested()) {
     auto frameStart = Clock::now();
+    const double frameCpu = bench ? cpuSeconds() : 0;
     if (int w = 0, h = 0; ct::Screen::takeSizeRequest(w, h)) window->setSize(w, h);
     if (!window->pump(pump) || pump.quit()) break;
     double dt = std::chrono::duration<double>(frameStart - last).count();
@@ -415,16 +417,20 @@ RunResult GameApp::runWindowed() {
     window->swap();
     if (hook_ && !hook_(*engine_, res.exitCode)) break;
     const double frameSeconds = secondsSince(frameStart);
-    scaleSum += sceneRenderer.renderScale();
     if (ct::Display::renderScale() != scaleSetting) {
       scaleSetting = ct::Display::renderScale();
       scaler = ct::RenderScaler::forSetting(scaleSetting);
     }
     sceneRenderer.setRenderScale(scaler.record(frameSeconds));
     if (bench) {
-      stats.record(frameSeconds);
+      // With the bot playing, the figures are those of play: the menus on the way in do not count.
+      if (!bot_ || engine_->activeSceneName() == game::scenes::GamePlay) {
+        stats.record(frameSeconds);
+        cpuSum += cpuSeconds() - frameCpu;
+        scaleSum += sceneRenderer.renderScale();
+      }
       if (static_cast<int64_t>(stats.frames()) >= o_.benchFrames) break;
-      continue;
+      if (!bot_) continue;  // alone it draws flat out; with the bot the game keeps its own pace
     }
     if (o_.frames >= 0 && res.frames >= o_.frames) break;
     if (o_.noFrameCap) continue;
@@ -441,7 +447,7 @@ RunResult GameApp::runWindowed() {
     const double n = double(std::max<size_t>(stats.frames(), 1));
     char extra[160];
     std::snprintf(extra, sizeof extra, ", max %.2f ms, cpu %.2f ms per frame (all threads), render scale %s %.2f (mean)",
-                  stats.percentileMs(100), (cpuSeconds() - cpu0) * 1000 / n, scaler.automatic() ? "auto" : "fixed", scaleSum / n);
+                  stats.percentileMs(100), cpuSum * 1000 / n, scaler.automatic() ? "auto" : "fixed", scaleSum / n);
     std::cout << "bench: " << window->width() << "x" << window->height() << ", scene '"
               << engine_->activeSceneName() << "': " << stats.summary() << extra << "\n";
   }

@@ -414,7 +414,15 @@ std::optional<GLRenderer::Queued> GLRenderer::queue(const DrawItem& d) {
     detail = px >= 60.f ? 0 : (px >= 20.f ? 1 : (px >= 8.f ? 2 : 3));
   }
   GLuint tex = d.texture ? texture(*d.texture) : d.textureHandle;
-  return Queued{makeInstance(d, d.color), int(d.shape) * kMeshDetails + detail, tex, d.unlit, dist2, centre, radius};
+  Queued q{makeInstance(d, d.color), int(d.shape) * kMeshDetails + detail, tex, d.unlit, dist2, centre, radius};
+  // The world box: the local box's half size through the absolute linear part of the transform.
+  Vec3 half = (base.boundsMax - base.boundsMin) * 0.5f;
+  Vec3 ext(0.f);
+  for (int c = 0; c < 3; ++c) ext += glm::abs(Vec3(d.model[c])) * half[c];
+  q.boxMin = centre - ext;
+  q.boxMax = centre + ext;
+  if (perspective && dist2 > 1e-6f) q.occluder = radius * pixelsPerUnit_ / std::sqrt(dist2) >= float(view_.height) * 0.25f;
+  return q;
 }
 
 void GLRenderer::submit(const DrawItem& item) {
@@ -479,9 +487,11 @@ void GLRenderer::classify(std::vector<Queued>& list, const Lighting& lighting) c
     if (!q.unlit)
       for (size_t i = 0; i < points; ++i) {
         const PointLight& p = lighting.points[i];
-        float reach = std::max(p.range, 1e-3f) + q.radius;
-        Vec3 d = p.position - q.centre;
-        if (glm::dot(d, d) < reach * reach) q.lights |= uint8_t(1u << i);
+        float range = std::max(p.range, 1e-3f);
+        // Against the world box, not the bounding sphere: a long wall's sphere reaches the lamps
+        // of the rooms beside it, its box does not.
+        Vec3 d = p.position - glm::clamp(p.position, q.boxMin, q.boxMax);
+        if (glm::dot(d, d) < range * range) q.lights |= uint8_t(1u << i);
       }
     float farthest = std::sqrt(q.depth) + q.radius;
     switch (fog.mode) {
@@ -583,9 +593,12 @@ void GLRenderer::end(const Lighting& lighting) {
 
   classify(opaque_, lighting);
   classify(blended_, lighting);
-  // Batched by mesh, texture and shader variant; near to far inside a batch so hidden pixels are
-  // rejected early.
+  // Things a quarter of the view tall or more go first, near to far: walls and floors then hide
+  // what is behind them before it is shaded. The rest is batched by mesh, texture and shader
+  // variant, near to far inside a batch.
   std::sort(opaque_.begin(), opaque_.end(), [](const Queued& a, const Queued& b) {
+    if (a.occluder != b.occluder) return a.occluder;
+    if (a.occluder) return a.depth < b.depth;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.tex != b.tex) return a.tex < b.tex;
     if (a.unlit != b.unlit) return a.unlit < b.unlit;

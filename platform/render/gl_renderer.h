@@ -138,6 +138,8 @@ class GLRenderer {
     float radius;
     uint8_t lights = 0;  // bit i: point light i reaches the bounds
     bool fog = false;    // fog changes some pixel of it
+    bool occluder = false;  // large on screen: drawn first, near to far
+    Vec3 boxMin{0.f}, boxMax{0.f};  // world-space box around it
   };
   struct Run {  // consecutive instances drawn with one call
     int mesh;

@@ -421,6 +421,7 @@ RunResult GameApp::runWindowed() {
       scaleSetting = ct::Display::renderScale();
       scaler = ct::RenderScaler::forSetting(scaleSetting);
     }
+    scaler.setFloor(ct::RenderScaler::floorFor(h));
     sceneRenderer.setRenderScale(scaler.record(frameSeconds));
     if (bench) {
       // With the bot playing, the figures are those of play: the menus on the way in do not count.

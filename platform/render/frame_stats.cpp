@@ -44,6 +44,16 @@ RenderScaler::RenderScaler(float fixedScale, bool automatic, double budgetSecond
     : auto_(automatic), budget_(budgetSeconds > 0 ? budgetSeconds : 1.0 / 60),
       scale_(automatic ? 1.f : std::clamp(fixedScale > 0 ? fixedScale : 1.f, 0.25f, 1.f)) {}
 
+float RenderScaler::floorFor(int windowHeight) {
+  if (windowHeight <= 0) return kMin;
+  return std::clamp(360.f / float(windowHeight), 0.25f, kMin);
+}
+
+void RenderScaler::setFloor(float floor) {
+  floor_ = std::clamp(floor, 0.25f, 1.f);
+  if (auto_ && scale_ < floor_) scale_ = floor_;
+}
+
 float RenderScaler::record(double frameSeconds) {
   if (!auto_ || !(frameSeconds >= 0)) return scale_;
   window_.push_back(frameSeconds);
@@ -51,10 +61,10 @@ float RenderScaler::record(double frameSeconds) {
   std::nth_element(window_.begin(), window_.begin() + long(kWindow / 2), window_.end());
   double median = window_[kWindow / 2];
   window_.clear();
-  if (median > budget_ && scale_ > kMin) {
+  if (median > budget_ && scale_ > floor_) {
     // Aim a little inside the budget: the pixel share of the frame shrinks with the area.
     float next = scale_ * float(std::sqrt(budget_ * 0.85 / median));
-    scale_ = std::max(kMin, std::min(quantize(next), scale_ - 0.05f));
+    scale_ = std::max(floor_, std::min(quantize(next), scale_ - 0.05f));
     calm_ = 0;
   } else if (median < budget_ * 0.6 && scale_ < 1.f) {
     // Up slowly, and only after a second calm window, so the scale does not see-saw.

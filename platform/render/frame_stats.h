@@ -35,6 +35,11 @@ namespace ct {
 class RenderScaler {
  public:
   static constexpr float kMin = 0.5f;
+  // The lowest automatic scale for a window this many pixels tall: half, or as low as keeps the
+  // world 360 pixels tall on a big window (never below a quarter).
+  static float floorFor(int windowHeight);
+  void setFloor(float floor);
+  float floor() const { return floor_; }
   explicit RenderScaler(float fixedScale = 1.f, bool automatic = false, double budgetSeconds = 1.0 / 60);
   // Records one frame's time; returns the scale to draw the next frame with.
   float record(double frameSeconds);
@@ -49,6 +54,7 @@ class RenderScaler {
   float scale_;
   std::vector<double> window_;
   int calm_ = 0;  // windows in a row that ran well inside the budget
+  float floor_ = kMin;
 };
 
 }  // namespace ct

@@ -1,5 +1,8 @@
 #include "platform/render/scene_renderer.h"
 
+#include "platform/core/log.h"
+#include "platform/render/gl.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -7,6 +10,23 @@
 namespace ct {
 
 namespace {
+
+// The world target sized up to the window: one triangle over the screen. A software rasteriser
+// shades it on its tile threads like any draw, where a framebuffer blit is a slower copy.
+const char* kUpscaleVs = R"(#version 330 core
+out vec2 vUV;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vUV = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+const char* kUpscaleFs = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uWorld;
+out vec4 oColor;
+void main() { oColor = vec4(texture(uWorld, vUV).rgb, 1.0); }
+)";
 
 PrimitiveShape primitiveOf(Shape s) {
   switch (s) {
@@ -282,10 +302,13 @@ void SceneRenderer::render(int width, int height) {
     drawWorld(*cam, sw, sh, float(sw) / float(width));
     stats_.cameras++;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!upscale(width, height)) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   // The UI pass clears nothing, so the window's depth and stencil stay as they were: only colour counts.
   for (const Camera* cam : cams) drawOverlay(*cam, width, height);
 }
@@ -295,21 +318,57 @@ void SceneRenderer::setRenderScale(float scale) {
   scale_ = std::clamp(scale, 0.25f, 1.f);
 }
 
+bool SceneRenderer::upscale(int width, int height) {
+  if (upscaleFailed_) return false;
+  if (!upscaleProgram_) {
+    std::string error;
+    upscaleProgram_ = gl::buildProgram(kUpscaleVs, kUpscaleFs, error);
+    if (!upscaleProgram_) {
+      upscaleFailed_ = true;
+      log::warn("upscale shader refused ({}); blitting instead", error);
+      return false;
+    }
+    glUseProgram(upscaleProgram_);
+    glUniform1i(glGetUniformLocation(upscaleProgram_, "uWorld"), 0);
+    glGenVertexArrays(1, &upscaleVao_);
+  }
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(upscaleProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, colorTex_);
+  glBindVertexArray(upscaleVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
+  return true;
+}
+
 bool SceneRenderer::bindTarget(int width, int height) {
   if (fboFailed_) return false;
   if (!fbo_ || fboW_ != width || fboH_ != height) {
     if (!fbo_) {
       glGenFramebuffers(1, &fbo_);
-      glGenRenderbuffers(1, &colorRb_);
+      glGenTextures(1, &colorTex_);
       glGenRenderbuffers(1, &depthRb_);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindTexture(GL_TEXTURE_2D, colorTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
     fboW_ = width;
     fboH_ = height;
@@ -327,8 +386,10 @@ bool SceneRenderer::bindTarget(int width, int height) {
 SceneRenderer::~SceneRenderer() {
   if (!fbo_) return;
   glDeleteFramebuffers(1, &fbo_);
-  glDeleteRenderbuffers(1, &colorRb_);
+  glDeleteTextures(1, &colorTex_);
   glDeleteRenderbuffers(1, &depthRb_);
+  if (upscaleProgram_) glDeleteProgram(upscaleProgram_);
+  if (upscaleVao_) glDeleteVertexArrays(1, &upscaleVao_);
 }
 
 }  // namespace ct

@@ -61,7 +61,12 @@ class SceneRenderer {
   std::vector<std::pair<const Renderer*, const Outline*>> outlined_;
   SceneRenderStats stats_;
   float scale_ = 1;
-  GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  // Draws the world target over the window (sized up, filtered); false if its program cannot build.
+  bool upscale(int width, int height);
+
+  GLuint fbo_ = 0, colorTex_ = 0, depthRb_ = 0;
+  GLuint upscaleProgram_ = 0, upscaleVao_ = 0;
+  bool upscaleFailed_ = false;
   int fboW_ = 0, fboH_ = 0;
   bool fboFailed_ = false;
 };

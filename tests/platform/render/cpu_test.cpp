@@ -210,6 +210,16 @@ TEST(RenderScaler, LowersWhileFramesRunLongAndRisesOnceCalm) {
   // Well inside: back up to full, step by step.
   for (int i = 0; i < 2000; ++i) s.record(0.004);
   EXPECT_EQ(s.scale(), 1.f);
+
+  // A tall window may go lower, so its world keeps about 360 rows; a small one stops at half.
+  const struct { int height; float floor; } floors[] = {{0, 0.5f}, {480, 0.5f}, {720, 0.5f}, {1080, 1.f / 3}, {2160, 0.25f}};
+  for (const auto& f : floors) EXPECT_FLOAT_EQ(RenderScaler::floorFor(f.height), f.floor) << f.height;
+  RenderScaler tall(1.f, true, 1.0 / 60);
+  tall.setFloor(RenderScaler::floorFor(1080));
+  for (int i = 0; i < 400; ++i) tall.record(0.5);
+  EXPECT_FLOAT_EQ(tall.scale(), 1.f / 3);
+  tall.setFloor(RenderScaler::floorFor(720));  // the window got smaller
+  EXPECT_EQ(tall.scale(), 0.5f);
 }
 
 TEST(FrameStats, PercentilesAndFps) {

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <future>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class dtNavMesh;
@@ -42,19 +43,11 @@ struct NavBakeSettings {
   float agentClimb = 0.4f;
   float maxSlopeDeg = 45.f;
   float minIslandArea = 1.f;  // m²; smaller separate patches are dropped
+  int tileCells = 160;        // a tile's side in cells (32 m): either career's grounds are 3 x 3 tiles
+  bool operator==(const NavBakeSettings&) const = default;
 };
 
 class NavAgent;
-
-// The outcome of one bake: Detour's mesh data and what to report about it.
-struct NavBake {
-  uint64_t key = 0;  // the geometry it was baked from
-  std::vector<unsigned char> data;
-  int polygons = 0;
-  size_t surfaces = 0, obstacles = 0;
-  double ms = 0;
-  std::vector<std::string> messages;  // Recast's warnings
-};
 
 class NavWorld : public EngineSystem {
  public:
@@ -64,7 +57,9 @@ class NavWorld : public EngineSystem {
 
   NavBakeSettings settings;
 
-  // Rebuilds the mesh from every active NavSurface and NavObstacle; false when nothing is walkable.
+  // Brings the mesh up to every active NavSurface and NavObstacle; false when nothing is walkable.
+  // The mesh is cut into square tiles: only the tiles whose geometry changed are baked again (or
+  // taken from the bake cache) and swapped in, the rest stay as they are.
   bool bake();
   // Surfaces and obstacles call this when they switch on or off; the next query or frame re-bakes.
   // Moving one does not: call bake() after moving geometry.
@@ -79,7 +74,14 @@ class NavWorld : public EngineSystem {
   std::vector<Vec3> findPath(const Vec3& from, const Vec3& to, bool* reachesTarget = nullptr);
 
   int polygonCount() const { return polyCount_; }
-  uint64_t generation() const { return generation_; }  // bumps on every bake
+  uint64_t generation() const { return generation_; }  // bumps on every bake that changes the mesh
+  // The last bake taken in: tiles Recast baked for it (not found in the cache), and tiles it
+  // replaced, added or removed.
+  int tilesRebuilt() const { return tilesRebuilt_; }
+  int tilesChanged() const { return tilesChanged_; }
+  int tileCount() const;  // tiles with walkable polygons in the mesh
+  // Empties the process-wide bake cache, so the next bake of any geometry starts from scratch.
+  static void forgetBakes();
   uint64_t pathSearches() const { return pathSearches_; }
   size_t agentCount() const { return agents_.size(); }
 
@@ -90,6 +92,11 @@ class NavWorld : public EngineSystem {
 
  private:
   friend class NavAgent;
+  struct Job;  // one bake: the tiles to swap in and the tile keys the mesh ends with
+  struct LiveTile {
+    uint64_t key = 0;  // hash of the geometry it was baked from
+    int polygons = 0;
+  };
   struct PathResult {
     std::vector<unsigned> polys;  // dtPolyRef
     Vec3 start{0.f}, end{0.f};
@@ -97,10 +104,11 @@ class NavWorld : public EngineSystem {
   };
   void ensureBaked();
   void clearMesh();
-  bool install(const NavBake& r);
+  std::shared_ptr<Job> plan();
+  bool install(const Job& j);
   void dropPending();
-  // Nearest polygon: a tight search first, then a wide one.
-  unsigned nearestPoly(const Vec3& pos, Vec3& out, float wideRadius);
+  // Nearest polygon: a tight search first, then a wide one; near ties go to the one nearer prefer.
+  unsigned nearestPoly(const Vec3& pos, Vec3& out, float wideRadius, const Vec3* prefer = nullptr);
   bool searchPath(unsigned startRef, const Vec3& start, const Vec3& target, PathResult& out);
   void addAgent(NavAgent& a);
   void removeAgent(NavAgent& a);
@@ -111,9 +119,12 @@ class NavWorld : public EngineSystem {
   std::vector<NavAgent*> agents_;
   uint64_t generation_ = 0;
   uint64_t pathSearches_ = 0;
+  NavBakeSettings meshSettings_;  // what the live mesh's tile grid was made for
+  std::unordered_map<uint64_t, LiveTile> live_;  // by tile coordinates, empty tiles included
   int polyCount_ = 0;
+  int tilesRebuilt_ = 0, tilesChanged_ = 0;
   bool dirty_ = true;
-  std::future<std::shared_ptr<NavBake>> pending_;  // a bake running on a worker
+  std::future<std::shared_ptr<Job>> pending_;  // a bake running on a worker
 };
 
 // Walks its object along the mesh towards a destination: accelerates to speed, turns to face the

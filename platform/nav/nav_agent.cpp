@@ -149,6 +149,13 @@ bool NavAgent::sync(NavWorld& w) {
   Vec3 at = gameObject().transform().position();
   bool stale = generation_ != w.generation();
   bool moved = placed_ && glm::any(glm::greaterThan(glm::abs(at - written_), Vec3(kMovedTolerance)));
+  if (stale && placed_ && !moved && (hasPath_ ? complete_ : !hasTarget_) &&
+      corridor_->isValid(corridor_->getPathCount(), w.query_, w.filter_.get())) {
+    // The re-bake swapped only tiles this agent's path does not touch (theirs would carry new
+    // refs): it walks on. A path short of its goal is searched again, a change may have opened it.
+    generation_ = w.generation();
+    stale = false;
+  }
   if (!placed_ || stale || moved) {
     // Only the first placement snaps the object; after an outside move or a re-bake the agent
     // leaves the object where it is until it walks again.

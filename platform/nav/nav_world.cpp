@@ -146,6 +146,7 @@ struct BakeScratch {
 
 }  // namespace
 
+
 // ---- geometry components ----
 
 static void touchWorld() {
@@ -158,31 +159,34 @@ void NavSurface::onDisable() { touchWorld(); }
 void NavObstacle::onEnable() { Engine::current().system<NavWorld>().markDirty(); }
 void NavObstacle::onDisable() { touchWorld(); }
 
-// ---- world ----
-
-NavWorld::NavWorld() : filter_(std::make_unique<dtQueryFilter>()) {}
-
-NavWorld::~NavWorld() {
-  dropPending();
-  for (NavAgent* a : agents_) a->world_ = nullptr;
-  clearMesh();
-}
-
-void NavWorld::clearMesh() {
-  dtFreeNavMeshQuery(query_);
-  dtFreeNavMesh(mesh_);
-  query_ = nullptr;
-  mesh_ = nullptr;
-  polyCount_ = 0;
-}
+// ---- tiles ----
 
 namespace {
 
 struct Geometry {
   NavBakeSettings settings;
   std::vector<Box> floors, blocks;
-  uint64_t key = 0;  // hash of all of the above
 };
+
+// What one tile is baked from: the boxes reaching into it or its border.
+struct TilePlan {
+  int x = 0, z = 0;
+  uint64_t key = 0;
+  std::vector<int> floors, blocks;  // into Geometry
+};
+
+// A baked tile: Detour's data for it and what to report about it.
+struct NavTile {
+  int x = 0, z = 0;
+  uint64_t key = 0;
+  std::vector<unsigned char> data;  // empty when nothing in the tile is walkable
+  int polygons = 0;
+  std::vector<std::string> messages;  // Recast's warnings
+};
+
+uint64_t coordKey(int x, int z) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
 
 uint64_t mix(uint64_t h, const void* p, size_t n) {
   const auto* b = static_cast<const unsigned char*>(p);
@@ -190,60 +194,123 @@ uint64_t mix(uint64_t h, const void* p, size_t n) {
   return h;
 }
 
-uint64_t keyOf(const Geometry& g) {
-  uint64_t h = 14695981039346656037ull;
-  h = mix(h, &g.settings, sizeof g.settings);
-  for (const auto* list : {&g.floors, &g.blocks}) {
-    size_t n = list->size();
-    h = mix(h, &n, sizeof n);
-    for (const Box& b : *list) {
-      h = mix(h, &b.toLocal, sizeof b.toLocal);
-      h = mix(h, &b.walkableTop, sizeof b.walkableTop);
-    }
+// Tile (0, 0) sits about the world's origin, its borders a cell off round numbers: levels are laid
+// out on round coordinates, and a walk straight along a tile border is the one place Detour's
+// corridors can fold back on themselves.
+struct Grid {
+  float width;   // of a tile, m
+  float origin;  // of tile (0, 0) on x and z
+  int border;    // cells baked around a tile so its edges see the geometry beyond them
+  int walkHeight, walkClimb, walkRadius;
+  explicit Grid(const NavBakeSettings& s)
+      : width(static_cast<float>(std::max(s.tileCells, 8)) * s.cellSize),
+        walkHeight(static_cast<int>(std::ceil(s.agentHeight / s.cellHeight))),
+        walkClimb(static_cast<int>(std::floor(s.agentClimb / s.cellHeight))),
+        walkRadius(static_cast<int>(std::ceil(s.agentRadius / s.cellSize - 1e-4f))) {
+    border = walkRadius + 3;
+    origin = -static_cast<float>(std::max(s.tileCells, 8) / 2 + 1) * s.cellSize;
   }
-  return h;
+  int cells(const NavBakeSettings& s) const { return std::max(s.tileCells, 8); }
+};
+
+// Every tile some floor covers, with the boxes that reach into it and its border. A box moved,
+// added or removed changes the key of exactly the tiles its old or new bounds reach.
+std::vector<TilePlan> planTiles(const Geometry& g) {
+  const Grid grid(g.settings);
+  const float pad = static_cast<float>(grid.border) * g.settings.cellSize;
+  std::unordered_map<uint64_t, TilePlan> tiles;
+  auto range = [&](const Box& b, float margin, int& x0, int& x1, int& z0, int& z1) {
+    x0 = static_cast<int>(std::floor((b.lo.x - margin - grid.origin) / grid.width));
+    x1 = static_cast<int>(std::floor((b.hi.x + margin - grid.origin) / grid.width));
+    z0 = static_cast<int>(std::floor((b.lo.z - margin - grid.origin) / grid.width));
+    z1 = static_cast<int>(std::floor((b.hi.z + margin - grid.origin) / grid.width));
+  };
+  int x0, x1, z0, z1;
+  // A tile exists where a floor lies inside it; floors only in its border still go into its bake.
+  for (const Box& f : g.floors) {
+    range(f, 0, x0, x1, z0, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        TilePlan& t = tiles[coordKey(x, z)];
+        t.x = x, t.z = z;
+      }
+  }
+  for (size_t i = 0; i < g.floors.size(); ++i) {
+    range(g.floors[i], pad, x0, x1, z0, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x)
+        if (auto it = tiles.find(coordKey(x, z)); it != tiles.end()) it->second.floors.push_back(static_cast<int>(i));
+  }
+  for (size_t i = 0; i < g.blocks.size(); ++i) {
+    range(g.blocks[i], pad, x0, x1, z0, z1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x)
+        if (auto it = tiles.find(coordKey(x, z)); it != tiles.end()) it->second.blocks.push_back(static_cast<int>(i));
+  }
+  std::vector<TilePlan> out;
+  out.reserve(tiles.size());
+  for (auto& [_, t] : tiles) {
+    uint64_t h = 14695981039346656037ull;
+    h = mix(h, &g.settings, sizeof g.settings);
+    h = mix(h, &t.x, sizeof t.x);
+    h = mix(h, &t.z, sizeof t.z);
+    for (const auto* list : {&t.floors, &t.blocks}) {
+      size_t n = list->size();
+      h = mix(h, &n, sizeof n);
+      for (int i : *list) {
+        const Box& b = list == &t.floors ? g.floors[size_t(i)] : g.blocks[size_t(i)];
+        h = mix(h, &b.toLocal, sizeof b.toLocal);
+        h = mix(h, &b.walkableTop, sizeof b.walkableTop);
+      }
+    }
+    t.key = h;
+    out.push_back(std::move(t));
+  }
+  std::sort(out.begin(), out.end(), [](const TilePlan& a, const TilePlan& b) { return a.z != b.z ? a.z < b.z : a.x < b.x; });
+  return out;
 }
 
-// The Recast/Detour work of a bake: reads only its own copy of the geometry, so it may run on a
-// worker thread.
-std::shared_ptr<NavBake> build(const Geometry& g) {
-  auto out = std::make_shared<NavBake>();
-  out->key = g.key;
-  auto t0 = std::chrono::steady_clock::now();
+// The Recast/Detour work for one tile: reads only its own copy of the geometry, so it may run on
+// a worker thread.
+std::shared_ptr<NavTile> buildTile(const Geometry& g, const TilePlan& t) {
+  auto out = std::make_shared<NavTile>();
+  out->x = t.x, out->z = t.z, out->key = t.key;
   const NavBakeSettings& s = g.settings;
-  const auto& floors = g.floors;
-  const auto& blocks = g.blocks;
-  out->surfaces = floors.size();
-  out->obstacles = blocks.size();
-  if (floors.empty()) return out;
-
-  Vec3 lo(1e30f), hi(-1e30f);
-  for (auto& b : floors) lo = glm::min(lo, b.lo), hi = glm::max(hi, b.hi);
-  hi.y += s.agentHeight;
+  const Grid grid(s);
   const float cs = s.cellSize, ch = s.cellHeight;
-  const int walkHeight = static_cast<int>(std::ceil(s.agentHeight / ch));
-  const int walkClimb = static_cast<int>(std::floor(s.agentClimb / ch));
-  const int walkRadius = static_cast<int>(std::ceil(s.agentRadius / cs - 1e-4f));
+  const float pad = static_cast<float>(grid.border) * cs;
+  if (t.floors.empty()) return out;
+
+  // Heights count from a multiple of the cell height, so neighbouring tiles' heights line up.
+  float ylo = 1e30f, yhi = -1e30f;
+  for (int i : t.floors) ylo = std::min(ylo, g.floors[size_t(i)].lo.y), yhi = std::max(yhi, g.floors[size_t(i)].hi.y);
+  ylo = std::floor(ylo / ch) * ch;
+  yhi += s.agentHeight;
+  const float ox = grid.origin + static_cast<float>(t.x) * grid.width, oz = grid.origin + static_cast<float>(t.z) * grid.width;
+  const Vec3 lo(ox - pad, ylo, oz - pad);
+  const Vec3 hi(ox + grid.width + pad, yhi, oz + grid.width + pad);
+  const int size = grid.cells(s) + 2 * grid.border;
+  const int walkHeight = grid.walkHeight, walkClimb = grid.walkClimb;
 
   BuildContext ctx(out->messages);
   BakeScratch b;
-  int w = 0, h = 0;
-  rcCalcGridSize(&lo.x, &hi.x, cs, &w, &h);
-  if (!rcCreateHeightfield(&ctx, *b.hf, w, h, &lo.x, &hi.x, cs, ch)) return out;
+  if (!rcCreateHeightfield(&ctx, *b.hf, size, size, &lo.x, &hi.x, cs, ch)) return out;
 
   // Floors go in as solid columns so thick slabs and ramps have no hollow inside.
-  for (auto& f : floors)
+  for (int i : t.floors) {
+    const Box& f = g.floors[size_t(i)];
     forColumns(*b.hf, f, [&](int x, int z, float y0, float y1, bool top) {
       int smin = std::clamp(static_cast<int>(std::floor((y0 - lo.y) / ch + 1e-3f)), 0, RC_SPAN_MAX_HEIGHT - 1);
       int smax = std::clamp(static_cast<int>(std::ceil((y1 - lo.y) / ch - 1e-3f)), smin + 1, RC_SPAN_MAX_HEIGHT);
       unsigned char area = top && f.walkableTop ? RC_WALKABLE_AREA : RC_NULL_AREA;
       rcAddSpan(&ctx, *b.hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), area, walkClimb);
     });
+  }
   // Obstacles knock out every floor span they stand on or hang too low above.
-  for (auto& o : blocks)
-    forTouchedColumns(*b.hf, o, [&](int x, int z, float y0, float y1, bool) {
+  for (int i : t.blocks)
+    forTouchedColumns(*b.hf, g.blocks[size_t(i)], [&](int x, int z, float y0, float y1, bool) {
       for (rcSpan* sp = b.hf->spans[x + z * b.hf->width]; sp; sp = sp->next) {
-        float top = lo.y + sp->smax * ch;
+        float top = lo.y + static_cast<float>(sp->smax) * ch;
         if (y1 > top + ch * 0.5f && y0 < top + s.agentHeight) sp->area = RC_NULL_AREA;
       }
     });
@@ -252,17 +319,14 @@ std::shared_ptr<NavBake> build(const Geometry& g) {
   rcFilterLedgeSpans(&ctx, walkHeight, walkClimb, *b.hf);
   rcFilterWalkableLowHeightSpans(&ctx, walkHeight, *b.hf);
   if (!rcBuildCompactHeightfield(&ctx, walkHeight, walkClimb, *b.hf, *b.chf)) return out;
-  if (!rcErodeWalkableArea(&ctx, walkRadius, *b.chf)) return out;
+  if (!rcErodeWalkableArea(&ctx, grid.walkRadius, *b.chf)) return out;
   if (!rcBuildDistanceField(&ctx, *b.chf)) return out;
   const int minRegion = std::max(1, static_cast<int>(s.minIslandArea / (cs * cs)));
-  if (!rcBuildRegions(&ctx, *b.chf, 0, minRegion, 400)) return out;
+  if (!rcBuildRegions(&ctx, *b.chf, grid.border, minRegion, 400)) return out;
   if (!rcBuildContours(&ctx, *b.chf, 1.3f, static_cast<int>(12.f / cs), *b.cset)) return out;
   if (!rcBuildPolyMesh(&ctx, *b.cset, DT_VERTS_PER_POLYGON, *b.pmesh)) return out;
   if (!rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cs * 6, ch, *b.dmesh)) return out;
-  if (b.pmesh->npolys == 0) {
-    out->messages.emplace_back("no walkable area");
-    return out;
-  }
+  if (b.pmesh->npolys == 0) return out;
   for (int i = 0; i < b.pmesh->npolys; ++i) b.pmesh->flags[i] = b.pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
   dtNavMeshCreateParams p{};
@@ -281,48 +345,67 @@ std::shared_ptr<NavBake> build(const Geometry& g) {
   p.walkableHeight = s.agentHeight;
   p.walkableRadius = s.agentRadius;
   p.walkableClimb = s.agentClimb;
+  p.tileX = t.x;
+  p.tileY = t.z;
+  p.tileLayer = 0;
   rcVcopy(p.bmin, b.pmesh->bmin);
   rcVcopy(p.bmax, b.pmesh->bmax);
   p.cs = cs;
   p.ch = ch;
   p.buildBvTree = true;
   unsigned char* data = nullptr;
-  int size = 0;
-  if (!dtCreateNavMeshData(&p, &data, &size)) {
-    out->messages.push_back("could not build the mesh data (" + std::to_string(b.pmesh->npolys) + " polygons)");
+  int bytes = 0;
+  if (!dtCreateNavMeshData(&p, &data, &bytes)) {
+    out->messages.push_back("could not build the mesh data of tile (" + std::to_string(t.x) + ", " +
+                            std::to_string(t.z) + ", " + std::to_string(b.pmesh->npolys) + " polygons)");
     return out;
   }
-  out->data.assign(data, data + size);
+  out->data.assign(data, data + bytes);
   dtFree(data);
   out->polygons = b.pmesh->npolys;
-  out->ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return out;
 }
 
-// Bakes by geometry, so a level entered again (a replay, the next run of a test) costs nothing.
-class BakeCache {
+// Tiles by geometry, so a level entered again (a replay, the next run of a test) or a door
+// swinging back costs nothing. Least recently used tiles go first.
+class TileCache {
  public:
-  std::shared_ptr<NavBake> find(uint64_t key) {
+  std::shared_ptr<const NavTile> find(uint64_t key) {
     std::lock_guard<std::mutex> lock(m_);
-    for (auto& b : list_)
-      if (b->key == key) return b;
-    return nullptr;
+    auto it = map_.find(key);
+    if (it == map_.end()) return nullptr;
+    it->second.used = ++clock_;
+    return it->second.tile;
   }
-  void put(std::shared_ptr<NavBake> b) {
+  void put(std::shared_ptr<const NavTile> t) {
     std::lock_guard<std::mutex> lock(m_);
-    for (auto& x : list_)
-      if (x->key == b->key) return;
-    list_.push_back(std::move(b));
-    if (list_.size() > 8) list_.erase(list_.begin());
+    auto& e = map_[t->key];
+    e.tile = std::move(t);
+    e.used = ++clock_;
+    if (map_.size() <= kMaxTiles) return;
+    auto oldest = map_.begin();
+    for (auto it = map_.begin(); it != map_.end(); ++it)
+      if (it->second.used < oldest->second.used) oldest = it;
+    map_.erase(oldest);
+  }
+  void clear() {
+    std::lock_guard<std::mutex> lock(m_);
+    map_.clear();
   }
 
  private:
+  static constexpr size_t kMaxTiles = 256;
+  struct Entry {
+    std::shared_ptr<const NavTile> tile;
+    uint64_t used = 0;
+  };
   std::mutex m_;
-  std::vector<std::shared_ptr<NavBake>> list_;
+  std::unordered_map<uint64_t, Entry> map_;
+  uint64_t clock_ = 0;
 };
 
-BakeCache& bakeCache() {
-  static BakeCache c;
+TileCache& tileCache() {
+  static TileCache c;
   return c;
 }
 
@@ -338,40 +421,113 @@ Geometry collect(const NavBakeSettings& s) {
     Box b;
     if (c->enabled() && makeBox(c->transform(), c->size, c->center, s.maxSlopeDeg, b)) g.blocks.push_back(b);
   }
-  g.key = keyOf(g);
   return g;
 }
 
+// Detour refs are 32 bits: tile, polygon and salt bits share them (the salt needs at least 10).
+constexpr int kMaxTiles = 1 << 10;
+constexpr int kMaxTilePolys = 1 << 12;
+
 }  // namespace
 
-bool NavWorld::bake() {
+struct NavWorld::Job {
+  NavBakeSettings settings;
+  std::shared_ptr<const Geometry> geometry;
+  std::vector<std::pair<uint64_t, uint64_t>> target;  // tile coordinates -> key, every tile of the geometry
+  std::vector<TilePlan> toBuild;                      // not in the live mesh nor in the cache
+  std::vector<std::shared_ptr<const NavTile>> tiles;  // to swap in: from the cache, then baked
+  int rebuilt = 0;
+  double ms = 0;
+
+  void run() {
+    auto t0 = std::chrono::steady_clock::now();
+    for (const TilePlan& t : toBuild) tiles.push_back(buildTile(*geometry, t));
+    rebuilt = static_cast<int>(toBuild.size());
+    toBuild.clear();
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+};
+
+// ---- world ----
+
+NavWorld::NavWorld() : filter_(std::make_unique<dtQueryFilter>()) {}
+
+NavWorld::~NavWorld() {
   dropPending();
+  for (NavAgent* a : agents_) a->world_ = nullptr;
+  clearMesh();
+}
+
+void NavWorld::forgetBakes() { tileCache().clear(); }
+
+int NavWorld::tileCount() const {
+  int n = 0;
+  for (auto& [_, t] : live_) n += t.polygons > 0;
+  return n;
+}
+
+void NavWorld::clearMesh() {
+  dtFreeNavMeshQuery(query_);
+  dtFreeNavMesh(mesh_);
+  query_ = nullptr;
+  mesh_ = nullptr;
+  polyCount_ = 0;
+  live_.clear();
+}
+
+// What the current geometry asks of the live mesh: the tiles whose key changed, from the cache
+// where it has them; the rest are left for run().
+std::shared_ptr<NavWorld::Job> NavWorld::plan() {
+  auto j = std::make_shared<Job>();
+  j->settings = settings;
+  auto g = std::make_shared<Geometry>(collect(settings));
+  const bool sameGrid = mesh_ && meshSettings_ == settings;
+  for (TilePlan& t : planTiles(*g)) {
+    uint64_t at = coordKey(t.x, t.z);
+    j->target.emplace_back(at, t.key);
+    if (sameGrid || !mesh_)
+      if (auto it = live_.find(at); it != live_.end() && it->second.key == t.key) continue;
+    if (auto hit = tileCache().find(t.key))
+      j->tiles.push_back(std::move(hit));
+    else
+      j->toBuild.push_back(std::move(t));
+  }
+  if (!j->toBuild.empty()) j->geometry = std::move(g);
+  return j;
+}
+
+bool NavWorld::bake() {
+  // A bake still running on the worker was taken from older geometry: its tiles go to the cache,
+  // where this bake finds those still wanted.
+  if (pending_.valid())
+    if (auto done = pending_.get())
+      for (auto& t : done->tiles) tileCache().put(t);
   dirty_ = false;
-  Geometry g = collect(settings);
-  std::shared_ptr<NavBake> r = g.floors.empty() ? nullptr : bakeCache().find(g.key);
-  if (!r) r = build(g);
-  return install(*r);
+  auto j = plan();
+  j->run();
+  return install(*j);
 }
 
 void NavWorld::endFrame() {
-  // Geometry switched on or off this frame: bake it on a worker while the next frames run, so the
-  // first path query finds it ready instead of paying for it. What the query sees is the same
-  // either way (it waits for the bake if it comes too soon).
+  // Geometry switched on or off this frame: bake the changed tiles on a worker while the next
+  // frames run, so the first path query finds them ready instead of paying for them. What the
+  // query sees is the same either way (it waits for the bake if it comes too soon).
   if (!dirty_ || pending_.valid()) return;
-  Geometry g = collect(settings);
-  if (g.floors.empty()) return;
+  auto j = plan();
+  if (j->target.empty()) return;  // nothing walkable: the next query clears the mesh
   dirty_ = false;
-  if (auto hit = bakeCache().find(g.key)) {
-    std::promise<std::shared_ptr<NavBake>> ready;
-    ready.set_value(hit);
+  if (j->toBuild.empty()) {
+    std::promise<std::shared_ptr<Job>> ready;
+    ready.set_value(std::move(j));
     pending_ = ready.get_future();
     return;
   }
-  pending_ = std::async(std::launch::async, [g = std::move(g)] {
+  pending_ = std::async(std::launch::async, [j = std::move(j)] {
     // Behind the frame's own threads (the renderer's included): a slower bake, not a slower frame.
     // On Linux the nice value is the calling thread's own.
     setpriority(PRIO_PROCESS, 0, 10);
-    return build(g);
+    j->run();
+    return j;
   });
 }
 
@@ -379,28 +535,81 @@ void NavWorld::dropPending() {
   if (pending_.valid()) pending_.get();  // joins the worker; its result is stale
 }
 
-bool NavWorld::install(const NavBake& r) {
-  clearMesh();
-  ++generation_;
-  for (const auto& m : r.messages) log::warn("navmesh bake: {}", m);
-  if (r.data.empty()) return false;
-  if (r.ms > 0) bakeCache().put(std::make_shared<NavBake>(r));
-  auto* data = static_cast<unsigned char*>(dtAlloc(int(r.data.size()), DT_ALLOC_PERM));
-  std::copy(r.data.begin(), r.data.end(), data);
-  mesh_ = dtAllocNavMesh();
-  if (dtStatusFailed(mesh_->init(data, int(r.data.size()), DT_TILE_FREE_DATA))) {
-    dtFree(data);
+bool NavWorld::install(const Job& j) {
+  tilesRebuilt_ = j.rebuilt;
+  tilesChanged_ = 0;
+  if (mesh_ && !(meshSettings_ == j.settings)) {
+    // Another tile grid: nothing of the old mesh fits it (every tile of the job is new).
     clearMesh();
-    return false;
+    ++tilesChanged_;
   }
-  query_ = dtAllocNavMeshQuery();
-  if (dtStatusFailed(query_->init(mesh_, kQueryNodes))) {
-    clearMesh();
-    return false;
+  std::unordered_map<uint64_t, uint64_t> wanted(j.target.begin(), j.target.end());
+  auto dropTile = [&](int x, int z) {
+    if (!mesh_) return;
+    if (dtTileRef ref = mesh_->getTileRefAt(x, z, 0)) mesh_->removeTile(ref, nullptr, nullptr);
+  };
+  for (auto it = live_.begin(); it != live_.end();) {
+    if (wanted.count(it->first)) {
+      ++it;
+      continue;
+    }
+    dropTile(static_cast<int>(it->first >> 32), static_cast<int>(static_cast<uint32_t>(it->first)));
+    polyCount_ -= it->second.polygons;
+    it = live_.erase(it);
+    ++tilesChanged_;
   }
-  polyCount_ = r.polygons;
-  log::debug("navmesh baked: {} polygons from {} surfaces and {} obstacles in {:.1f} ms", polyCount_, r.surfaces,
-             r.obstacles, r.ms);
+  for (const auto& t : j.tiles) {
+    for (const auto& m : t->messages) log::warn("navmesh bake: {}", m);
+    tileCache().put(t);
+    LiveTile& lt = live_[coordKey(t->x, t->z)];
+    dropTile(t->x, t->z);
+    polyCount_ -= lt.polygons;
+    lt = LiveTile{t->key, 0};
+    ++tilesChanged_;
+    if (t->data.empty()) continue;
+    if (t->polygons > kMaxTilePolys) {
+      log::warn("navmesh bake: tile ({}, {}) has {} polygons, more than {}; left out", t->x, t->z, t->polygons,
+                kMaxTilePolys);
+      continue;
+    }
+    if (!mesh_) {
+      dtNavMeshParams p{};
+      const Grid grid(j.settings);
+      p.orig[0] = p.orig[2] = grid.origin;
+      p.orig[1] = 0;
+      p.tileWidth = p.tileHeight = grid.width;
+      p.maxTiles = kMaxTiles;
+      p.maxPolys = kMaxTilePolys;
+      mesh_ = dtAllocNavMesh();
+      query_ = dtAllocNavMeshQuery();
+      if (dtStatusFailed(mesh_->init(&p)) || dtStatusFailed(query_->init(mesh_, kQueryNodes))) {
+        log::error("navmesh: could not set up the tiled mesh");
+        clearMesh();
+        ++generation_;
+        return false;
+      }
+      meshSettings_ = j.settings;
+    }
+    auto* data = static_cast<unsigned char*>(dtAlloc(int(t->data.size()), DT_ALLOC_PERM));
+    std::copy(t->data.begin(), t->data.end(), data);
+    if (dtStatusFailed(mesh_->addTile(data, int(t->data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      log::warn("navmesh bake: tile ({}, {}) did not fit in the mesh; left out", t->x, t->z);
+      continue;
+    }
+    lt.polygons = t->polygons;
+    polyCount_ += t->polygons;
+  }
+  if (tilesChanged_ > 0) ++generation_;
+  if (polyCount_ <= 0 && mesh_) {
+    clearMesh();  // nothing walkable left: no mesh, as before any bake
+    for (auto& [at, key] : j.target) live_[at] = LiveTile{key, 0};
+  }
+  if (!j.target.empty() && polyCount_ <= 0 && tilesChanged_ > 0) log::warn("navmesh bake: no walkable area");
+  if (!query_) return false;
+  if (tilesChanged_ > 0)
+    log::debug("navmesh baked: {} polygons in {} tiles, {} tiles baked anew in {:.1f} ms, {} swapped", polyCount_,
+               tileCount(), j.rebuilt, j.ms, tilesChanged_);
   return true;
 }
 
@@ -408,8 +617,8 @@ void NavWorld::ensureBaked() {
   if (dirty_) {
     bake();  // changed again since the worker's copy was taken (or never handed out)
   } else if (pending_.valid()) {
-    std::shared_ptr<NavBake> r = pending_.get();
-    install(*r);
+    std::shared_ptr<Job> j = pending_.get();
+    install(*j);
   }
 }
 
@@ -434,25 +643,58 @@ void NavWorld::lateFrame(double dt, double) {
   for (size_t i = 0; i < agents_.size(); ++i) agents_[i]->step(*this, static_cast<float>(dt));
 }
 
-unsigned NavWorld::nearestPoly(const Vec3& pos, Vec3& out, float wideRadius) {
+namespace {
+
+// The nearest polygon as Detour's own search picks it, except that of two about as near the one
+// nearer `prefer` wins: a target on the middle line of a wall is reached on the walker's side.
+class NearestPoly : public dtPolyQuery {
+ public:
+  NearestPoly(const dtNavMeshQuery& q, const Vec3& pos, const Vec3* prefer) : q_(q), pos_(pos), prefer_(prefer) {}
+  void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override {
+    for (int i = 0; i < count; ++i) {
+      float c[3];
+      bool over = false;
+      if (dtStatusFailed(q_.closestPointOnPoly(refs[i], &pos_.x, c, &over))) continue;
+      const Vec3 p(c[0], c[1], c[2]);
+      // Straight above a polygon within climbing height counts as on it.
+      float d = over ? std::max(std::abs(p.y - pos_.y) - tile->header->walkableClimb, 0.f) : glm::distance(p, pos_);
+      float toPrefer = prefer_ ? glm::distance(p, *prefer_) : 0.f;
+      if (!ref || d < dist - kTie || (d <= dist + kTie && toPrefer < preferDist)) {
+        ref = refs[i], at = p, dist = d, preferDist = toPrefer;
+      }
+    }
+  }
+  dtPolyRef ref = 0;
+  Vec3 at{0.f};
+
+ private:
+  static constexpr float kTie = 0.01f;
+  const dtNavMeshQuery& q_;
+  Vec3 pos_;
+  const Vec3* prefer_;
+  float dist = 0, preferDist = 0;
+};
+
+}  // namespace
+
+unsigned NavWorld::nearestPoly(const Vec3& pos, Vec3& out, float wideRadius, const Vec3* prefer) {
   if (!query_) return 0;
   const float tight[3] = {settings.agentRadius + settings.cellSize * 2, settings.agentHeight, settings.agentRadius + settings.cellSize * 2};
-  dtPolyRef ref = 0;
-  float nearest[3];
-  query_->findNearestPoly(&pos.x, tight, filter_.get(), &ref, nearest);
-  if (!ref && wideRadius > tight[0]) {
+  NearestPoly near(*query_, pos, prefer);
+  query_->queryPolygons(&pos.x, tight, filter_.get(), &near);
+  if (!near.ref && wideRadius > tight[0]) {
     const float wide[3] = {wideRadius, std::max(wideRadius, settings.agentHeight), wideRadius};
-    query_->findNearestPoly(&pos.x, wide, filter_.get(), &ref, nearest);
+    query_->queryPolygons(&pos.x, wide, filter_.get(), &near);
   }
-  if (ref) out = Vec3(nearest[0], nearest[1], nearest[2]);
-  return ref;
+  if (near.ref) out = near.at;
+  return near.ref;
 }
 
 bool NavWorld::searchPath(unsigned startRef, const Vec3& start, const Vec3& target, PathResult& out) {
   ++pathSearches_;
   out.polys.clear();
   Vec3 end;
-  dtPolyRef endRef = nearestPoly(target, end, 1000.f);
+  dtPolyRef endRef = nearestPoly(target, end, 1000.f, &start);
   if (!startRef || !endRef) return false;
   out.polys.resize(kMaxPathPolys);
   int n = 0;

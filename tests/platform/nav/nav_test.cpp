@@ -360,3 +360,116 @@ TEST_F(WalledFloor, TemplateCopiesWalkOnTheirOwn) {
 }
 
 }  // namespace
+
+// A 70 m strip across three tiles (borders near x = -16 and x = 16), a wall just past the east
+// border leaving a gap only at z > 3, and a crate in the middle tile.
+class TiledStrip : public NavTest {
+ protected:
+  void SetUp() override {
+    NavTest::SetUp();
+    floor(Vec3(5, 0, 0), Vec3(70, 0.2f, 10));
+    wall = &block(Vec3(16.5f, 1, -1), Vec3(0.4f, 2, 8));
+    crate = &block(Vec3(0, 0.5f, 0), Vec3(1, 1, 1));
+    ASSERT_TRUE(world().bake());
+    ASSERT_EQ(world().tileCount(), 3);
+  }
+  // Corner points of a few walks over the whole strip.
+  std::vector<std::vector<Vec3>> walks(ct::NavWorld& w) {
+    std::vector<std::vector<Vec3>> out;
+    for (auto [from, to] : {std::pair{Vec3(-28, 0, -3), Vec3(38, 0, -3)}, {Vec3(-2, 0, -2), Vec3(2, 0, 2)},
+                            {Vec3(14, 0, -4), Vec3(19, 0, -4)}, {Vec3(37, 0, 4), Vec3(-29, 0, 4)}})
+      out.push_back(w.findPath(from, to));
+    return out;
+  }
+  // The live mesh gives the same walks as a bake of the same geometry from nothing.
+  void expectSameAsFromScratch() {
+    ct::NavWorld::forgetBakes();
+    ct::NavWorld scratch;
+    ASSERT_TRUE(scratch.bake());
+    EXPECT_EQ(scratch.tilesRebuilt(), 3);
+    EXPECT_EQ(world().polygonCount(), scratch.polygonCount());
+    auto live = walks(world()), fresh = walks(scratch);
+    for (size_t i = 0; i < live.size(); ++i) {
+      ASSERT_EQ(live[i].size(), fresh[i].size()) << i;
+      ASSERT_FALSE(live[i].empty()) << i;
+      for (size_t k = 0; k < live[i].size(); ++k) EXPECT_LT(glm::distance(live[i][k], fresh[i][k]), 1e-4f) << i;
+    }
+  }
+  ct::GameObject* wall = nullptr;
+  ct::GameObject* crate = nullptr;
+};
+
+TEST_F(TiledStrip, AgentsWalkAcrossTileBordersAndNotThroughAWallOnOne) {
+  auto& a = agent(Vec3(-28, 0, -3));
+  ASSERT_TRUE(a.setDestination(Vec3(38, 0, -3)));
+  bool throughWall = false;
+  ASSERT_TRUE(engine.tickUntil(
+      [&] {
+        Vec3 p = pos(a);
+        throughWall |= p.x > 16.f && p.x < 17.f && p.z < 2.9f;
+        return a.hasPath() && glm::length(a.velocity()) < 0.01f && a.remainingDistance() < 0.01f;
+      },
+      40, kFrame));
+  EXPECT_LT(flat(pos(a), Vec3(38, 0, -3)), 0.05f);
+  EXPECT_TRUE(a.pathComplete());
+  EXPECT_FALSE(throughWall);
+}
+
+TEST_F(TiledStrip, MovedObstaclesRebakeOnlyTheTilesTheyReach) {
+  struct Case {
+    ct::GameObject* what;
+    Vec3 to;
+    int rebuilt;  // tiles its old or new bounds reach
+  } cases[] = {
+      {crate, Vec3(3, 0.5f, 1), 1},       // inside the middle tile
+      {wall, Vec3(16.5f, 1, -1.5f), 2},   // reaches back over the east border into the middle tile
+      {crate, Vec3(-20, 0.5f, 1), 2},     // from the middle tile to the west one
+  };
+  for (auto& c : cases) {
+    c.what->transform().setPosition(c.to);
+    ASSERT_TRUE(world().bake());
+    EXPECT_EQ(world().tilesRebuilt(), c.rebuilt) << c.to.x;
+    EXPECT_EQ(world().tilesChanged(), c.rebuilt) << c.to.x;
+    expectSameAsFromScratch();
+  }
+  // Back and forth: the tiles of a layout baked before come from the cache.
+  crate->transform().setPosition(Vec3(3, 0.5f, 1));
+  ASSERT_TRUE(world().bake());
+  crate->transform().setPosition(Vec3(-20, 0.5f, 1));
+  ASSERT_TRUE(world().bake());
+  EXPECT_EQ(world().tilesRebuilt(), 0);
+  EXPECT_EQ(world().tilesChanged(), 2);
+  expectSameAsFromScratch();
+}
+
+// The early bake of one change is running when a second change comes: the query after them sees both.
+TEST_F(TiledStrip, AChangeWhileTheWorkerBakesIsNotLost) {
+  crate->setActive(false);
+  engine.tick(kFrame);  // the worker takes the geometry without the crate
+  wall->setActive(false);
+  bool reaches = false;
+  auto path = world().findPath(Vec3(14, 0, -4), Vec3(19, 0, -4), &reaches);
+  EXPECT_TRUE(reaches);
+  EXPECT_EQ(path.size(), 2u) << "straight through where the wall stood";
+  EXPECT_LT(world().nearestPoint(Vec3(0, 0, 0), 0.2f).value_or(Vec3(9)).x, 0.01f) << "the crate is gone";
+  expectSameAsFromScratch();
+}
+
+TEST_F(TiledStrip, AgentsOffTheChangedTilesKeepTheirPaths) {
+  auto& west = agent(Vec3(-28, 0, -3), "West");
+  auto& across = agent(Vec3(-5, 0, -3), "Across");
+  west.setDestination(Vec3(-20, 0, 3));
+  across.setDestination(Vec3(30, 0, -3));
+  engine.tickFrames(10, kFrame);
+  uint64_t searches = world().pathSearches(), generation = world().generation();
+  wall->setActive(false);  // the middle and east tiles
+  engine.tickFrames(2, kFrame);
+  EXPECT_GT(world().generation(), generation);
+  EXPECT_EQ(world().pathSearches(), searches + 1) << "only the agent whose path ran over the changed tiles";
+  for (auto* a : {&west, &across}) {
+    ASSERT_TRUE(arrive(*a)) << a->name();
+    EXPECT_TRUE(a->pathComplete()) << a->name();
+  }
+  EXPECT_LT(flat(pos(west), Vec3(-20, 0, 3)), 0.05f);
+  EXPECT_LT(flat(pos(across), Vec3(30, 0, -3)), 0.05f);
+}

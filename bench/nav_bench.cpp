@@ -29,22 +29,45 @@ ct::Vec3 randomSpot(ct::NavWorld& w) {
   return w.nearestPoint(p).value_or(ct::Vec3(0));
 }
 
-// A first bake: each round moves one wall by a millimetre, so no earlier bake of the same
-// geometry can be reused.
+// Tiles baked by the last bake, where the mesh is tiled (the counter reads -1 otherwise).
+template <class W> auto rebuiltTiles(W& w, int) -> decltype(double(w.tilesRebuilt())) { return w.tilesRebuilt(); }
+template <class W> double rebuiltTiles(W&, long) { return -1; }
+
+// A first bake of the whole floor: each round moves the floor by a millimetre, so no earlier
+// bake of any part of it can be reused.
 void BM_NavBakeShelterFloor(benchmark::State& st) {
   ct::log::setConsoleEnabled(false);
   ct::Engine e;
   buildShelter(e);
   auto& w = e.system<ct::NavWorld>();
-  ct::Transform& wall = e.findByName("Wall")->transform();
+  ct::Transform& floor = e.findByName("Floor")->transform();
   int round = 0;
   for (auto _ : st) {
-    wall.setPosition(ct::Vec3(-24.f + float(++round % 1000) * 0.001f, 1.f, -20.f));
+    floor.setPosition(ct::Vec3(float(++round % 100000) * 1e-5f, -0.1f, 0));
     benchmark::DoNotOptimize(w.bake());
   }
   st.counters["polygons"] = w.polygonCount();
+  st.counters["tiles_baked"] = rebuiltTiles(w, 0);
 }
 BENCHMARK(BM_NavBakeShelterFloor)->Unit(benchmark::kMillisecond);
+
+// One wall moved (a door swung, a crate pushed): each round to a place not baked before.
+void BM_NavBakeObstacleMoved(benchmark::State& st) {
+  ct::log::setConsoleEnabled(false);
+  ct::Engine e;
+  buildShelter(e);
+  auto& w = e.system<ct::NavWorld>();
+  w.bake();
+  ct::Transform& wall = e.findByName("Wall")->transform();
+  int round = 0;
+  for (auto _ : st) {
+    wall.setPosition(ct::Vec3(-24.f + float(++round % 100000) * 1e-5f, 1.f, -20.f));
+    benchmark::DoNotOptimize(w.bake());
+  }
+  st.counters["polygons"] = w.polygonCount();
+  st.counters["tiles_baked"] = rebuiltTiles(w, 0);
+}
+BENCHMARK(BM_NavBakeObstacleMoved)->Unit(benchmark::kMillisecond);
 
 // The same level entered again (a retry, the next level on the same grounds).
 void BM_NavBakeShelterFloorAgain(benchmark::State& st) {
@@ -55,6 +78,7 @@ void BM_NavBakeShelterFloorAgain(benchmark::State& st) {
   w.bake();
   for (auto _ : st) benchmark::DoNotOptimize(w.bake());
   st.counters["polygons"] = w.polygonCount();
+  st.counters["tiles_baked"] = rebuiltTiles(w, 0);
 }
 BENCHMARK(BM_NavBakeShelterFloorAgain)->Unit(benchmark::kMillisecond);
 

@@ -238,6 +238,7 @@ void NavAgent::step(NavWorld& w, float dt) {
 
   // Walk the corners one leg at a time so a long step does not cut across a wall.
   const Vec3 from = pos_;
+  const dtPolyRef firstPoly = corridor_->getFirstPoly();
   for (int leg = 0; leg < 4 && left > 1e-6f && n > 0; ++leg) {
     Vec3 corner = v3(cv);
     float d = glm::distance(pos_, corner);
@@ -248,6 +249,10 @@ void NavAgent::step(NavWorld& w, float dt) {
     left -= d;
     n = corridor_->findCorners(cv, cf, cp, kStepCorners, q, f);
   }
+  // Entering a polygon can leave the corridor running round a vertex several polygons share (a
+  // tile corner above all) and back, with the agent rocking on the spot: a short local search
+  // from the new polygon cuts such a detour out.
+  if (corridor_->getFirstPoly() != firstPoly) corridor_->optimizePathTopology(q, f);
   velocity_ = (pos_ - from) / dt;
   writeTransform(pos_);
 

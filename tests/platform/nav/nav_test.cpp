@@ -1,5 +1,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/nav/nav.h"
 
 #include <gtest/gtest.h>
@@ -472,4 +473,35 @@ TEST_F(TiledStrip, AgentsOffTheChangedTilesKeepTheirPaths) {
   }
   EXPECT_LT(flat(pos(west), Vec3(-20, 0, 3)), 0.05f);
   EXPECT_LT(flat(pos(across), Vec3(30, 0, -3)), 0.05f);
+}
+
+// Errands all over a yard of 3 x 3 tiles with wall pieces about: every walk ends at its goal,
+// none rocks on the spot at a tile corner.
+TEST_F(NavTest, ErrandsOverManyTilesAllArrive) {
+  floor(Vec3(0), Vec3(60, 0.2f, 60));
+  for (int i = 0; i < 40; ++i) {
+    auto& w = block(Vec3(-24.f + float(i % 8) * 7.f, 1.f, -20.f + float(i / 8) * 10.f), Vec3(4, 2, 0.3f));
+    if (i % 2) w.transform().setEulerAngles(Vec3(0, 90, 0));
+  }
+  ASSERT_TRUE(world().bake());
+  ASSERT_EQ(world().tileCount(), 9);
+  ct::Random::seed(7);
+  auto spot = [&] {
+    return world().nearestPoint(Vec3(ct::Random::range(-29.f, 29.f), 0, ct::Random::range(-29.f, 29.f))).value_or(Vec3(0));
+  };
+  std::vector<ct::NavAgent*> agents;
+  for (int i = 0; i < 100; ++i) agents.push_back(&agent(spot()));
+  for (int errand = 0; errand < 2; ++errand) {
+    std::vector<Vec3> goals;
+    for (auto* a : agents) goals.push_back(spot()), a->setDestination(goals.back());
+    ASSERT_TRUE(engine.tickUntil(
+        [&] {
+          return std::all_of(agents.begin(), agents.end(), [](ct::NavAgent* a) {
+            return a->hasPath() && glm::length(a->velocity()) < 0.01f && a->remainingDistance() < 0.01f;
+          });
+        },
+        40, kFrame))
+        << "errand " << errand;
+    for (size_t i = 0; i < agents.size(); ++i) EXPECT_LT(flat(pos(*agents[i]), goals[i]), 0.05f) << i;
+  }
 }

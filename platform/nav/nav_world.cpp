@@ -8,10 +8,13 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <sched.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <cmath>
 #include <type_traits>
@@ -428,6 +431,17 @@ Geometry collect(const NavBakeSettings& s) {
 constexpr int kMaxTiles = 1 << 10;
 constexpr int kMaxTilePolys = 1 << 12;
 
+// One per core this process may run on, at most 4 (the frame keeps its own threads).
+size_t bakeThreads() {
+  static const size_t n = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return static_cast<size_t>(std::clamp(cores, 1, 4));
+  }();
+  return n;
+}
+
 }  // namespace
 
 struct NavWorld::Job {
@@ -439,10 +453,27 @@ struct NavWorld::Job {
   int rebuilt = 0;
   double ms = 0;
 
-  void run() {
+  // Tiles bake apart from each other: a bake of many (a level's first) shares them out over a
+  // few threads. Helpers of a worker's bake run behind the frame like the worker itself.
+  void run(bool background) {
     auto t0 = std::chrono::steady_clock::now();
-    for (const TilePlan& t : toBuild) tiles.push_back(buildTile(*geometry, t));
-    rebuilt = static_cast<int>(toBuild.size());
+    const size_t n = toBuild.size();
+    std::vector<std::shared_ptr<NavTile>> built(n);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next.fetch_add(1)) < n;) built[i] = buildTile(*geometry, toBuild[i]);
+    };
+    std::vector<std::thread> helpers;
+    const size_t threads = std::min<size_t>(bakeThreads(), (n + 1) / 2);
+    for (size_t i = 1; i < threads; ++i)
+      helpers.emplace_back([&] {
+        if (background) setpriority(PRIO_PROCESS, 0, 10);
+        work();
+      });
+    work();
+    for (auto& h : helpers) h.join();
+    tiles.insert(tiles.end(), built.begin(), built.end());
+    rebuilt = static_cast<int>(n);
     toBuild.clear();
     ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
@@ -504,7 +535,7 @@ bool NavWorld::bake() {
       for (auto& t : done->tiles) tileCache().put(t);
   dirty_ = false;
   auto j = plan();
-  j->run();
+  j->run(false);
   return install(*j);
 }
 
@@ -526,7 +557,7 @@ void NavWorld::endFrame() {
     // Behind the frame's own threads (the renderer's included): a slower bake, not a slower frame.
     // On Linux the nice value is the calling thread's own.
     setpriority(PRIO_PROCESS, 0, 10);
-    j->run();
+    j->run(true);
     return j;
   });
 }

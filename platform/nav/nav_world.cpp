@@ -648,7 +648,10 @@ void NavWorld::ensureBaked() {
   if (dirty_) {
     bake();  // changed again since the worker's copy was taken (or never handed out)
   } else if (pending_.valid()) {
+    auto t0 = std::chrono::steady_clock::now();
     std::shared_ptr<Job> j = pending_.get();
+    double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (waited >= 1) log::debug("navmesh: the frame waited {:.1f} ms for the bake", waited);
     install(*j);
   }
 }

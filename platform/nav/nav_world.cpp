@@ -385,7 +385,7 @@ class TileCache {
     auto& e = map_[t->key];
     e.tile = std::move(t);
     e.used = ++clock_;
-    if (map_.size() <= kMaxTiles) return;
+    if (map_.size() <= kCapacity) return;
     auto oldest = map_.begin();
     for (auto it = map_.begin(); it != map_.end(); ++it)
       if (it->second.used < oldest->second.used) oldest = it;
@@ -397,7 +397,7 @@ class TileCache {
   }
 
  private:
-  static constexpr size_t kMaxTiles = 256;
+  static constexpr size_t kCapacity = 256;  // tiles: a few layouts of both careers' grounds
   struct Entry {
     std::shared_ptr<const NavTile> tile;
     uint64_t used = 0;

@@ -21,9 +21,10 @@ function(ct_library name)
   ct_warnings(${name})
 endfunction()
 
-# ct_test(NAME [DEPS a b ...]) : GoogleTest executable from every .cpp in the calling folder.
+# ct_test(NAME [EACH] [DEPS a b ...]) : GoogleTest executable from every .cpp in the calling folder.
+# EACH makes every TEST its own ctest entry (named Suite.Test), so long suites share the cores.
 function(ct_test name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "EACH" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     message(STATUS "${name}: no sources yet, skipped")
@@ -33,6 +34,15 @@ function(ct_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   ct_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  # Test files compile in batches: the test framework's headers and templates are read once per
+  # batch, not once per file. A suite whose files share helper names turns UNITY_BUILD off.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  if(A_EACH)
+    gtest_add_tests(TARGET ${name} SOURCES ${srcs} EXTRA_ARGS --gtest_brief=1 TEST_LIST each)
+    set_tests_properties(${each} PROPERTIES TIMEOUT 600)
+    set(${name}_TESTS ${each} PARENT_SCOPE)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()

@@ -37,6 +37,9 @@ function(ct_test name)
   # Test files compile in batches: the test framework's headers and templates are read once per
   # batch, not once per file. A suite whose files share helper names turns UNITY_BUILD off.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  # The code under test keeps the build's optimisation; the test files themselves need little of
+  # it and compile in half the time at -O1.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(A_EACH)
     gtest_add_tests(TARGET ${name} SOURCES ${srcs} EXTRA_ARGS --gtest_brief=1 TEST_LIST each)
     set_tests_properties(${each} PROPERTIES TIMEOUT 600)

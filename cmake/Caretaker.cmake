@@ -19,6 +19,21 @@ function(ct_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   ct_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY CT_LIBRARY_TARGETS ${name})
+endfunction()
+
+# Lets every target in the global property LIST reuse the precompiled headers of HOLDER, but for
+# those linked to a library whose pkg-config flags define macros (SDL's): the compiler refuses
+# headers built without them.
+function(ct_reuse_pch list holder)
+  get_property(targets GLOBAL PROPERTY ${list})
+  foreach(t ${targets})
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    ct_has_pkg_flags(flagged ${libs})
+    if(NOT flagged)
+      target_precompile_headers(${t} REUSE_FROM ${holder})
+    endif()
+  endforeach()
 endfunction()
 
 # Whether any of the targets, or what they link, is a pkg-config target with compile flags.

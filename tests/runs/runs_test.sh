@@ -72,13 +72,13 @@ TABLE
     ;;
   replay-window)  # a window run plays back headless to the same save, and the other way round
     [[ -n ${DISPLAY:-} ]] || { echo "skipped: no display"; exit 0; }
-    # A window keeps to 60 frames a second, so this one is short.
-    run 0 --monkey 10 --seed 4 --frame-time 0.0166666 --data-dir "$work/w" --record w.rec
+    # Off the clock: the steps are the recorded ones, only the waits between frames go.
+    run 0 --monkey 10 --seed 4 --frame-time 0.0166666 --no-frame-cap --data-dir "$work/w" --record w.rec
     has "monkey: ok"
     run 0 --headless --replay w.rec
     has "the save ended as recorded"
     run 0 --headless --monkey 10 --seed 4 --data-dir "$work/h" --record h.rec
-    run 0 --replay h.rec
+    run 0 --replay h.rec --no-frame-cap
     has "the save ended as recorded"
     ;;
   monkey-failure-replays)  # a failure writes its recording and the replay fails at the same frame

@@ -1,0 +1,1 @@
+// Holds the precompiled headers the game's libraries reuse (see CMakeLists.txt).

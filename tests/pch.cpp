@@ -1,0 +1,1 @@
+// Holds the precompiled test headers every suite reuses.

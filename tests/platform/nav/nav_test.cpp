@@ -360,8 +360,6 @@ TEST_F(WalledFloor, TemplateCopiesWalkOnTheirOwn) {
   EXPECT_EQ(world().agentCount(), 1u);
 }
 
-}  // namespace
-
 // A 70 m strip across three tiles (borders near x = -16 and x = 16), a wall just past the east
 // border leaving a gap only at z > 3, and a crate in the middle tile.
 class TiledStrip : public NavTest {
@@ -505,3 +503,5 @@ TEST_F(NavTest, ErrandsOverManyTilesAllArrive) {
     for (size_t i = 0; i < agents.size(); ++i) EXPECT_LT(flat(pos(*agents[i]), goals[i]), 0.05f) << i;
   }
 }
+
+}  // namespace

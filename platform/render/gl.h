@@ -6,6 +6,12 @@
 
 #include <string>
 
+// GLSL version line and screenCorner(): by gl_VertexID, the corners of one triangle that covers
+// the whole screen (three vertices, no buffers), for full-screen passes.
+#define CT_GLSL_SCREEN_TRIANGLE \
+  "#version 330 core\n"        \
+  "vec2 screenCorner() { return vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0); }\n"
+
 namespace ct::gl {
 
 // Compiles and links a program; 0 with the driver's log in error on failure.

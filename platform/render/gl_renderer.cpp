@@ -173,11 +173,11 @@ void main() { oColor = vColor; }
 // One triangle covering the screen at the far plane, drawn after the opaque objects so only
 // the pixels they leave are shaded. The far point is affine in NDC, so it interpolates exactly;
 // the gradient by the view ray's height is read from a small texture instead of two pow()s a pixel.
-const char* kSkyVs = R"(#version 330 core
+const char* kSkyVs = CT_GLSL_SCREEN_TRIANGLE R"(
 uniform mat4 uInvViewProj;
 out vec4 vFar;
 void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vec2 p = screenCorner();
   vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }

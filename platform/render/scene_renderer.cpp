@@ -13,10 +13,10 @@ namespace {
 
 // The world target sized up to the window: one triangle over the screen. A software rasteriser
 // shades it on its tile threads like any draw, where a framebuffer blit is a slower copy.
-const char* kUpscaleVs = R"(#version 330 core
+const char* kUpscaleVs = CT_GLSL_SCREEN_TRIANGLE R"(
 out vec2 vUV;
 void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vec2 p = screenCorner();
   vUV = p * 0.5 + 0.5;
   gl_Position = vec4(p, 0.0, 1.0);
 }

@@ -1,13 +1,21 @@
-// A frame of the real gameplay scene: shelter level 1 built as the game builds it, played by the
-// bot up to its first walk (popups closed, the level running), then 10 / 100 / 400 extra animals
-// wandering the shelter on the navmesh, each a kinematic body with a collider, as arrivals add them.
+// A frame of the real gameplay scene on the busiest levels built so far, reached as a player
+// reaches them: the bot plays the career from a fresh save through every level before, then the
+// level itself up to the point where it runs on its own (the shelter's last level with its six
+// animals once its start popup is closed; the store's eleventh day with four customers queueing and
+// passers-by on the street once the player sits at the till). Then 0 / 10 / 100 / 400 extra
+// animals wander on the navmesh, each a kinematic body with a collider, as arrivals add them.
+// A career of ten levels is about 40,000 frames of play, hence the generous frame budget.
 #include "autoplay/bot.h"
+#include "base/game_settings.h"
 #include "autoplay/plans.h"
 #include "content/gameplay.h"
 #include "content/screens.h"
+#include "platform/adsdk/ad_sim.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/fx/fx.h"
+#include "platform/input/input.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
@@ -15,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -33,29 +42,51 @@ struct Wanderer : ct::Component {
   }
 };
 
+struct Candidate {
+  const char* spec;
+  const char* chosen;  // the level screen's button line for the last level
+  const char* running;  // the step after which the level runs by itself
+};
+constexpr Candidate kCandidates[] = {
+    {"shelter:1", "(choose level 1)", "click 'GoToPCPopUp_OK'"},
+    {"shelter:10", "(choose level 10)", "click 'L10StartPopUp_OK'"},
+    {"store:11", "(choose level 11)", "interact with 'TillSeat'"},
+};
+
 struct Level {
   ct::MemoryPrefs prefs;
   std::unique_ptr<ct::Engine> engine;
   bool ready = false;
+  std::string failure;
 
-  explicit Level(int extra) {
+  Level(const Candidate& level, int extra) {
     ct::log::setConsoleEnabled(false);
     ct::usePrefs(&prefs);
     ct::Random::seed(20261223);
+    // The shipped settings, as the game starts with them: the ads between levels and their timing
+    // decide what the bot meets on the way.
+    game::GameSettings::setCurrent(game::GameSettings::load(CT_SHIPPED_SETTINGS).settings);
     engine = std::make_unique<ct::Engine>();
+    game::GameSettings::current().applyTo(engine->system<ct::AdSimSystem>().settings());
     game::registerScenes(*engine, game::buildGameplayScene);
     engine->loadSceneNow(0);
     std::string error;
-    auto plan = autoplay::planFor("shelter:1", error);
+    auto plan = autoplay::planFor(level.spec, error);
     if (!plan) return;
     autoplay::Bot bot(std::move(*plan));
-    bot.setPrinter([](const std::string&) {});
-    // Up to the first walk: every popup before it closed, the player free to move.
-    for (int f = 0; f < 20000 && !ready; ++f) {
+    bool chosen = false;
+    bot.setPrinter([&](const std::string& line) {
+      if (line.find(level.chosen) != std::string::npos) chosen = true;
+      if (chosen && line.find(level.running) != std::string::npos && line.find(": done") != std::string::npos)
+        ready = true;
+    });
+    for (int f = 0; f < 200000 && !ready; ++f) {
+      if (int w = 0, h = 0; ct::Screen::takeSizeRequest(w, h)) ct::Screen::setSize(w, h);
       engine->tick(kFrame);
-      if (bot.step(*engine) != autoplay::BotState::Running) return;
-      for (const auto& line : bot.transcript())
-        if (line.find("GoToPCPopUp_OK") != std::string::npos) ready = true;
+      if (bot.step(*engine) != autoplay::BotState::Running) {
+        failure = bot.failure();
+        return;
+      }
     }
     if (!ready) return;
     auto& nav = engine->system<ct::NavWorld>();
@@ -79,16 +110,23 @@ struct Level {
   }
 };
 
+// range(0): the candidate level, range(1): extra agents.
 void BM_GameplayFrame(benchmark::State& st) {
-  Level level(int(st.range(0)));
+  const Candidate& c = kCandidates[st.range(0)];
+  Level level(c, int(st.range(1)));
   if (!level.ready) {
-    st.SkipWithError("the bot did not reach the level");
+    st.SkipWithError((std::string("the bot did not reach ") + c.spec + ": " + level.failure).c_str());
     return;
   }
   for (auto _ : st) level.engine->tick(kFrame);
+  st.SetLabel(c.spec);
   st.counters["agents"] = double(level.engine->system<ct::NavWorld>().agentCount());
   st.counters["colliders"] = double(level.engine->system<ct::PhysicsWorld>().colliderCount());
+  st.counters["renderers"] = double(level.engine->findComponents<ct::Renderer>().size());
 }
-BENCHMARK(BM_GameplayFrame)->Arg(0)->Arg(10)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrame)
+    ->ArgsProduct({{0, 1, 2}, {0}})
+    ->ArgsProduct({{0, 1, 2}, {10, 100, 400}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,9 +1,10 @@
 // A frame of the real gameplay scene on the busiest levels built so far, reached as a player
-// reaches them: the bot plays the career from a fresh save through every level before, then the
-// level itself up to the point where it runs on its own (the shelter's last level with its six
-// animals once its start popup is closed; the store's eleventh day with four customers queueing and
-// passers-by on the street once the player sits at the till). Then 0 / 10 / 100 / 400 extra
-// animals wander on the navmesh, each a kinematic body with a collider, as arrivals add them.
+// reaches them: the bot plays the career from a fresh save, with the shipped settings, through every
+// level before, then the level itself up to the point where it runs on its own. Candidates at no
+// extra load: shelter 1 (the old figure), shelter 9 (the most renderers and colliders, the dearest
+// frame), shelter 10, and store 11 (customers queueing and passers-by walking: the most agents).
+// Then the busiest shelter and the store day get 10 / 100 / 400 extra animals wandering around
+// the player on the navmesh, each a kinematic body with a collider, as arrivals add them.
 // A career of ten levels is about 40,000 frames of play, hence the generous frame budget.
 #include "autoplay/bot.h"
 #include "base/game_settings.h"
@@ -14,11 +15,14 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/device/device.h"
+#include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +53,7 @@ struct Candidate {
 };
 constexpr Candidate kCandidates[] = {
     {"shelter:1", "(choose level 1)", "click 'GoToPCPopUp_OK'"},
+    {"shelter:9", "(choose level 9)", "click 'DogToBeAdoptedPopUp_OK'"},
     {"shelter:10", "(choose level 10)", "click 'L10StartPopUp_OK'"},
     {"store:11", "(choose level 11)", "interact with 'TillSeat'"},
 };
@@ -67,7 +72,15 @@ struct Level {
     // decide what the bot meets on the way.
     game::GameSettings::setCurrent(game::GameSettings::load(CT_SHIPPED_SETTINGS).settings);
     engine = std::make_unique<ct::Engine>();
-    game::GameSettings::current().applyTo(engine->system<ct::AdSimSystem>().settings());
+    const auto& settings = game::GameSettings::current();
+    ct::Device::setPackageId(settings.packageName);
+    auto& ads = engine->system<ct::AdSimSystem>();
+    settings.applyTo(ads.settings());
+    // An ad on screen pauses the game and its close resumes it, as on a device.
+    ads.setAppPauseHandler([](bool paused) { ct::Device::notifyPause(paused); });
+    // The game's own set-up: arrows and Enter move through menus, but not while the player walks
+    // (the bot walks with them).
+    engine->system<ct::UISystem>().navigationSuspended = [] { return ct::FirstPersonController::playerHasControl(); };
     game::registerScenes(*engine, game::buildGameplayScene);
     engine->loadSceneNow(0);
     std::string error;
@@ -91,8 +104,11 @@ struct Level {
     if (!ready) return;
     auto& nav = engine->system<ct::NavWorld>();
     auto& herd = engine->createObject("Herd");
+    // Around the player: each level stands somewhere else in the world.
+    ct::Vec3 centre(0.f);
+    if (auto* player = engine->findComponent<ct::FirstPersonController>()) centre = player->transform().position();
     for (int i = 0; i < extra; ++i) {
-      ct::Vec3 home(ct::Random::range(-8.f, 8.f), 0, ct::Random::range(-8.f, 8.f));
+      ct::Vec3 home = centre + ct::Vec3(ct::Random::range(-8.f, 8.f), 0, ct::Random::range(-8.f, 8.f));
       auto at = nav.nearestPoint(home, 10.f);
       if (!at) continue;
       auto& a = engine->createObject("Animal", &herd);
@@ -125,8 +141,8 @@ void BM_GameplayFrame(benchmark::State& st) {
   st.counters["renderers"] = double(level.engine->findComponents<ct::Renderer>().size());
 }
 BENCHMARK(BM_GameplayFrame)
-    ->ArgsProduct({{0, 1, 2}, {0}})
-    ->ArgsProduct({{0, 1, 2}, {10, 100, 400}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0}})
+    ->ArgsProduct({{1, 3}, {10, 100, 400}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

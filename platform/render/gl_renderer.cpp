@@ -359,6 +359,10 @@ GLuint GLRenderer::spriteTexture(const std::string& name) {
   return t;
 }
 
+int GLRenderer::builtVariants() const {
+  return int(std::count_if(lit_.begin(), lit_.end(), [](const LitVariant& v) { return v.program != 0; }));
+}
+
 int GLRenderer::prepare(const std::vector<DrawItem>& items, FogFalloff fog, const std::vector<PointLight>& lamps) {
   if (!ready_) return 0;
   // The driver compiles pixel code per shader, blend state and kind of sampler on the first draw

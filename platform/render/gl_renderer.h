@@ -120,6 +120,7 @@ class GLRenderer {
   // driver's own build of its pixel code for that target is done as well. Returns the shader and
   // state pairs drawn now.
   int prepare(const std::vector<DrawItem>& items, FogFalloff fog, const std::vector<PointLight>& lamps);
+  int builtVariants() const;  // lit shader variants built so far
   const RenderStats& stats() const { return stats_; }
 
  private:

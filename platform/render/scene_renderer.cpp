@@ -306,6 +306,9 @@ int SceneRenderer::prepare(int width, int height) {
   for (Camera* cam : engine.findComponents<Camera>(true))
     if (cam->fullScreenPass && cam->fullScreenPass->shader == ShaderKind::FullScreenFog)
       fog = FogFalloff::ExponentialSquared;
+  // World labels: drawn bold, from the smallest readable size up to their cap on screen.
+  for (WorldLabel* w : engine.findComponents<WorldLabel>(true))
+    painter_->prepareText(w->text, 4, int(std::ceil(WorldLabel::maxScreenFraction * float(height))), true);
   int n = gl_->prepare(items, fog, lamps);
   // The scaled target is a framebuffer of its own to the driver.
   int sw = std::max(1, int(std::lround(float(width) * scale_))), sh = std::max(1, int(std::lround(float(height) * scale_)));

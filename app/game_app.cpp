@@ -342,10 +342,10 @@ RunResult GameApp::runWindowed() {
     std::cerr << "caretaker: no scene '" << o_.startScene << "'\n";
     return {2, 0, 0};
   }
-  // A scene that has loaded gets its shaders, textures and sprites built before it is drawn, and
-  // again after its start steps (they switch parts of it on and place what arrives first).
-  int prepareFrames = 2;
-  int preparedCb = engine_->onSceneLoaded([&prepareFrames](ct::Scene&) { prepareFrames = 2; });
+  // A scene that has loaded gets its shaders, textures, sprites and label glyphs built before it
+  // is drawn, switched-off parts included (its start steps switch them on in the next frame).
+  bool loaded = true;
+  int preparedCb = engine_->onSceneLoaded([&loaded](ct::Scene&) { loaded = true; });
   ct::FrameStats stats;
   std::error_code ec;
   double cpuSum = 0;  // over the frames the bench counts
@@ -380,9 +380,9 @@ RunResult GameApp::runWindowed() {
     engine_->tick(beforeTick(res.frames, dt));
     ++res.frames;
     updatePointerLock();
-    const bool loadFrame = prepareFrames == 2;
-    if (prepareFrames > 0) {
-      --prepareFrames;
+    const bool loadFrame = loaded;
+    if (loaded) {
+      loaded = false;
       auto p0 = Clock::now();
       int built = sceneRenderer.prepare(window->width(), window->height());
       if (built) ct::log::info("scene warm-up: {} shader states in {:.0f} ms", built, secondsSince(p0) * 1000);

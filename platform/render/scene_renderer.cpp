@@ -306,9 +306,23 @@ int SceneRenderer::prepare(int width, int height) {
   for (Camera* cam : engine.findComponents<Camera>(true))
     if (cam->fullScreenPass && cam->fullScreenPass->shader == ShaderKind::FullScreenFog)
       fog = FogFalloff::ExponentialSquared;
-  // World labels: drawn bold, from the smallest readable size up to their cap on screen.
-  for (WorldLabel* w : engine.findComponents<WorldLabel>(true))
+  // World labels: drawn bold, from the smallest readable size up to their cap on screen, and one
+  // drawn (hidden by depth, and under the world pass of this frame) for the driver's depth-tested
+  // text state.
+  std::vector<WorldLabel*> labels = engine.findComponents<WorldLabel>(true);
+  for (WorldLabel* w : labels)
     painter_->prepareText(w->text, 4, int(std::ceil(WorldLabel::maxScreenFraction * float(height))), true);
+  if (!labels.empty()) {
+    RenderView v = RenderView::perspective(Mat4(1.f), 60, 0.1f, 100, width, height);
+    TextStyle style;
+    style.bold = true;
+    LabelOptions o;
+    o.worldHeight = 0.3f;
+    o.background = Color{0, 0, 0, 1};
+    painter_->begin(width, height);
+    painter_->worldLabel(labels.front()->text.empty() ? "Label" : labels.front()->text, Vec3(0, 0, 2), v, style, o);
+    painter_->end();
+  }
   int n = gl_->prepare(items, fog, lamps);
   // The scaled target is a framebuffer of its own to the driver.
   int sw = std::max(1, int(std::lround(float(width) * scale_))), sh = std::max(1, int(std::lround(float(height) * scale_)));

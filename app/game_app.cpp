@@ -342,6 +342,10 @@ RunResult GameApp::runWindowed() {
     std::cerr << "caretaker: no scene '" << o_.startScene << "'\n";
     return {2, 0, 0};
   }
+  // A scene that has loaded gets its shaders, textures, sprites and label glyphs built before it
+  // is drawn, switched-off parts included (its start steps switch them on in the next frame).
+  bool loaded = true;
+  int preparedCb = engine_->onSceneLoaded([&loaded](ct::Scene&) { loaded = true; });
   ct::FrameStats stats;
   std::error_code ec;
   double cpuSum = 0;  // over the frames the bench counts
@@ -359,6 +363,7 @@ RunResult GameApp::runWindowed() {
   ct::RenderScaler scaler = ct::RenderScaler::forSetting(scaleSetting);
   sceneRenderer.setRenderScale(scaler.scale());
   double scaleSum = 0;
+  double worstPlay = 0;  // a scene load (its build and warm-up) is a hitch of its own
   auto t0 = Clock::now();
   auto last = Clock::now();
   while (!engine_->quitRequested()) {
@@ -375,6 +380,13 @@ RunResult GameApp::runWindowed() {
     engine_->tick(beforeTick(res.frames, dt));
     ++res.frames;
     updatePointerLock();
+    const bool loadFrame = loaded;
+    if (loaded) {
+      loaded = false;
+      auto p0 = Clock::now();
+      int built = sceneRenderer.prepare(window->width(), window->height());
+      if (built) ct::log::info("scene warm-up: {} shader states in {:.0f} ms", built, secondsSince(p0) * 1000);
+    }
     int w = window->width(), h = window->height();
     if (adOverlay_ && adOverlay_->coversWindow()) {
       // A full-screen ad: the world behind it would be drawn for no one to see.
@@ -427,6 +439,7 @@ RunResult GameApp::runWindowed() {
       // With the bot playing, the figures are those of play: the menus on the way in do not count.
       if (!bot_ || engine_->activeSceneName() == game::scenes::GamePlay) {
         stats.record(frameSeconds);
+        if (!loadFrame) worstPlay = std::max(worstPlay, frameSeconds);
         cpuSum += cpuSeconds() - frameCpu;
         scaleSum += sceneRenderer.renderScale();
       }
@@ -442,13 +455,18 @@ RunResult GameApp::runWindowed() {
     }
   }
   res.wallSeconds = secondsSince(t0);
+  engine_->removeSceneLoaded(preparedCb);
   ct::Display::install({}, {});
   ct::FirstPersonController::pointerCapture = false;
   if (bench) {
     const double n = double(std::max<size_t>(stats.frames(), 1));
-    char extra[160];
-    std::snprintf(extra, sizeof extra, ", max %.2f ms, cpu %.2f ms per frame (all threads), render scale %s %.2f (mean)",
-                  stats.percentileMs(100), cpuSum * 1000 / n, scaler.automatic() ? "auto" : "fixed", scaleSum / n);
+    char extra[256];
+    const double median = stats.percentileMs(50);
+    std::snprintf(extra, sizeof extra,
+                  ", max %.2f ms, cpu %.2f ms per frame (all threads), render scale %s %.2f (mean); frames of play (no "
+                  "scene load) max %.2f ms (%.1fx the median)",
+                  stats.percentileMs(100), cpuSum * 1000 / n, scaler.automatic() ? "auto" : "fixed", scaleSum / n,
+                  worstPlay * 1000, median > 0 ? worstPlay * 1000 / median : 0.0);
     std::cout << "bench: " << window->width() << "x" << window->height() << ", scene '"
               << engine_->activeSceneName() << "': " << stats.summary() << extra << "\n";
   }

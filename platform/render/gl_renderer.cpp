@@ -359,6 +359,107 @@ GLuint GLRenderer::spriteTexture(const std::string& name) {
   return t;
 }
 
+int GLRenderer::builtVariants() const {
+  return int(std::count_if(lit_.begin(), lit_.end(), [](const LitVariant& v) { return v.program != 0; }));
+}
+
+int GLRenderer::prepare(const std::vector<DrawItem>& items, FogFalloff fog, const std::vector<PointLight>& lamps) {
+  if (!ready_) return 0;
+  // The driver compiles pixel code per shader, blend state and kind of sampler on the first draw
+  // that uses them: that first draw is what a frame would pay for.
+  struct Want {
+    int shape, fog, points;
+    bool unlit, blend;
+    GLuint tex;
+    uint64_t key;
+  };
+  std::vector<Want> wants;
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  GLuint patternTex = 0, spriteTex = 0;
+  for (const DrawItem& d : items) {
+    GLuint tex = d.texture ? texture(*d.texture) : d.textureHandle;
+    int sampler = !tex ? 0 : d.texture ? 1 : 2;
+    if (sampler == 1) tex = patternTex ? patternTex : (patternTex = tex);
+    if (sampler == 2) tex = spriteTex ? spriteTex : (spriteTex = tex);
+    bool flat = d.shape == PrimitiveShape::Box || d.shape == PrimitiveShape::Plane || d.shape == PrimitiveShape::Quad;
+    bool blend = d.color.a < 1.f || d.blend;
+    // The lamps that can reach its world box, as the frame's classify counts them.
+    int points = 0;
+    if (!d.unlit) {
+      const MeshGpu& base = meshes_[size_t(d.shape) * kMeshDetails];
+      Vec3 centre = Vec3(d.model * Vec4((base.boundsMin + base.boundsMax) * 0.5f, 1.f));
+      Vec3 half = (base.boundsMax - base.boundsMin) * 0.5f, ext(0.f);
+      for (int c = 0; c < 3; ++c) ext += glm::abs(Vec3(d.model[c])) * half[c];
+      for (const PointLight& p : lamps) {
+        Vec3 off = p.position - glm::clamp(p.position, centre - ext, centre + ext);
+        float range = std::max(p.range, 1e-3f);
+        if (glm::dot(off, off) < range * range) ++points;
+      }
+      points = std::min(points, 4);
+    }
+    for (int f : {0, int(fog)}) {
+      int v = int(tex != 0) + 2 * int(d.unlit) + 4 * f + 16 * (d.unlit ? 0 : points) + 80 * int(flat && !d.unlit);
+      uint64_t key = (uint64_t(uint32_t(target)) << 32) + uint64_t(v) * 8 + uint64_t(blend) * 4 + uint64_t(sampler);
+      bool seen = std::find(prepared_.begin(), prepared_.end(), key) != prepared_.end() ||
+                  std::any_of(wants.begin(), wants.end(), [&](const Want& w) { return w.key == key; });
+      if (!seen) wants.push_back({flat ? int(PrimitiveShape::Box) : int(PrimitiveShape::Sphere), f, points, d.unlit, blend, tex, key});
+      if (fog == FogFalloff::Off) break;
+    }
+  }
+  if (wants.empty()) return 0;
+  Instance inst = makeInstance(DrawItem{}, Color::rgb(1, 1, 1));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  if (instanceCapacity_ < sizeof(Instance)) {
+    instanceCapacity_ = sizeof(Instance);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(Instance)), &inst);
+  glViewport(0, 0, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  glActiveTexture(GL_TEXTURE0);
+  const Mat4 identity(1.f);
+  const Vec4 noPos[4] = {Vec4(0, 0, 0, 1), Vec4(0, 0, 0, 1), Vec4(0, 0, 0, 1), Vec4(0, 0, 0, 1)};
+  const Vec3 noColor[4] = {Vec3(0.f), Vec3(0.f), Vec3(0.f), Vec3(0.f)};
+  std::string err;
+  RenderStats kept = stats_;
+  for (const Want& w : wants) {
+    prepared_.push_back(w.key);
+    LitVariant* v = litVariant(w.tex != 0, w.unlit, w.fog, w.points, w.shape == int(PrimitiveShape::Box), err);
+    if (!v) continue;
+    if (w.blend) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    glBindTexture(GL_TEXTURE_2D, w.tex);
+    glUseProgram(v->program);
+    glUniformMatrix4fv(v->viewProj, 1, GL_FALSE, glm::value_ptr(identity));
+    if (v->points) {
+      glUniform4fv(v->pointPos, v->points, glm::value_ptr(noPos[0]));
+      glUniform3fv(v->pointColor, v->points, glm::value_ptr(noColor[0]));
+    }
+    v->frame = 0;  // the next frame sets every uniform again
+    drawRun(Run{w.shape * kMeshDetails, w.tex, w.unlit, 0, w.fog != 0, 0, 1});
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  stats_ = kept;
+  return int(wants.size());
+}
+
 void GLRenderer::begin(const RenderView& view, const Color& clear, const std::optional<SkyGradient>& sky) {
   view_ = view;
   clear_ = clear;

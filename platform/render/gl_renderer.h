@@ -113,6 +113,14 @@ class GLRenderer {
   // A UI sprite as a clamped texture, for sprites and particles in the world; 0 for unknown names.
   GLuint spriteTexture(const std::string& name);
   size_t cachedTextures() const { return textures_.size(); }
+
+  // Ahead of the first frame that needs them: the textures of `items` and the lit shader variants
+  // they will ask for (with and without the scene's fog, with the lamps whose range reaches them),
+  // each drawn once into a pixel of the bound framebuffer (the next frame clears it), so the
+  // driver's own build of its pixel code for that target is done as well. Returns the shader and
+  // state pairs drawn now.
+  int prepare(const std::vector<DrawItem>& items, FogFalloff fog, const std::vector<PointLight>& lamps);
+  int builtVariants() const;  // lit shader variants built so far
   const RenderStats& stats() const { return stats_; }
 
  private:
@@ -190,6 +198,7 @@ class GLRenderer {
   std::array<MeshGpu, kPrimitiveShapeCount * kMeshDetails> meshes_{};
   std::unordered_map<PatternKey, GLuint, KeyHash> textures_;
   std::unordered_map<std::string, GLuint> sprites_;
+  std::vector<uint64_t> prepared_;  // variant, blend, sampler kind and framebuffer drawn by prepare
 
   RenderView view_;
   std::array<Vec4, 6> frustum_{};

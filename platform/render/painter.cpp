@@ -578,6 +578,15 @@ float labelFadeBelow(float top, float bottom, float clearTop) {
   return std::clamp((bottom - clearTop) / h * 2.f - 1.f, 0.f, 1.f);
 }
 
+void Painter2D::prepareText(std::string_view text, int minPx, int maxPx, bool bold) {
+  if (!ready_) return;
+  std::vector<uint32_t> cps = decodeUtf8(stripMarkup(text));
+  std::sort(cps.begin(), cps.end());
+  cps.erase(std::unique(cps.begin(), cps.end()), cps.end());
+  for (int px = std::max(1, minPx); px <= maxPx; ++px)
+    for (uint32_t cp : cps) fonts_.glyph(cp, px, bold);
+}
+
 bool Painter2D::worldLabel(std::string_view text, const Vec3& world, const RenderView& view, const TextStyle& style,
                            const LabelOptions& opt) {
   if (!ready_ || text.empty()) return false;

@@ -96,6 +96,9 @@ class Painter2D {
   // An unknown sprite name draws a plain rect (and logs once).
   void image(std::string_view sprite, const PixelRect& r, const Color& tint, const ImageOptions& opt = {});
 
+  // Rasterises the glyphs of text at every whole pixel size from minPx to maxPx, so text that will
+  // be drawn at those sizes (a world label nearing the camera) does not pay for it in a frame.
+  void prepareText(std::string_view text, int minPx, int maxPx, bool bold);
   // Size of text laid out at `size` px, wrapped at maxWidth when it is > 0.
   Vec2 measureText(std::string_view text, float size, bool bold = false, float maxWidth = 0);
   // The pixel size text would be drawn at in the box (autoSize picks it, otherwise style.size).

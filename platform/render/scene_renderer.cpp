@@ -278,6 +278,61 @@ void SceneRenderer::drawOverlay(const Camera& cam, int width, int height) {
   painter_->end();
 }
 
+int SceneRenderer::prepare(int width, int height) {
+  if (!Engine::exists()) return 0;
+  const Engine& engine = Engine::current();
+  std::vector<DrawItem> items;
+  for (Renderer* r : engine.findComponents<Renderer>(true)) {
+    DrawItem d = itemFor(*r);
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(r); s && !d.texture && !s->sprite.empty())
+      d.textureHandle = gl_->spriteTexture(s->sprite);
+    items.push_back(d);
+  }
+  if (!engine.findComponents<ParticleEffect>(true).empty()) {
+    DrawItem d;
+    d.shape = PrimitiveShape::Quad;
+    d.textureHandle = gl_->spriteTexture("circle");
+    d.unlit = d.blend = true;
+    items.push_back(d);
+  }
+  std::vector<PointLight> lamps;
+  for (Light* l : engine.findComponents<Light>(true))
+    if (l->type != LightType::Directional) lamps.push_back({l->transform().position(), l->color, l->intensity, l->range});
+  FogFalloff fog = FogFalloff::Off;
+  if (const RenderSettingsData& rs = RenderSettings::get(); rs.fog)
+    fog = rs.fogMode == FogMode::Linear        ? FogFalloff::Linear
+          : rs.fogMode == FogMode::Exponential ? FogFalloff::Exponential
+                                               : FogFalloff::ExponentialSquared;
+  for (Camera* cam : engine.findComponents<Camera>(true))
+    if (cam->fullScreenPass && cam->fullScreenPass->shader == ShaderKind::FullScreenFog)
+      fog = FogFalloff::ExponentialSquared;
+  // World labels: drawn bold, from the smallest readable size up to their cap on screen, and one
+  // drawn (hidden by depth, and under the world pass of this frame) for the driver's depth-tested
+  // text state.
+  std::vector<WorldLabel*> labels = engine.findComponents<WorldLabel>(true);
+  for (WorldLabel* w : labels)
+    painter_->prepareText(w->text, 4, int(std::ceil(WorldLabel::maxScreenFraction * float(height))), true);
+  if (!labels.empty()) {
+    RenderView v = RenderView::perspective(Mat4(1.f), 60, 0.1f, 100, width, height);
+    TextStyle style;
+    style.bold = true;
+    LabelOptions o;
+    o.worldHeight = 0.3f;
+    o.background = Color{0, 0, 0, 1};
+    painter_->begin(width, height);
+    painter_->worldLabel(labels.front()->text.empty() ? "Label" : labels.front()->text, Vec3(0, 0, 2), v, style, o);
+    painter_->end();
+  }
+  int n = gl_->prepare(items, fog, lamps);
+  // The scaled target is a framebuffer of its own to the driver.
+  int sw = std::max(1, int(std::lround(float(width) * scale_))), sh = std::max(1, int(std::lround(float(height) * scale_)));
+  if (scale_ < 1.f && bindTarget(sw, sh)) {
+    n += gl_->prepare(items, fog, lamps);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  return n;
+}
+
 void SceneRenderer::render(int width, int height) {
   stats_ = {};
   if (!Engine::exists()) return;

@@ -36,6 +36,12 @@ class SceneRenderer {
 
   const SceneRenderStats& stats() const { return stats_; }
 
+  // Right after a scene loads, before its first drawn frame: builds what every renderer of the
+  // loaded scenes (switched off ones too, which start steps switch on) can ask for, so the first
+  // frames of play do not pay for it, for a window of width x height at the present render scale.
+  // Returns the shader and state pairs prepared.
+  int prepare(int width, int height);
+
   // The 3-D pass can draw at a fraction of the framebuffer's size and be stretched up to it, which
   // a software rasteriser pays for per pixel; labels and the UI stay at full resolution.
   void setRenderScale(float scale);

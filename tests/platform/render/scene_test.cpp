@@ -209,6 +209,58 @@ TEST_F(SceneRenderTest, ReducedRenderScaleStretchesTheWorldAndKeepsLabelsSharp) 
   EXPECT_NEAR(lettersOf(half), sharp, sharp / 10 + 1) << "labels are drawn at the window's resolution";
 }
 
+TEST_F(SceneRenderTest, APreparedSceneDrawsWithoutBuildingShadersOrTextures) {
+  // What start steps switch on later counts too: a textured floor and a lamp, both off at first,
+  // a blended pane, fog on the far box and particles.
+  RenderSettings::setFog(true);
+  RenderSettings::setFogMode(FogMode::Linear);
+  RenderSettings::setFogStartDistance(10);
+  RenderSettings::setFogEndDistance(30);
+  GameObject& sun = engine.createObject("Sun");
+  sun.addComponent<Light>().type = LightType::Directional;
+  box("Lit", {0, 1, 0}, Material::create("white", Color::rgb(1, 1, 1)), Shape::Sphere);
+  box("Far", {0, 1, 50}, Material::create("grey", Color::rgb(0.5f, 0.5f, 0.5f))).transform().setLocalScale(Vec3(10));
+  box("Pane", {1.5f, 1, -2}, Material::create("glass", Color{0.5f, 0.8f, 1, 0.4f}, ShaderKind::Transparent), Shape::Quad);
+  auto tiles = Material::create("tiles", Color::rgb(1, 1, 1));
+  tiles->mainTexture = Texture::make("tiles", TextureKind::Tiles, Color::rgb(1, 1, 1), Color::rgb(0.3f, 0.3f, 0.3f), 4);
+  GameObject& floor = box("Floor", {0, 0, 0}, tiles, Shape::Plane);
+  floor.transform().setLocalScale(Vec3(10, 1, 10));
+  GameObject& lampObj = engine.createObject("Lamp");
+  lampObj.transform().setPosition({0, 2, -1});
+  auto& lamp = lampObj.addComponent<Light>();
+  lamp.type = LightType::Point;
+  lamp.range = 6;
+  auto& fx = engine.createObject("Sparks").addComponent<ParticleEffect>();
+  fx.burst = 10;
+  fx.lifetime = 5;
+  fx.play();
+  floor.setActive(false);
+  lampObj.setActive(false);
+  engine.tick(1.0 / 60);
+
+  GLRenderer fresh;  // its own shaders, so what earlier tests built does not count
+  std::string error;
+  ASSERT_TRUE(fresh.init(error)) << error;
+  SceneRenderer scene(fresh, *gfx().painter);
+  EXPECT_GT(scene.prepare(1280, 720), 0);
+  const int variants = fresh.builtVariants();
+  const size_t textures = fresh.cachedTextures();
+  floor.setActive(true);
+  lampObj.setActive(true);
+  engine.tick(1.0 / 60);
+  scene.render(1280, 720);
+  Bitmap img = shot();
+  EXPECT_EQ(fresh.builtVariants(), variants);
+  EXPECT_EQ(fresh.cachedTextures(), textures);
+  EXPECT_GT(scene.stats().renderers, 3);
+  // Prepared again, nothing is left to do; the warm-up's pixel (bottom left) leaves no trace.
+  EXPECT_EQ(scene.prepare(1280, 720), 0);
+  scene.render(1280, 720);
+  Bitmap again = Screenshot::capture();
+  Rgb a = pixel(img, 0, 719), b = pixel(again, 0, 719);
+  EXPECT_TRUE(near(a, b, 2)) << a.r << "," << a.g << "," << a.b << " then " << b.r << "," << b.g << "," << b.b;
+}
+
 TEST_F(SceneRenderTest, NoCameraClearsToBlack) {
   cam->setEnabled(false);
   box("Box", {0, 1, 0}, Material::create("white", Color::rgb(1, 1, 1), ShaderKind::Unlit));

@@ -46,6 +46,11 @@ bool readNum(std::string_view s, double& out) {
   return end == t.c_str() + t.size() && std::isfinite(out);
 }
 
+// A pointer position: finite once it is a float, so nothing downstream sees an infinity.
+bool readCoord(std::string_view s, double& out) {
+  return readNum(s, out) && std::fabs(out) <= double(std::numeric_limits<float>::max());
+}
+
 template <class T> bool readInt(std::string_view s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return !s.empty() && ec == std::errc() && p == s.data() + s.size();
@@ -159,7 +164,7 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string_vie
     const std::string_view what = w[0], rest = w.size() > 1 ? w[1] : std::string_view{};
     auto two = [&](double& a, double& b) {
       auto p = words(rest, 1);
-      return p.size() == 2 && readNum(p[0], a) && readNum(p[1], b);
+      return p.size() == 2 && readCoord(p[0], a) && readCoord(p[1], b);
     };
     using T = ct::InputEvent::Type;
     ct::InputEvent e;
@@ -219,7 +224,7 @@ std::optional<Recording> Recording::parse(std::string_view text, std::string_vie
       int phase = 0;
       double x = 0, y = 0;
       if (p.size() != 4 || !readInt(p[0], e.code) || !readInt(p[1], phase) || phase < 0 || phase > 4 ||
-          !readNum(p[2], x) || !readNum(p[3], y))
+          !readCoord(p[2], x) || !readCoord(p[3], y))
         return bad("expected a finger, a phase and two numbers");
       e.type = T::Touch;
       e.phase = static_cast<ct::TouchPhase>(phase);

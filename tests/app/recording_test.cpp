@@ -63,6 +63,8 @@ TEST(Recording, BadLinesAreRefusedWithTheirLineNumber) {
       {head + "frame 5\n", ":2: bad frame length"},
       {head + "key 3 2\n", ":2: expected a code and 0 or 1"},
       {head + "move 1 inf\n", ":2: expected two numbers"},
+      {head + "move 1 0x1p+200\n", ":2: expected two numbers"},  // finite, but not as a float
+      {head + "touch 1 0 0 -1e300\n", ":2: expected a finger"},
       {head + "touch 1 9 0 0\n", ":2: expected a finger"},
       {head + "screen 0 99999\n", ":2: bad screen size"},
       {head + "text zz\n", ":2: text is not hexadecimal"},

@@ -3,6 +3,7 @@
 #include "content/world_kit.h"
 #include "shelter/pointer_arrow.h"
 #include "shelter/tour.h"
+#include "shelter/tour_level4.h"
 
 #include <charconv>
 
@@ -88,6 +89,24 @@ void aimArrowAt(const LevelSite& site, std::initializer_list<ct::GameObject*> st
   auto* aim = site.hud.pointer ? site.hud.pointer->getComponent<PointerArrowAim>() : nullptr;
   if (!aim) return;
   for (auto* s : stations) aim->targets.emplace_back(s);
+}
+
+ct::GameObject& computerMarker(const LevelSite& site, const char* name) {
+  auto& marker = site.root.createChild(name);
+  marker.transform().setPosition(site.grounds.computer);
+  return marker;
+}
+
+void firstThreeAnimals(const LevelSite& site, AnimalTourDirector& d) {
+  const gameplay::ShelterAnimals& a = *site.animals;
+  animalsOnLevel(site, false, {a.luna, a.tobby, a.blaze, a.inky, a.daisy, a.akiro});
+  d.ObjectiveAnimals = a.root;
+  d.Cat = a.luna;
+  d.Dog = a.tobby;
+  d.Horse = a.blaze;
+  d.InShelterCat = site.computer.inShelterCat;
+  d.InShelterDog = site.computer.inShelterDog;
+  d.InShelterHorse = site.computer.inShelterHorse;
 }
 
 ct::GameObject& tourPopups(const LevelSite& site, TourDirector& d, const char* canvasName) {

@@ -14,6 +14,7 @@
 
 namespace game {
 class TourDirector;
+class AnimalTourDirector;
 }
 
 namespace game::levels {
@@ -61,6 +62,8 @@ struct LevelContent {
 // Adds a level's stations to the pointer arrow, in the order it should prefer them when more
 // than one is live.
 void aimArrowAt(const LevelSite& site, std::initializer_list<ct::GameObject*> stations);
+// An empty object at the computer desk, for the arrow to aim at.
+ct::GameObject& computerMarker(const LevelSite& site, const char* name);
 // Sets a tour director's HUD references and gives it a popup canvas with its dimming backdrop;
 // returns the canvas for the level's popups.
 ct::GameObject& tourPopups(const LevelSite& site, TourDirector& d, const char* canvasName);
@@ -69,6 +72,9 @@ ct::GameObject& tourPopups(const LevelSite& site, TourDirector& d, const char* c
 AnimalsOnLevel* animalsOnLevel(const LevelSite& site, bool shown, std::initializer_list<ct::GameObject*> hidden = {});
 // The hidden "No animals yet" board at the shelters, which a tour level shows while its cages are empty.
 ct::GameObject& noAnimalsBoard(const LevelSite& site);
+// A tour that opens with the first three animals in the shelter (levels 4 and 6): the group
+// shown without the dogs that come later, and the director's animal references.
+void firstThreeAnimals(const LevelSite& site, AnimalTourDirector& d);
 // A guidance popup over the level's shared backdrop (PopUpBG): its own root only catches clicks.
 ui::Popup guidancePopup(ct::GameObject& canvas, const char* name, const char* title, const char* message,
                         const char* okText = "OK");

@@ -42,8 +42,7 @@ void build(const LevelSite& site) {
   auto& porch = care::horseRackTrigger(site, root, "L10HorseFoodRackTrigger");
   d.HorseFoodRack = &porch;
 
-  auto& pcMarker = root.createChild("L10ComputerMarker");
-  pcMarker.transform().setPosition(site.grounds.computer);
+  auto& pcMarker = computerMarker(site, "L10ComputerMarker");
   aimArrowAt(site, {&porch, &pcMarker});
 
   auto start = guidancePopup(canvas, "L10StartPopUp", "A Home for Luna",

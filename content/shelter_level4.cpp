@@ -23,16 +23,7 @@ void build(const LevelSite& site) {
   auto& d = root.addComponent<ObjectHandlingL4>();
   auto& canvas = tourPopups(site, d, "L4PopUps");
 
-  // The first three animals: the other dogs come later.
-  const gameplay::ShelterAnimals& a = *site.animals;
-  animalsOnLevel(site, false, {a.luna, a.tobby, a.blaze, a.inky, a.daisy, a.akiro});
-  d.ObjectiveAnimals = a.root;
-  d.Cat = a.luna;
-  d.Dog = a.tobby;
-  d.Horse = a.blaze;
-  d.InShelterCat = site.computer.inShelterCat;
-  d.InShelterDog = site.computer.inShelterDog;
-  d.InShelterHorse = site.computer.inShelterHorse;
+  firstThreeAnimals(site, d);
 
   const ct::Vec3 catCage{10.8f, 0.02f, 16.6f}, dogCage{-2.5f, 0.02f, 16.6f};
   const float y = 0.02f;

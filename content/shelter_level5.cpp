@@ -21,7 +21,6 @@ constexpr RouteStep kRoute[] = {
 
 void build(const LevelSite& site) {
   ct::GameObject& root = site.root;
-  const gameplay::Grounds& g = site.grounds;
   const gameplay::Computer& pc = site.computer;
   auto& d = root.addComponent<ObjectHandlingL5>();
   auto& canvas = tourPopups(site, d, "L5PopUps");
@@ -53,8 +52,7 @@ void build(const LevelSite& site) {
   ui::bind(*pc.horseTakeIn, d, arrive(a.blaze, pc.inShelterHorse));
 
   // The computer is this level's only stop.
-  auto& marker = root.createChild("L5ComputerMarker");
-  marker.transform().setPosition(g.computer);
+  auto& marker = computerMarker(site, "L5ComputerMarker");
   aimArrowAt(site, {&marker});
 
   auto start = guidancePopup(canvas, "L4StartPopUp", "New Arrivals",

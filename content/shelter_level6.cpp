@@ -30,15 +30,7 @@ void build(const LevelSite& site) {
   d.Opened = 1;  // the computer walks the player through its supplies pages
   auto& canvas = tourPopups(site, d, "L6PopUps");
 
-  const gameplay::ShelterAnimals& a = *site.animals;
-  animalsOnLevel(site, false, {a.luna, a.tobby, a.blaze, a.inky, a.daisy, a.akiro});
-  d.ObjectiveAnimals = a.root;
-  d.Cat = a.luna;
-  d.Dog = a.tobby;
-  d.Horse = a.blaze;
-  d.InShelterCat = site.computer.inShelterCat;
-  d.InShelterDog = site.computer.inShelterDog;
-  d.InShelterHorse = site.computer.inShelterHorse;
+  firstThreeAnimals(site, d);
 
   const float y = 0.02f;
   auto& trails = root.createChild("L6Footsteps");
@@ -79,8 +71,7 @@ void build(const LevelSite& site) {
   horseT.setActive(false);
   // Leaving the computer after its tour opens the way to the rack.
   site.computer.control->L6OnLeaving = {&foodT, &rackSteps};
-  auto& marker = root.createChild("L6ComputerMarker");
-  marker.transform().setPosition(g.computer);
+  auto& marker = computerMarker(site, "L6ComputerMarker");
   aimArrowAt(site, {&foodT, &horseT, &marker});
 
   auto& rack = foodT.addComponent<L6FoodRackTrigger>();

@@ -49,8 +49,7 @@ void build(const LevelSite& site) {
   auto& rack = care::foodRackTrigger(site, root);
   d.FoodRackTrigger = &rack;
 
-  auto& pcMarker = root.createChild("L7ComputerMarker");
-  pcMarker.transform().setPosition(site.grounds.computer);
+  auto& pcMarker = computerMarker(site, "L7ComputerMarker");
   aimArrowAt(site, {&rack, &pcMarker});
 
   auto start = guidancePopup(canvas, "L7StartPopUp", "Inky's Day",

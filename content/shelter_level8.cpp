@@ -62,8 +62,7 @@ void build(const LevelSite& site) {
   d.FoodRackTrigger = &rack;
   d.HorseFoodRackTrigger = &porch;
 
-  auto& pcMarker = root.createChild("L8ComputerMarker");
-  pcMarker.transform().setPosition(site.grounds.computer);
+  auto& pcMarker = computerMarker(site, "L8ComputerMarker");
   aimArrowAt(site, {&rack, &porch, &pcMarker});
 }
 

@@ -58,8 +58,7 @@ void build(const LevelSite& site) {
   d.FoodRackTrigger = &rack;
   d.HorseFoodRackTrigger = &porch;
 
-  auto& pcMarker = root.createChild("L9ComputerMarker");
-  pcMarker.transform().setPosition(site.grounds.computer);
+  auto& pcMarker = computerMarker(site, "L9ComputerMarker");
   aimArrowAt(site, {&rack, &porch, &pcMarker});
 
   auto start = guidancePopup(canvas, "DogToBeAdoptedPopUp", "A Home for Inky",

@@ -197,6 +197,37 @@ void main() {
 
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
+// Boxes, planes and quads: flat faces, lit by the sun once per vertex.
+bool flatShape(PrimitiveShape s) {
+  return s == PrimitiveShape::Box || s == PrimitiveShape::Plane || s == PrimitiveShape::Quad;
+}
+
+// A mesh's local box through a transform: its world centre and the half size of the world box
+// around it (the local half size through the absolute linear part).
+struct WorldBox {
+  Vec3 centre, half;
+};
+WorldBox worldBox(const Mat4& model, const Vec3& lo, const Vec3& hi) {
+  WorldBox b{Vec3(model * Vec4((lo + hi) * 0.5f, 1.f)), Vec3(0.f)};
+  Vec3 local = (hi - lo) * 0.5f;
+  for (int c = 0; c < 3; ++c) b.half += glm::abs(Vec3(model[c])) * local[c];
+  return b;
+}
+
+// Against the world box, not the bounding sphere: a long wall's sphere reaches the lamps of the
+// rooms beside it, its box does not. A lamp adds nothing past its range.
+bool lampReaches(const PointLight& p, const Vec3& boxMin, const Vec3& boxMax) {
+  float range = std::max(p.range, 1e-3f);
+  Vec3 d = p.position - glm::clamp(p.position, boxMin, boxMax);
+  return glm::dot(d, d) < range * range;
+}
+
+// The slot of a lit shader variant; unlit variants have no light terms.
+size_t litIndex(bool textured, bool unlit, int fog, int points, bool flat) {
+  if (unlit) points = 0, flat = false;
+  return size_t(textured) + 2 * size_t(unlit) + 4 * size_t(fog) + 16 * size_t(points) + 80 * size_t(flat);
+}
+
 }  // namespace
 
 // ---- RenderView ----
@@ -309,7 +340,7 @@ bool GLRenderer::init(std::string& error) {
 GLRenderer::LitVariant* GLRenderer::litVariant(bool textured, bool unlit, int fog, int points, bool flat,
                                                std::string& error) {
   if (unlit) points = 0, flat = false;
-  size_t index = size_t(textured) + 2 * size_t(unlit) + 4 * size_t(fog) + 16 * size_t(points) + 80 * size_t(flat);
+  size_t index = litIndex(textured, unlit, fog, points, flat);
   LitVariant& v = lit_[index];
   if (v.program) return &v;
   if (v.failed) return nullptr;
@@ -382,24 +413,18 @@ int GLRenderer::prepare(const std::vector<DrawItem>& items, FogFalloff fog, cons
     int sampler = !tex ? 0 : d.texture ? 1 : 2;
     if (sampler == 1) tex = patternTex ? patternTex : (patternTex = tex);
     if (sampler == 2) tex = spriteTex ? spriteTex : (spriteTex = tex);
-    bool flat = d.shape == PrimitiveShape::Box || d.shape == PrimitiveShape::Plane || d.shape == PrimitiveShape::Quad;
+    bool flat = flatShape(d.shape);
     bool blend = d.color.a < 1.f || d.blend;
     // The lamps that can reach its world box, as the frame's classify counts them.
     int points = 0;
     if (!d.unlit) {
       const MeshGpu& base = meshes_[size_t(d.shape) * kMeshDetails];
-      Vec3 centre = Vec3(d.model * Vec4((base.boundsMin + base.boundsMax) * 0.5f, 1.f));
-      Vec3 half = (base.boundsMax - base.boundsMin) * 0.5f, ext(0.f);
-      for (int c = 0; c < 3; ++c) ext += glm::abs(Vec3(d.model[c])) * half[c];
-      for (const PointLight& p : lamps) {
-        Vec3 off = p.position - glm::clamp(p.position, centre - ext, centre + ext);
-        float range = std::max(p.range, 1e-3f);
-        if (glm::dot(off, off) < range * range) ++points;
-      }
+      WorldBox box = worldBox(d.model, base.boundsMin, base.boundsMax);
+      for (const PointLight& p : lamps) points += lampReaches(p, box.centre - box.half, box.centre + box.half);
       points = std::min(points, 4);
     }
     for (int f : {0, int(fog)}) {
-      int v = int(tex != 0) + 2 * int(d.unlit) + 4 * f + 16 * (d.unlit ? 0 : points) + 80 * int(flat && !d.unlit);
+      auto v = litIndex(tex != 0, d.unlit, f, points, flat);
       uint64_t key = (uint64_t(uint32_t(target)) << 32) + uint64_t(v) * 8 + uint64_t(blend) * 4 + uint64_t(sampler);
       bool seen = std::find(prepared_.begin(), prepared_.end(), key) != prepared_.end() ||
                   std::any_of(wants.begin(), wants.end(), [&](const Want& w) { return w.key == key; });
@@ -500,7 +525,8 @@ GLRenderer::Instance GLRenderer::makeInstance(const DrawItem& d, const Color& co
 
 std::optional<GLRenderer::Queued> GLRenderer::queue(const DrawItem& d) {
   const MeshGpu& base = meshes_[size_t(d.shape) * kMeshDetails];
-  Vec3 centre = Vec3(d.model * Vec4((base.boundsMin + base.boundsMax) * 0.5f, 1.f));
+  const WorldBox box = worldBox(d.model, base.boundsMin, base.boundsMax);
+  const Vec3 centre = box.centre;
   float axis = std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
   float radius = axis * glm::length(base.boundsMax - base.boundsMin) * 0.5f;
   for (const Vec4& p : frustum_)
@@ -509,20 +535,17 @@ std::optional<GLRenderer::Queued> GLRenderer::queue(const DrawItem& d) {
   float dist2 = glm::dot(off, off);
   // Coarser meshes as the object's projected radius shrinks (orthographic views keep the fine one).
   int detail = 0;
-  bool perspective = view_.projection[3][3] == 0.f;
-  if (perspective && dist2 > 1e-6f) {
+  bool occluder = false;
+  if (view_.projection[3][3] == 0.f && dist2 > 1e-6f) {
     float px = radius * pixelsPerUnit_ / std::sqrt(dist2);
     detail = px >= 60.f ? 0 : (px >= 20.f ? 1 : (px >= 8.f ? 2 : 3));
+    occluder = px >= float(view_.height) * 0.25f;
   }
   GLuint tex = d.texture ? texture(*d.texture) : d.textureHandle;
   Queued q{makeInstance(d, d.color), int(d.shape) * kMeshDetails + detail, tex, d.unlit, dist2, centre, radius};
-  // The world box: the local box's half size through the absolute linear part of the transform.
-  Vec3 half = (base.boundsMax - base.boundsMin) * 0.5f;
-  Vec3 ext(0.f);
-  for (int c = 0; c < 3; ++c) ext += glm::abs(Vec3(d.model[c])) * half[c];
-  q.boxMin = centre - ext;
-  q.boxMax = centre + ext;
-  if (perspective && dist2 > 1e-6f) q.occluder = radius * pixelsPerUnit_ / std::sqrt(dist2) >= float(view_.height) * 0.25f;
+  q.boxMin = centre - box.half;
+  q.boxMax = centre + box.half;
+  q.occluder = occluder;
   return q;
 }
 
@@ -588,11 +611,7 @@ void GLRenderer::classify(std::vector<Queued>& list, const Lighting& lighting) c
     if (!q.unlit)
       for (size_t i = 0; i < points; ++i) {
         const PointLight& p = lighting.points[i];
-        float range = std::max(p.range, 1e-3f);
-        // Against the world box, not the bounding sphere: a long wall's sphere reaches the lamps
-        // of the rooms beside it, its box does not.
-        Vec3 d = p.position - glm::clamp(p.position, q.boxMin, q.boxMax);
-        if (glm::dot(d, d) < range * range) q.lights |= uint8_t(1u << i);
+        if (lampReaches(p, q.boxMin, q.boxMax)) q.lights |= uint8_t(1u << i);
       }
     float farthest = std::sqrt(q.depth) + q.radius;
     switch (fog.mode) {
@@ -802,7 +821,7 @@ void GLRenderer::end(const Lighting& lighting) {
     for (size_t i = from; i < to; ++i) {
       const Run& r = runs_[i];
       auto shape = PrimitiveShape(r.mesh / kMeshDetails);
-      bool flat = shape == PrimitiveShape::Box || shape == PrimitiveShape::Plane || shape == PrimitiveShape::Quad;
+      bool flat = flatShape(shape);
       useLit(r.tex != 0, r.unlit, r.lights, r.fog, flat);
       glBindTexture(GL_TEXTURE_2D, r.tex);
       // Quads are signs and cards: seen from both sides.

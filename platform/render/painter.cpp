@@ -63,6 +63,10 @@ void main() {
 )";
 
 constexpr int kCell = 128, kPad = 4, kStride = kCell + 2 * kPad, kCols = 4;
+// A sliced sprite's corners are drawn border x 100 pixels wide: made at 100 pixels, its corners
+// and edges are drawn texel for texel, where the 128 cell would be minified and take the mip blend
+// (about twice the per-pixel cost on a software rasteriser).
+constexpr int kSlicedCell = 100;
 constexpr float kPi = 3.14159265358979f;
 
 // The middle of a sliced sprite, one texel past it on each side (what filtering reaches), when
@@ -100,6 +104,7 @@ Painter2D::~Painter2D() {
   if (!ready_) return;
   glDeleteTextures(1, &atlas_);
   glDeleteSamplers(1, &magnifySampler_);
+  glDeleteSamplers(1, &exactSampler_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   for (GLuint p : programs_)
@@ -147,21 +152,21 @@ bool Painter2D::init(std::string& error) {
     // Edge texels repeat into the padding so filtering at a cell's border stays in the cell.
     for (int y = -kPad; y < kCell + kPad; ++y)
       for (int x = -kPad; x < kCell + kPad; ++x) {
-        const uint8_t* s = img.at(std::clamp(x, 0, kCell - 1), std::clamp(y, 0, kCell - 1));
+        const uint8_t* s = img.at(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
         uint8_t* d = &px[(size_t(cy + kPad + y) * size_t(aw) + size_t(cx + kPad + x)) * 4];
         std::copy(s, s + 4, d);
       }
   };
-  auto cellUv = [&](int cx, int cy) {
+  auto cellUv = [&](int cx, int cy, int size) {
     return std::make_pair(Vec2(float(cx + kPad) / float(aw), float(cy + kPad) / float(ah)),
-                          Vec2(float(cx + kPad + kCell) / float(aw), float(cy + kPad + kCell) / float(ah)));
+                          Vec2(float(cx + kPad + size) / float(aw), float(cy + kPad + size) / float(ah)));
   };
   for (size_t i = 0; i < names.size(); ++i) {
     int cx = int(i % kCols) * kStride, cy = int(i / kCols) * kStride;
-    Bitmap img = makeSprite(names[i], kCell);
-    blit(img, cx, cy);
-    auto [a, b] = cellUv(cx, cy);
     float border = spriteBorder(names[i]);
+    Bitmap img = makeSprite(names[i], border > 0 ? kSlicedCell : kCell);
+    blit(img, cx, cy);
+    auto [a, b] = cellUv(cx, cy, img.width);
     sprites_[names[i]] = {a, b, border, border > 0 ? uniformCentre(img, border) : std::nullopt};
   }
   {
@@ -171,7 +176,7 @@ bool Painter2D::init(std::string& error) {
     white.width = white.height = kCell;
     white.rgba.assign(size_t(kCell) * kCell * 4, 255);
     blit(white, cx, cy);
-    auto [a, b] = cellUv(cx, cy);
+    auto [a, b] = cellUv(cx, cy, kCell);
     whiteUv_ = (a + b) * 0.5f;
   }
   atlas_ = gl::uploadRgba(px.data(), aw, ah, false, true);
@@ -183,6 +188,13 @@ bool Painter2D::init(std::string& error) {
   glSamplerParameteri(magnifySampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glSamplerParameteri(magnifySampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(magnifySampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Filtering a texel-exact draw reads only the texel under each pixel centre anyway; the nearest
+  // sampler skips the blend of four.
+  glGenSamplers(1, &exactSampler_);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(exactSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);  // deeper mips would blend cells
   std::string glErr = gl::errorText();
   if (!glErr.empty()) {
@@ -213,18 +225,18 @@ bool Painter2D::minifies(Vec2 uv0, Vec2 uv1, float w, float h) const {
          std::fabs(uv1.y - uv0.y) * atlasSize_.y > h * (1 + kSlack);
 }
 
-void Painter2D::useTexture(GLuint tex, Kind kind, bool minified, bool blend) {
+void Painter2D::useTexture(GLuint tex, Kind kind, bool minified, bool blend, bool exact) {
   std::optional<PixelRect> clip;
   if (!clips_.empty()) clip = clips_.back();
   if (kind == Kind::Plain || kind == Kind::Shape) tex = atlas_;  // unsampled: never splits a batch
   if (kind != Kind::Sprite) minified = false;
   if (!batches_.empty()) {
     Batch& b = batches_.back();
-    if (b.tex == tex && b.kind == kind && b.minified == minified && b.depth == depthTest_ && b.blend == blend &&
-        b.clip == clip && b.first + b.count == verts_.size())
+    if (b.tex == tex && b.kind == kind && b.minified == minified && b.exact == exact && b.depth == depthTest_ &&
+        b.blend == blend && b.clip == clip && b.first + b.count == verts_.size())
       return;
   }
-  batches_.push_back({tex, kind, minified, depthTest_, blend, clip, verts_.size(), 0});
+  batches_.push_back({tex, kind, minified, exact, depthTest_, blend, clip, verts_.size(), 0});
 }
 
 void Painter2D::vertex(Vec2 p, Vec2 uv, const Color& c, const Shape& s, float mode) {
@@ -247,7 +259,9 @@ void Painter2D::quad(const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c0, co
                                                             : Kind::Sprite;
   const bool flat = kind == Kind::Plain && c0 == c1 && !rotating_ && !depthTest_;
   const bool opaque = flat && c0.a >= 1.f;
-  useTexture(tex, kind, tex != atlas_ || minifies(uv0, uv1, r.w, r.h), !opaque);
+  // Glyphs are laid on whole pixels at their bitmap's size: each pixel centre is a texel centre.
+  const bool exact = kind == Kind::Text && !rotating_ && r.x == std::floor(r.x) && r.y == std::floor(r.y);
+  useTexture(tex, kind, tex != atlas_ || minifies(uv0, uv1, r.w, r.h), !opaque, exact);
   if (flat) {
     PixelRect seen = r;
     if (!clips_.empty()) {  // what a clipped rect covers is its overlap with the clip
@@ -746,7 +760,7 @@ void Painter2D::end() {
       bound = b.kind;
     }
     glBindTexture(GL_TEXTURE_2D, b.tex);
-    GLuint sampler = b.minified ? 0 : magnifySampler_;
+    GLuint sampler = b.exact ? exactSampler_ : b.minified ? 0 : magnifySampler_;
     if (sampler != boundSampler) {
       glBindSampler(0, sampler);
       boundSampler = sampler;

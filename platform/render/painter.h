@@ -136,6 +136,7 @@ class Painter2D {
     GLuint tex;
     Kind kind;
     bool minified;  // sampled below a texel a pixel: needs the mip levels
+    bool exact;     // texel for pixel on the pixel grid: the nearest texel is what filtering gives
     bool depth;
     bool blend;  // false: every pixel opaque, nothing behind read back
     std::optional<PixelRect> clip;
@@ -161,7 +162,7 @@ class Painter2D {
   void quad(const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c0, const Color& c1, bool horizontal, const Shape& s,
             float mode, GLuint tex);
   void triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, const Color& col, GLuint tex, bool minified);
-  void useTexture(GLuint tex, Kind kind, bool minified, bool blend = true);
+  void useTexture(GLuint tex, Kind kind, bool minified, bool blend = true, bool exact = false);
   void cutHiddenAreas();
   bool minifies(Vec2 uv0, Vec2 uv1, float w, float h) const;
   void drawLayout(const TextLayout& layout, const PixelRect& box, const TextStyle& style, const Color& color, Vec2 offset);
@@ -172,7 +173,7 @@ class Painter2D {
   bool ready_ = false;
   std::array<GLuint, kKinds> programs_{};
   std::array<GLint, kKinds> screenLoc_{};
-  GLuint vao_ = 0, vbo_ = 0, atlas_ = 0, magnifySampler_ = 0;
+  GLuint vao_ = 0, vbo_ = 0, atlas_ = 0, magnifySampler_ = 0, exactSampler_ = 0;
   Vec2 atlasSize_{1.f};
   size_t vboCapacity_ = 0;
   std::unordered_map<std::string, SpriteCell> sprites_;

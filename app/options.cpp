@@ -170,7 +170,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   if (!o.replayFile.empty() && !o.recordFile.empty()) return bad("--record cannot be combined with --replay");
 
   if (o.headless) {
-    for (const char* windowOnly : {"--screenshot", "--after-frames", "--bench-frames", "--shots"})
+    for (const char* windowOnly : {"--screenshot", "--after-frames", "--shots"})
       if (given(windowOnly)) return bad(fmt::format("{} needs a window; leave out --headless", windowOnly));
   }
   if (given("--after-frames") && o.screenshot.empty()) return bad("--after-frames is only used with --screenshot");

@@ -73,7 +73,6 @@ TEST(Options, BadCommandLinesGetOneClearLineAndExitTwo) {
       {{"--autoplay", "shelter:1", "--monkey", "10"}, "only one"},
       {{"--replay", big, "--record", dir + "/r.txt"}, "--record"},
       {{"--headless", "--screenshot", dir + "/s.png"}, "needs a window"},
-      {{"--headless", "--bench-frames", "10"}, "needs a window"},
       {{"--after-frames", "10"}, "--screenshot"},
       {{"--screenshot", "/nonexistent/folder/s.png"}, "does not exist"},
       {{"--record", "/nonexistent/folder/r.txt"}, "does not exist"},
@@ -103,6 +102,10 @@ TEST(Options, EdgeValuesThatFitAreKept) {
   EXPECT_EQ(r.options->startSceneIndex, 2147483647);
   EXPECT_DOUBLE_EQ(r.options->monkeySeconds, 0.5);
   EXPECT_EQ(r.options->frames, 0);
+  // The headless runner times its own frames too.
+  auto headlessBench = parseOptions({"--headless", "--bench-frames", "10"});
+  ASSERT_TRUE(headlessBench.options) << headlessBench.output;
+  EXPECT_EQ(headlessBench.options->benchFrames, 10);
   auto named = parseOptions({"--scene", "Splash"});
   ASSERT_TRUE(named.options);
   EXPECT_EQ(named.options->startSceneIndex, -1);

@@ -270,7 +270,7 @@ void Painter2D::quad(const PixelRect& r, Vec2 uv0, Vec2 uv1, const Color& c0, co
       float x1 = std::min(c.x + c.w, r.x + r.w), y1 = std::min(c.y + c.h, r.y + r.h);
       seen = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
     }
-    flats_.push_back({verts_.size(), opaque ? seen : r, opaque});
+    flats_.push_back({verts_.size(), opaque ? seen : r, opaque, !clips_.empty()});
   }
   Vec2 p00(r.x, r.y), p10(r.x + r.w, r.y), p11(r.x + r.w, r.y + r.h), p01(r.x, r.y + r.h);
   const Color& ctl = c0;
@@ -655,7 +655,114 @@ void Painter2D::popClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
+void Painter2D::blendStackedDims() {
+  // A popup over a popup: two translucent flat rects over the same area, and all drawn between
+  // them inside an opaque rect also drawn between them (the lower popup's card). Outside that
+  // card nothing comes between the two, so there the lower dim is blended into the upper one
+  // (one pass with the colour and alpha of both) and left out; over the card the upper one stays.
+  constexpr size_t kQuad = 6;
+  struct Merge {
+    size_t lower, upper, card;
+  };
+  std::vector<Merge> merges;
+  std::vector<bool> used(flats_.size(), false);
+  auto contains = [](const PixelRect& o, float x0, float y0, float x1, float y1) {
+    return x0 >= o.x && y0 >= o.y && x1 <= o.x + o.w && y1 <= o.y + o.h;
+  };
+  for (size_t j = 0; j < flats_.size(); ++j) {
+    const FlatQuad& up = flats_[j];
+    if (up.opaque || up.clipped || used[j]) continue;
+    for (size_t i = j; i-- > 0;) {
+      const FlatQuad& low = flats_[i];
+      if (low.opaque || low.clipped || used[i] || !(low.r == up.r)) continue;
+      float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      for (size_t v = low.first + kQuad; v < up.first; ++v) {
+        x0 = std::min(x0, verts_[v].x), y0 = std::min(y0, verts_[v].y);
+        x1 = std::max(x1, verts_[v].x), y1 = std::max(y1, verts_[v].y);
+      }
+      std::optional<size_t> card;
+      for (size_t k = i + 1; k < j && !card; ++k)
+        if (flats_[k].opaque && !flats_[k].clipped && contains(flats_[k].r, x0, y0, x1, y1)) card = k;
+      if (!card) break;  // the nearest dim below decides; one further down is covered by it anyway
+      merges.push_back({i, j, *card});
+      used[i] = used[j] = true;
+      break;
+    }
+  }
+  if (merges.empty()) return;
+
+  // Over a destination d: upper(lower(d)) = C*A + d*(1-A) with A = 1-(1-a1)(1-a2) and
+  // C = (c2*a2 + c1*a1*(1-a2)) / A; the alpha channel's blend works out the same.
+  std::vector<int> role(flats_.size(), 0);  // 1: left out, 2: drawn as the blend of two
+  std::vector<size_t> cardOf(flats_.size(), 0), lowerOf(flats_.size(), 0);
+  for (const Merge& m : merges) {
+    role[m.lower] = 1;
+    role[m.upper] = 2;
+    cardOf[m.upper] = m.card;
+    lowerOf[m.upper] = m.lower;
+  }
+  std::vector<Vertex> out;
+  out.reserve(verts_.size() + 30);
+  std::vector<FlatQuad> flats;
+  flats.reserve(flats_.size() + 8);
+  auto emit = [&](const Vertex& like, const PixelRect& p, const float* rgba) {
+    const float xs[6] = {p.x, p.x + p.w, p.x + p.w, p.x, p.x + p.w, p.x};
+    const float ys[6] = {p.y, p.y, p.y + p.h, p.y, p.y + p.h, p.y + p.h};
+    flats.push_back({out.size(), p, false, false});
+    for (int c = 0; c < 6; ++c) {
+      Vertex v = like;
+      v.x = xs[c];
+      v.y = ys[c];
+      if (rgba) v.r = rgba[0], v.g = rgba[1], v.b = rgba[2], v.a = rgba[3];
+      out.push_back(v);
+    }
+  };
+  size_t f = 0;
+  for (Batch& b : batches_) {
+    size_t first = out.size();
+    for (size_t v = b.first; v < b.first + b.count;) {
+      while (f < flats_.size() && flats_[f].first < v) ++f;
+      if (f < flats_.size() && flats_[f].first == v) {
+        const FlatQuad& q = flats_[f];
+        if (role[f] == 1) {
+          v += kQuad;
+          continue;
+        }
+        if (role[f] == 2) {
+          const Vertex& up = verts_[v];
+          const Vertex& lo = verts_[flats_[lowerOf[f]].first];
+          float a = 1 - (1 - lo.a) * (1 - up.a);
+          float rgba[4] = {0, 0, 0, a};
+          if (a > 0) {
+            rgba[0] = (up.r * up.a + lo.r * lo.a * (1 - up.a)) / a;
+            rgba[1] = (up.g * up.a + lo.g * lo.a * (1 - up.a)) / a;
+            rgba[2] = (up.b * up.a + lo.b * lo.a * (1 - up.a)) / a;
+          }
+          const PixelRect& c = flats_[cardOf[f]].r;
+          PixelRect pieces[4];
+          int n = subtract(q.r, c, pieces);
+          for (int k = 0; k < n; ++k) emit(up, pieces[k], rgba);
+          float x0 = std::max(q.r.x, c.x), y0 = std::max(q.r.y, c.y);
+          float x1 = std::min(q.r.x + q.r.w, c.x + c.w), y1 = std::min(q.r.y + q.r.h, c.y + c.h);
+          float over = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0.f;
+          if (over > 0) emit(up, {x0, y0, x1 - x0, y1 - y0}, nullptr);
+          stats_.mergedPixels += q.r.w * q.r.h - over;  // the lower dim's pass outside the card
+          v += kQuad;
+          continue;
+        }
+        flats.push_back({out.size(), q.r, q.opaque, q.clipped});
+      }
+      out.push_back(verts_[v++]);
+    }
+    b.first = first;
+    b.count = out.size() - first;
+  }
+  verts_.swap(out);
+  flats_.swap(flats);
+}
+
 void Painter2D::cutHiddenAreas() {
+  blendStackedDims();
   // A full-screen dim under a popup's card: the part under the card would be drawn over at once.
   // Each flat rect loses the largest overlap with an opaque rect drawn after it.
   constexpr float kMinArea = 64.f * 64.f;

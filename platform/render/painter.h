@@ -69,6 +69,7 @@ struct PainterStats {
   int drawCalls = 0;
   int vertices = 0;
   float hiddenPixels = 0;  // area left out because a later opaque rect covers it
+  float mergedPixels = 0;  // area of a dim drawn as one with the dim stacked over it
 };
 
 class Painter2D {
@@ -152,6 +153,7 @@ class Painter2D {
     size_t first;  // its first vertex
     PixelRect r;
     bool opaque;
+    bool clipped = false;
   };
   struct Shape {
     Vec2 centre{0.f}, half{0.f};
@@ -164,6 +166,7 @@ class Painter2D {
   void triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, const Color& col, GLuint tex, bool minified);
   void useTexture(GLuint tex, Kind kind, bool minified, bool blend = true, bool exact = false);
   void cutHiddenAreas();
+  void blendStackedDims();
   bool minifies(Vec2 uv0, Vec2 uv1, float w, float h) const;
   void drawLayout(const TextLayout& layout, const PixelRect& box, const TextStyle& style, const Color& color, Vec2 offset);
   void drawRich(const RichText& text, const RichLayout& layout, const PixelRect& box, const TextStyle& style,

@@ -456,3 +456,36 @@ TEST_F(WindowTest, OpaqueRectsLeaveOutWhatTheyCoverWithTheSamePicture) {
   EXPECT_TRUE(near(pixel(shot, 250, 600), {128, 128, 128}, 2));  // dim kept beside the clip
   EXPECT_TRUE(near(pixel(shot, 100, 480), {128, 128, 128}, 2));  // and above it
 }
+
+TEST_F(WindowTest, StackedPopupDimsBlendAsOneWithTheSamePicture) {
+  // A popup over a popup: dim, card with its text, dim, smaller card. Then the same with a mark
+  // drawn between the dims outside the lower card, which keeps the dims apart.
+  for (bool markOutside : {false, true}) {
+    SCOPED_TRACE(markOutside);
+    renderer->begin(camera({0, 0, 0}, {0, 0, 1}), Color::rgb(1, 1, 1));
+    renderer->end(Lighting{});
+    painter->begin(1280, 720);
+    painter->rect({0, 0, 1280, 720}, Color{0, 0, 0, 0.5f});
+    painter->rect({200, 100, 800, 500}, Color::rgb(0, 0, 1));
+    TextStyle style;
+    style.size = 30;
+    painter->text("Welcome", {250, 150, 400, 60}, style);
+    if (markOutside) painter->rect({50, 50, 40, 40}, Color::rgb(0, 1, 0));
+    painter->rect({0, 0, 1280, 720}, Color{1, 0, 0, 0.5f});
+    painter->rect({400, 250, 400, 200}, Color::rgb(1, 1, 0));
+    painter->end();
+    if (markOutside) {
+      EXPECT_EQ(painter->stats().mergedPixels, 0.f);
+    } else {
+      EXPECT_GE(painter->stats().mergedPixels, 1280.f * 720.f - 800.f * 500.f);
+    }
+    Bitmap shot = Screenshot::capture();
+    // white, then half black, then half red: (191, 64, 64)
+    EXPECT_TRUE(near(pixel(shot, 1100, 650), {191, 64, 64}, 2));
+    EXPECT_TRUE(near(pixel(shot, 250, 500), {128, 0, 128}, 2));  // the lower card under the upper dim
+    EXPECT_TRUE(near(pixel(shot, 600, 350), {255, 255, 0}, 1));  // the upper card
+    if (markOutside) {
+      EXPECT_TRUE(near(pixel(shot, 70, 70), {128, 128, 0}, 2));  // green mark under the red dim
+    }
+  }
+}

@@ -97,6 +97,17 @@ int subtract(const PixelRect& r, const PixelRect& o, PixelRect out[4]) {
   return n;
 }
 
+// Rect p as two triangles, each corner a copy of `like` moved there.
+template <class V> void appendRect(std::vector<V>& out, const V& like, const PixelRect& p) {
+  const float xs[6] = {p.x, p.x + p.w, p.x + p.w, p.x, p.x + p.w, p.x};
+  const float ys[6] = {p.y, p.y, p.y + p.h, p.y, p.y + p.h, p.y + p.h};
+  for (int c = 0; c < 6; ++c) {
+    V v = like;
+    v.x = xs[c];
+    v.y = ys[c];
+    out.push_back(v);
+  }
+}
 
 }  // namespace
 
@@ -705,17 +716,9 @@ void Painter2D::blendStackedDims() {
   out.reserve(verts_.size() + 30);
   std::vector<FlatQuad> flats;
   flats.reserve(flats_.size() + 8);
-  auto emit = [&](const Vertex& like, const PixelRect& p, const float* rgba) {
-    const float xs[6] = {p.x, p.x + p.w, p.x + p.w, p.x, p.x + p.w, p.x};
-    const float ys[6] = {p.y, p.y, p.y + p.h, p.y, p.y + p.h, p.y + p.h};
+  auto emit = [&](const Vertex& like, const PixelRect& p) {
     flats.push_back({out.size(), p, false, false});
-    for (int c = 0; c < 6; ++c) {
-      Vertex v = like;
-      v.x = xs[c];
-      v.y = ys[c];
-      if (rgba) v.r = rgba[0], v.g = rgba[1], v.b = rgba[2], v.a = rgba[3];
-      out.push_back(v);
-    }
+    appendRect(out, like, p);
   };
   size_t f = 0;
   for (Batch& b : batches_) {
@@ -731,21 +734,21 @@ void Painter2D::blendStackedDims() {
         if (role[f] == 2) {
           const Vertex& up = verts_[v];
           const Vertex& lo = verts_[flats_[lowerOf[f]].first];
-          float a = 1 - (1 - lo.a) * (1 - up.a);
-          float rgba[4] = {0, 0, 0, a};
-          if (a > 0) {
-            rgba[0] = (up.r * up.a + lo.r * lo.a * (1 - up.a)) / a;
-            rgba[1] = (up.g * up.a + lo.g * lo.a * (1 - up.a)) / a;
-            rgba[2] = (up.b * up.a + lo.b * lo.a * (1 - up.a)) / a;
+          Vertex both = up;
+          both.a = 1 - (1 - lo.a) * (1 - up.a);
+          if (both.a > 0) {
+            both.r = (up.r * up.a + lo.r * lo.a * (1 - up.a)) / both.a;
+            both.g = (up.g * up.a + lo.g * lo.a * (1 - up.a)) / both.a;
+            both.b = (up.b * up.a + lo.b * lo.a * (1 - up.a)) / both.a;
           }
           const PixelRect& c = flats_[cardOf[f]].r;
           PixelRect pieces[4];
           int n = subtract(q.r, c, pieces);
-          for (int k = 0; k < n; ++k) emit(up, pieces[k], rgba);
+          for (int k = 0; k < n; ++k) emit(both, pieces[k]);
           float x0 = std::max(q.r.x, c.x), y0 = std::max(q.r.y, c.y);
           float x1 = std::min(q.r.x + q.r.w, c.x + c.w), y1 = std::min(q.r.y + q.r.h, c.y + c.h);
           float over = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0.f;
-          if (over > 0) emit(up, {x0, y0, x1 - x0, y1 - y0}, nullptr);
+          if (over > 0) emit(up, {x0, y0, x1 - x0, y1 - y0});
           stats_.mergedPixels += q.r.w * q.r.h - over;  // the lower dim's pass outside the card
           v += kQuad;
           continue;
@@ -800,14 +803,7 @@ void Painter2D::cutHiddenAreas() {
         for (int k = 0; k < n; ++k) {
           const PixelRect& p = pieces[k];
           kept += p.w * p.h;
-          const float xs[6] = {p.x, p.x + p.w, p.x + p.w, p.x, p.x + p.w, p.x};
-          const float ys[6] = {p.y, p.y, p.y + p.h, p.y, p.y + p.h, p.y + p.h};
-          for (int c = 0; c < 6; ++c) {
-            Vertex vert = verts_[v];
-            vert.x = xs[c];
-            vert.y = ys[c];
-            out.push_back(vert);
-          }
+          appendRect(out, verts_[v], p);
         }
         stats_.hiddenPixels += r.w * r.h - kept;
         v += 6;

@@ -28,6 +28,19 @@ out vec4 oColor;
 void main() { oColor = vec4(texture(uWorld, vUV).rgb, 1.0); }
 )";
 
+// The render settings' fog as the lit shaders take it.
+FogFalloff settingsFog(const RenderSettingsData& rs) {
+  if (!rs.fog) return FogFalloff::Off;
+  return rs.fogMode == FogMode::Linear        ? FogFalloff::Linear
+         : rs.fogMode == FogMode::Exponential ? FogFalloff::Exponential
+                                              : FogFalloff::ExponentialSquared;
+}
+
+// A camera whose full-screen pass fogs by depth (in its own colour, reaching the sky too).
+bool fogsByDepth(const Camera& cam) {
+  return cam.fullScreenPass && cam.fullScreenPass->shader == ShaderKind::FullScreenFog;
+}
+
 PrimitiveShape primitiveOf(Shape s) {
   switch (s) {
     case Shape::Box: return PrimitiveShape::Box;
@@ -120,12 +133,10 @@ Lighting SceneRenderer::lightingFor(const Vec3& eye, const Camera* cam, const st
     l.fog.start = rs.fogStartDistance;
     l.fog.end = rs.fogEndDistance;
     l.fog.density = rs.fogDensity;
-    l.fog.mode = rs.fogMode == FogMode::Linear        ? FogFalloff::Linear
-                 : rs.fogMode == FogMode::Exponential ? FogFalloff::Exponential
-                                                      : FogFalloff::ExponentialSquared;
+    l.fog.mode = settingsFog(rs);
   }
   // A full-screen fog pass fogs by depth in its own colour (density "_Density", default 0.03).
-  if (cam && cam->fullScreenPass && cam->fullScreenPass->shader == ShaderKind::FullScreenFog) {
+  if (cam && fogsByDepth(*cam)) {
     const Material& m = *cam->fullScreenPass;
     l.fog.mode = FogFalloff::ExponentialSquared;
     l.fog.color = m.hasProperty("_FogColor") ? m.getColor("_FogColor") : m.color;
@@ -180,6 +191,13 @@ void SceneRenderer::collect() {
       if (r->enabled()) outlined_.emplace_back(r, ol);
 }
 
+DrawItem SceneRenderer::drawItem(const Renderer& r) {
+  DrawItem d = itemFor(r);
+  if (auto* s = dynamic_cast<const SpriteRenderer*>(&r); s && !d.texture && !s->sprite.empty())
+    d.textureHandle = gl_->spriteTexture(s->sprite);
+  return d;
+}
+
 void SceneRenderer::drawWorld(const Camera& cam, int width, int height, float scale) {
   RenderView view = viewFor(cam, width, height);
   Lighting lighting = lightingFor(view.eye, &cam, lights_);
@@ -192,7 +210,7 @@ void SceneRenderer::drawWorld(const Camera& cam, int width, int height, float sc
     g.top = rs.skyTop;
     g.horizon = rs.skyHorizon;
     g.bottom = Color::rgb(rs.skyHorizon.r * 0.7f, rs.skyHorizon.g * 0.7f, rs.skyHorizon.b * 0.7f);
-    if (cam.fullScreenPass && cam.fullScreenPass->shader == ShaderKind::FullScreenFog) {
+    if (fogsByDepth(cam)) {
       g.top = g.horizon = g.bottom = lighting.fog.color;  // depth fog reaches the sky in full
     }
     sky = g;
@@ -204,9 +222,7 @@ void SceneRenderer::drawWorld(const Camera& cam, int width, int height, float sc
   };
   for (Renderer* r : renderers_) {
     if (!layerSeen(r->gameObject())) continue;
-    DrawItem d = itemFor(*r);
-    if (auto* s = dynamic_cast<const SpriteRenderer*>(r); s && !d.texture && !s->sprite.empty())
-      d.textureHandle = gl_->spriteTexture(s->sprite);
+    DrawItem d = drawItem(*r);
     gl_->submit(d);
     stats_.renderers++;
   }
@@ -282,12 +298,7 @@ int SceneRenderer::prepare(int width, int height) {
   if (!Engine::exists()) return 0;
   const Engine& engine = Engine::current();
   std::vector<DrawItem> items;
-  for (Renderer* r : engine.findComponents<Renderer>(true)) {
-    DrawItem d = itemFor(*r);
-    if (auto* s = dynamic_cast<const SpriteRenderer*>(r); s && !d.texture && !s->sprite.empty())
-      d.textureHandle = gl_->spriteTexture(s->sprite);
-    items.push_back(d);
-  }
+  for (Renderer* r : engine.findComponents<Renderer>(true)) items.push_back(drawItem(*r));
   if (!engine.findComponents<ParticleEffect>(true).empty()) {
     DrawItem d;
     d.shape = PrimitiveShape::Quad;
@@ -298,14 +309,9 @@ int SceneRenderer::prepare(int width, int height) {
   std::vector<PointLight> lamps;
   for (Light* l : engine.findComponents<Light>(true))
     if (l->type != LightType::Directional) lamps.push_back({l->transform().position(), l->color, l->intensity, l->range});
-  FogFalloff fog = FogFalloff::Off;
-  if (const RenderSettingsData& rs = RenderSettings::get(); rs.fog)
-    fog = rs.fogMode == FogMode::Linear        ? FogFalloff::Linear
-          : rs.fogMode == FogMode::Exponential ? FogFalloff::Exponential
-                                               : FogFalloff::ExponentialSquared;
+  FogFalloff fog = settingsFog(RenderSettings::get());
   for (Camera* cam : engine.findComponents<Camera>(true))
-    if (cam->fullScreenPass && cam->fullScreenPass->shader == ShaderKind::FullScreenFog)
-      fog = FogFalloff::ExponentialSquared;
+    if (fogsByDepth(*cam)) fog = FogFalloff::ExponentialSquared;
   // World labels: drawn bold, from the smallest readable size up to their cap on screen, and one
   // drawn (hidden by depth, and under the world pass of this frame) for the driver's depth-tested
   // text state.

@@ -52,6 +52,8 @@ class SceneRenderer {
 
  private:
   void collect();
+  // itemFor, with a sprite renderer's sprite as the texture.
+  DrawItem drawItem(const Renderer& r);
   // The camera's world into the bound framebuffer of width x height; scale is its share of the window.
   void drawWorld(const Camera& cam, int width, int height, float scale);
   // World labels and the vignette, at the window's own resolution.

@@ -364,7 +364,7 @@ void addRideCarousel(ct::GameObject& hud, VehicleSelection& vs, const std::vecto
     r->pivot = {0.5f, 0.5f};  // the swipe scales each name about its centre
     r->anchoredPosition = {kView * 0.5f + kSpacing * static_cast<float>(i), 0.f};
     ui::label(b.gameObject(), "Ride" + std::to_string(i + 1) + "Label", names[static_cast<size_t>(i)],
-              ui::fillParent(6.f), 22.f, ui::palette::onButton)
+              ui::fillParent(6.f), 20.f, ui::palette::onButton)
         .bold = true;
     b.gameObject().addComponent<ct::CanvasGroup>();
   }

@@ -4,6 +4,7 @@
 #include "base/progress.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/fpkit/fpkit.h"
 #include "platform/physics/physics.h"
 #include "shell/coin_system.h"
 #include "shell/game_manager.h"
@@ -356,6 +357,7 @@ void PcScreenControl::onEnable() {
   objectivesWas_ = canvasShown(ObjectivesCanvas);
   hudWas_ = Hud && Hud->activeSelf();
   captured_ = true;
+  if (auto* fp = ct::FirstPersonController::instance.get()) yawWas_ = fp->yaw();
   setCanvasShown(TouchControlsCanvas, false);
   setCanvasShown(ObjectivesCanvas, false);
   setShown(Hud, false);
@@ -377,6 +379,9 @@ void PcScreenControl::TurnOff() {
     setCanvasShown(ObjectivesCanvas, objectivesWas_);
     setShown(Hud, hudWas_);
     captured_ = false;
+    // Back from the screen facing the desk as when sitting down, eyes level, whatever the
+    // pointer did meanwhile.
+    if (auto* fp = ct::FirstPersonController::instance.get()) fp->setYawPitch(yawWas_, 0.f);
   }
   auto* pc = PcCanvas::instance.get();
   if (!pc) return;
@@ -409,6 +414,12 @@ void InteractWithPC::refs(ct::SceneRefs& c) {
 void InteractWithPC::onTriggerEnter(ct::Collider& other) {
   if (other.gameObject().compareTag("Player")) setShown(InteractButton, true);
 }
+
+void InteractWithPC::onTriggerExit(ct::Collider& other) {
+  if (other.gameObject().compareTag("Player")) setShown(InteractButton, false);
+}
+
+void InteractWithPC::onDisable() { setShown(InteractButton, false); }
 
 void InteractWithPC::InteractionWithPC() { setShown(InteractionMenu, true); }
 

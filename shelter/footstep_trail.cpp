@@ -38,7 +38,7 @@ std::vector<ct::Vec3> FootstepTrail::route() const {
   for (size_t i = 0; i + 1 < waypoints.size(); ++i) {
     const ct::Vec3 a = waypoints[i], b = waypoints[i + 1];
     bool reaches = false;
-    std::vector<ct::Vec3> leg = nav && nav->polygonCount() > 0 ? nav->findPath(a, b, &reaches) : std::vector<ct::Vec3>{};
+    std::vector<ct::Vec3> leg = nav && nav->hasMesh() ? nav->findPath(a, b, &reaches) : std::vector<ct::Vec3>{};
     if (leg.size() < 2 || !reaches || flatDistance(leg.back(), b) > 0.6f) leg = {a, b};
     for (size_t k = out.empty() ? 0 : 1; k < leg.size(); ++k) out.push_back(leg[k]);
   }
@@ -49,7 +49,7 @@ std::vector<ct::Vec3> FootstepTrail::route() const {
 void FootstepTrail::lateUpdate() {
   if (laid_) return;
   auto* nav = ct::Engine::current().findSystem<ct::NavWorld>();
-  if (!nav || nav->polygonCount() == 0) return;  // not baked yet: the straight prints stay for now
+  if (!nav || !nav->hasMesh()) return;  // not baked yet: the straight prints stay for now
   laid_ = true;
   lay(route());
 }
@@ -64,7 +64,6 @@ void FootstepTrail::lay(const std::vector<ct::Vec3>& path) {
       printSize = c->transform().localScale();
       break;
     }
-  const ct::Vec3 origin = transform().position();
   size_t n = 0;
   auto place = [&](ct::Vec3 p, float yaw) {
     ct::GameObject* print = self.child(n);
@@ -92,7 +91,6 @@ void FootstepTrail::lay(const std::vector<ct::Vec3>& path) {
     for (float t = (i == 0 ? stride * 0.5f : 0.f); t < len; t += stride)
       place(path[i] + dir * t + side * ((n % 2) ? 0.12f : -0.12f) + ct::Vec3(0, 0.03f, 0), yaw);
   }
-  (void)origin;
   for (size_t k = n; k < self.children().size(); ++k) self.child(k)->setActive(false);
 }
 

@@ -25,6 +25,13 @@ const char* supplyName(int i) {
   return names[i];
 }
 
+// Level 5 happens on the screen: its line follows the computer steps, so it never says to go to
+// the computer the player is using.
+void levelFiveSays(const char* text) {
+  auto* d = ObjectHandlingL5::instance.get();
+  if (d && d->IndicationText) d->IndicationText->text = text;
+}
+
 }  // namespace
 
 void PcCanvas::click() {
@@ -129,6 +136,7 @@ void PcCanvas::OpenAdoptList() {
   if (ObjectHandlingL5::instance) {
     setShown(AnimalListIndicator, false);
     setShown(ToBeShelterIndicator, true);
+    levelFiveSays("Open Take In");
   }
 }
 
@@ -139,6 +147,7 @@ void PcCanvas::OpentoBeShelter() {
   if (ObjectHandlingL5::instance) {
     setShown(ToBeShelterIndicator, false);
     setShown(CatTakeInIndicator, true);
+    levelFiveSays("Take In Luna");
   }
 }
 
@@ -224,6 +233,7 @@ void PcCanvas::CatTookIn() {
   setShown(CatTakeInIndicator, false);
   setShown(DogTakeInIndicator, true);
   if (DogTakeInBtn) DogTakeInBtn->interactable = true;
+  levelFiveSays("Take In Tobby");
 }
 
 void PcCanvas::DogTookIn() {
@@ -232,6 +242,7 @@ void PcCanvas::DogTookIn() {
   setShown(DogTakeInIndicator, false);
   setShown(HorseTakeInIndicator, true);
   if (HorseTakeInBtn) HorseTakeInBtn->interactable = true;
+  levelFiveSays("Take In Blaze");
 }
 
 void PcCanvas::HorseTookIn() {
@@ -239,6 +250,7 @@ void PcCanvas::HorseTookIn() {
   if (!ObjectHandlingL5::instance) return;
   setShown(HorseTakeInIndicator, false);
   setShown(TurnOffIndicator, true);
+  levelFiveSays("Turn Off The Computer");
 }
 
 void PcCanvas::CeasarAdopted() {
@@ -362,6 +374,7 @@ void PcScreenControl::onEnable() {
   setCanvasShown(ObjectivesCanvas, false);
   setShown(Hud, false);
   auto* pc = PcCanvas::instance.get();
+  if (pc && pc->AnimalListIndicator && pc->AnimalListIndicator->activeSelf()) levelFiveSays("Open The Animals List");
   if (pc && PcCanvas::levelSixTour() && !l6TipsGiven_) {
     // Level 6 walks the player through the supplies pages, starting at the supplies button.
     l6TipsGiven_ = true;
@@ -412,7 +425,12 @@ void InteractWithPC::refs(ct::SceneRefs& c) {
 }
 
 void InteractWithPC::onTriggerEnter(ct::Collider& other) {
-  if (other.gameObject().compareTag("Player")) setShown(InteractButton, true);
+  if (!other.gameObject().compareTag("Player")) return;
+  setShown(InteractButton, true);
+  // At the desk the line that sent the player here gives way to what to do at it.
+  for (TourDirector* d : {static_cast<TourDirector*>(ObjectHandlingL5::instance.get()),
+                          static_cast<TourDirector*>(ObjectHandlingL6::instance.get())})
+    if (d && d->IndicationText && d->IndicationText->text == "Go To Your Computer") d->IndicationText->text = "Use Your Computer";
 }
 
 void InteractWithPC::onTriggerExit(ct::Collider& other) {

@@ -349,6 +349,8 @@ void buildServingDay(const LevelSite& site, int index) {
   auto& dc = root.addComponent<DealingCustomers>();
   dc.CustomersToDeal = static_cast<int>(day.customers.size());
   dc.CounterTrigger = &arrival;
+  // Seated at the till the player only scans and types: the movement controls go away.
+  dc.ControlsToDeactivate = site.manager.MovementButtons;
   // Under the balance and the clock in the left column, so the "+ $100" button stays free.
   auto& counterPanel = panel(*ui.canvas, "CustomerCounter", at(0.f, 1.f).by(20.f, -248.f).sized(300.f, 80.f),
                              ct::Color::hex(0x2F5D8A));

@@ -22,6 +22,11 @@ int main(int argc, char** argv) {
   app::GameApp game(o);
   std::string error;
   if (!game.init(error)) {
+    // With --replay, reading the recording is all init does first: a damaged one is a bad value.
+    if (!o.replayFile.empty()) {
+      std::cerr << "caretaker: --replay: " << error << "\nRun with --help for the options.\n";
+      return 2;
+    }
     std::cerr << "caretaker: " << error << "\n";
     return 1;
   }

@@ -40,6 +40,8 @@ case $scenario in
     ;;
   bad-values)
     mkfifo pipe.ini
+    printf 'caretaker recording 1\nseed twelve\n' >damaged.rec
+    echo "my notes" >notes.txt
     while IFS='|' read -r mention args; do
       # shellcheck disable=SC2086
       run 2 $args
@@ -53,7 +55,14 @@ not a regular file|--headless --settings /dev/zero
 not a regular file|--headless --settings pipe.ini
 is a folder|--headless --settings /tmp
 needs a window|--headless --screenshot shot.png
+--replay: damaged.rec:2|--headless --replay damaged.rec
+--data-dir|--data-dir= --headless --frames 5
+--record|--headless --frames 5 --record notes.txt
+--record|--headless --frames 5 --record pipe.ini
 TABLE
+    [[ ! -e --headless ]] || fail "an empty --data-dir= made a folder of the next word"
+    [[ $(cat notes.txt) == "my notes" ]] || fail "--record replaced a file that is not a recording"
+    [[ -p pipe.ini ]] || fail "--record replaced a pipe"
     ;;
   replay-bot)  # a recorded level plays back to the same save
     run 0 --headless --autoplay shelter:1 --data-dir "$work/data" --record bot.rec

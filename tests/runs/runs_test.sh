@@ -102,6 +102,19 @@ TABLE
     has 'FAILED at frame 1 (seed 9'
     has '"Coins" is -5'
     ;;
+  play-demo)  # the README's first command, twice, never on the player's own save
+    play=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/play
+    mkdir home
+    for n in 1 2; do
+      env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME= CARETAKER_BIN="$game" \
+        timeout 120 bash "$play" >out.txt 2>&1 || fail "scripts/play run $n exit status $?"
+      has "autoplay: shelter:1 completed"
+    done
+    [[ -z $(ls -A home) ]] || fail "the demo wrote into the player's home: $(find home)"
+    env -u DISPLAY HOME="$work/home" CARETAKER_BIN="$game" timeout 120 bash "$play" --data-dir "$work/mine" >out.txt 2>&1 \
+      || fail "scripts/play --data-dir exit status $?"
+    [[ -f mine/prefs.sqlite ]] || fail "the demo did not play on the --data-dir given"
+    ;;
   read-only)  # the game is played on what the save holds, and says changes will not be kept
     run 0 --headless --frames 30 --data-dir "$work/data"
     chmod 755 "$work"

@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "autoplay/monkey.h"
 #include "autoplay/plans.h"
+#include "base/progress.h"
 #include "platform/core/log.h"
 
 #include <cmath>
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     std::cerr << "caretaker: " << error << "\n";
     return 1;
   }
+  // Hand-edited or damaged values are corrected once, before any screen reads them (a replay
+  // does the same from the same start, so it stays on the recorded run).
+  game::progress::checkStoredValues();
   std::unique_ptr<autoplay::Bot> bot;
   if (!o.autoplay.empty()) {
     auto plan = autoplay::planFor(o.autoplay, error);

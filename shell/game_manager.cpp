@@ -380,9 +380,11 @@ ct::Routine gameManager::startAdRoutine() {
     showDialog(kAdLoadingPanel, true);
     ct::AudioListener::setVolume(0);
   }
-  co_await ct::seconds(2);
+  // Real time: the level is already playing and may be paused under the panel (time scale 0);
+  // scaled waits would then keep the panel over the pause dialog for good.
+  co_await ct::realtime(2);
   requestInterstitial();
-  co_await ct::seconds(0.15);
+  co_await ct::realtime(0.15);
   showDialog(kAdLoadingPanel, false);
   ct::AudioListener::setVolume(1);
   ct::prefs().setInt(keys::ShowAdonStart, 0);

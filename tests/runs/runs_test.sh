@@ -92,15 +92,17 @@ TABLE
     ;;
   monkey-failure-replays)  # a failure writes its recording and the replay fails at the same frame
     run 0 --headless --frames 1 --data-dir "$work/data"
-    "$writer" "$work/data/prefs.sqlite" kill Coins -5 >/dev/null 2>&1
+    # A level number past every career: hand-edited values the start corrects (negative coins)
+    # would not get this far.
+    "$writer" "$work/data/prefs.sqlite" kill Level_Number 999 >/dev/null 2>&1
     run 3 --headless --monkey 60 --seed 9 --data-dir "$work/data"
     has 'FAILED at frame 1 (seed 9'
-    has '"Coins" is -5'
+    has '"Level_Number" is 999'
     has "caretaker --replay caretaker-monkey-9.rec --headless"
     [[ -f caretaker-monkey-9.rec ]] || fail "no recording written"
     run 3 --headless --replay caretaker-monkey-9.rec
     has 'FAILED at frame 1 (seed 9'
-    has '"Coins" is -5'
+    has '"Level_Number" is 999'
     ;;
   play-demo)  # the README's first command, twice, never on the player's own save
     play=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/play

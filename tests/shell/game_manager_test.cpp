@@ -541,6 +541,23 @@ TEST_F(ShellTest, RewardedOfferOnlinePaysOrReportsTheFailure) {
   EXPECT_EQ(engine.timeScale(), 1.0);
 }
 
+// Escape while the start ad's panel is up pauses the game (time scale 0); the panel must still
+// leave, or it covers the pause dialog for good and nothing on screen can be pressed.
+TEST_F(ShellTest, PauseDuringTheStartAdStillLetsThePanelGo) {
+  save.setInt(keys::ShowAdonStart, 1);
+  progress(save, 0, 2);
+  loadGameplay();
+  engine.tick(0.01);
+  ASSERT_TRUE(dialog(gameManager::kAdLoadingPanel));
+  gm->Pause();
+  EXPECT_EQ(engine.timeScale(), 0.0);
+  EXPECT_TRUE(engine.tickUntil([&] { return !dialog(gameManager::kAdLoadingPanel); }, 3, 0.01));
+  EXPECT_TRUE(dialog(gameManager::kPauseDialog));
+  EXPECT_EQ(save.getInt(keys::ShowAdonStart), 0);
+  gm->Resume();
+  EXPECT_EQ(engine.timeScale(), 1.0);
+}
+
 // ---------------------------------------------------------------- without managers
 
 TEST_F(ShellTest, RunsWithoutSoundAndAdManagers) {

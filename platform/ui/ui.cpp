@@ -536,3 +536,25 @@ void ScrollRect::update() {
 }
 
 }  // namespace ct
+
+namespace ct {
+
+std::string KeyShortcut::labelText() const {
+  std::string key;
+  if (Input::lastDevice() == InputDevice::Gamepad && Bindings::padButton(action) != Key::None) {
+    key = std::string(keyName(Bindings::padButton(action)));
+    if (key.starts_with("Pad")) key = key.substr(3);
+  } else {
+    key = std::string(keyName(Bindings::key(action)));
+  }
+  return key.empty() ? caption : key + "  " + caption;
+}
+
+void KeyShortcut::update() {
+  if (TextLabel* l = label.get()) {
+    std::string t = labelText();
+    if (l->text != t) l->text = std::move(t);
+  }
+}
+
+}  // namespace ct

@@ -279,6 +279,21 @@ class Button : public Selectable {
   void onPointerClick(const PointerEvent& e) override;
 };
 
+// A button a key presses too: a HUD prompt that has to work while the window holds the pointer
+// (the player walks with the pointer hidden at the crosshair). The frontmost pressable button
+// whose action key goes down is clicked, and the key does nothing else; while the pointer is
+// held, a left click that no UI takes does the same for an Interact button. Its label reads the
+// key and the caption ("E  Use Computer"), following the player's bindings.
+class KeyShortcut : public Component {
+ public:
+  Action action = Action::Interact;
+  std::string caption;      // the button's own words
+  Ref<TextLabel> label;     // unset: the label is left alone
+  // The label's words for the current binding.
+  std::string labelText() const;
+  void update() override;
+};
+
 class ToggleGroup;
 
 class Toggle : public Selectable {
@@ -433,6 +448,9 @@ class UISystem : public EngineSystem {
   std::function<void(Key)> keyCatcher;
   // The frontmost pressable cancel button, or null.
   Button* cancelButton() const;
+  // The frontmost button a key of this action presses now (a KeyShortcut on a clickable button),
+  // or null.
+  Button* shortcutButton(Action a) const;
   Selectable* focused() const;
   void setFocus(Selectable* s);
   // Draw the focus ring: something has the focus and the last input was a key or a controller.
@@ -464,6 +482,7 @@ class UISystem : public EngineSystem {
   bool moveFocus(Vec2 dir);
   Selectable* defaultFocus(const std::vector<Selectable*>& all) const;
   bool confirm(InputSystem& in, Key k);
+  bool pressShortcut(InputSystem& in);
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Press> presses_;

@@ -154,6 +154,7 @@ void UISystem::beginFrame() {
   std::erase_if(presses_, [](const Press& p) { return !p.target; });
 
   Vec2 m = in->mousePosition();
+  const bool shortcut = pressShortcut(*in);
   if (in->mouseButtonDown(mouse::Left)) pointerDown(-1, m);
   else if (in->mouseButton(mouse::Left)) pointerMove(-1, m);
   if (in->mouseButtonUp(mouse::Left)) pointerUp(-1, m, false);
@@ -170,6 +171,7 @@ void UISystem::beginFrame() {
     }
   }
   hovered_ = eventTarget(hitTest(in->mousePosition()));
+  if (shortcut) return;
   if (in->mouseDelta() != Vec2(0.f) || in->mouseButtonDown(mouse::Left)) focusShown_ = false;
   navigate(*in);
 }
@@ -281,6 +283,46 @@ Button* UISystem::cancelButton() const {
         if (b->isCancel && b->enabled() && isClickable(*b)) return b;
   }
   return nullptr;
+}
+
+Button* UISystem::shortcutButton(Action a) const {
+  auto canvases = canvasesBackToFront();
+  std::vector<GameObject*> order;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    order.clear();
+    collectDrawOrder(**it, order);
+    for (auto o = order.rbegin(); o != order.rend(); ++o) {
+      auto* k = (*o)->getComponent<KeyShortcut>();
+      if (!k || !k->enabled() || k->action != a) continue;
+      if (auto* b = (*o)->getComponent<Button>(); b && b->enabled() && isClickable(*b)) return b;
+    }
+  }
+  return nullptr;
+}
+
+bool UISystem::pressShortcut(InputSystem& in) {
+  if (keyCatcher) return false;
+  for (size_t i = 0; i < static_cast<size_t>(Action::Count); ++i) {
+    const Action a = static_cast<Action>(i);
+    const Key key = Bindings::key(a), pad = Bindings::padButton(a);
+    const bool keyDown = in.keyDown(key) || in.keyDown(pad);
+    // The click of a held pointer lands at the crosshair; with no UI there it is the prompt's.
+    const bool click = a == Action::Interact && in.pointerHeld() && in.mouseButtonDown(mouse::Left) &&
+                       !hitTest(in.mousePosition());
+    if (!keyDown && !click) continue;
+    Button* b = shortcutButton(a);
+    if (!b) continue;
+    if (keyDown) {
+      in.swallow(key);
+      in.swallow(pad);
+    } else {
+      in.swallowMouseButton(mouse::Left);
+    }
+    focus_.reset();
+    b->click();
+    return true;
+  }
+  return false;
 }
 
 void UISystem::navigate(InputSystem& in) {

@@ -258,7 +258,7 @@ bool Bot::doClick(ct::Engine& e, const Step& s, std::string& seen) {
   if (in.pointerHeld()) {
     auto* k = obj->getComponent<ct::KeyShortcut>();
     auto* b = obj->getComponent<ct::Button>();
-    if (!k || !k->enabled() || !b || ui.shortcutButton(k->action) != b) {
+    if (!k || !k->enabled() || !b || ui.shortcutButton(k->currentKey()) != b) {
       if (heldBlockSince_ < 0) heldBlockSince_ = e.realtime();
       seen = fmt::format("'{}' is on screen, but the pointer is held (the player walks) and no key presses it: a "
                          "person cannot press it",
@@ -266,8 +266,8 @@ bool Bot::doClick(ct::Engine& e, const Step& s, std::string& seen) {
       if (e.realtime() - heldBlockSince_ > kHeldPointerGrace) stuck_ = true;
       return false;
     }
-    clickAtCrosshair = preferClicks_ && k->action == ct::Action::Interact;
-    if (!clickAtCrosshair) key = ct::Bindings::key(k->action);
+    clickAtCrosshair = preferClicks_ && k->key == ct::Key::None && k->action == ct::Action::Interact;
+    if (!clickAtCrosshair) key = k->currentKey();
   }
   heldBlockSince_ = -1;
   *clickFired_ = false;
@@ -297,11 +297,11 @@ void Bot::notePressWays(ct::Engine& e, const std::string& name, ct::GameObject& 
   auto* b = obj.getComponent<ct::Button>();
   auto* sel = obj.getComponent<ct::Selectable>();
   auto* k = obj.getComponent<ct::KeyShortcut>();
-  const bool shortcut = k && k->enabled() && b && ui.shortcutButton(k->action) == b;
+  const bool shortcut = k && k->enabled() && b && ui.shortcutButton(k->currentKey()) == b;
   bool byMouse = false, byKeys = false;
   std::string why;
   if (in.pointerHeld()) {
-    byMouse = shortcut && k->action == ct::Action::Interact;
+    byMouse = shortcut && k->key == ct::Key::None && k->action == ct::Action::Interact;
     byKeys = shortcut;
     why = "the pointer is held";
   } else {
@@ -639,7 +639,7 @@ bool Bot::doCarry(ct::Engine& e, const Step& s, std::string& seen) {
       const ct::Vec3 h = im->heldObject()->transform().position();
       if (std::abs(h.x - goal.x) < half.x + 0.3f && std::abs(h.z - goal.z) < half.z + 0.3f) return true;
     }
-    seen = "the player has no control";
+    seen = noControl(e, *fp);
     return false;
   }
   if (!pick) goal.y = goal.y - half.y + 0.02f;  // a volume: the spot is on its floor, at its middle
@@ -690,6 +690,22 @@ bool Bot::doCarry(ct::Engine& e, const Step& s, std::string& seen) {
   return false;
 }
 
+// What keeps the player from acting: the time scale, the on-screen controls, what sits at the
+// middle of the screen.
+std::string Bot::noControl(ct::Engine& e, ct::FirstPersonController& fp) {
+  std::string canvasInfo = "none";
+  if (auto* co = fp.controlsCanvas.get()) {
+    auto* cv = co->getComponent<ct::Canvas>();
+    canvasInfo = fmt::format("'{}' {}", co->name(),
+                             cv ? (cv->shown() ? "shown" : "hidden") : co->activeInHierarchy() ? "active" : "inactive");
+  }
+  auto* top = e.system<ct::UISystem>().hitTest(ct::Screen::size() * 0.5f);
+  std::string path;
+  for (ct::GameObject* o = top; o; o = o->parent()) path = o->name() + (path.empty() ? "" : "/" + path);
+  return fmt::format("the player has no control (time scale {}, controls canvas {}, at the middle of the screen: {})",
+                     e.timeScale(), canvasInfo, top ? path : std::string("nothing"));
+}
+
 bool Bot::doInteract(ct::Engine& e, const Step& s, std::string& seen) {
   auto* fp = ct::FirstPersonController::instance.get();
   auto* im = ct::InteractionManager::instance.get();
@@ -706,7 +722,7 @@ bool Bot::doInteract(ct::Engine& e, const Step& s, std::string& seen) {
     return false;
   }
   if (!fp->acceptsInput()) {
-    seen = "the player has no control";
+    seen = noControl(e, *fp);
     return false;
   }
   // Face the target (yaw and pitch by mouse; the kit's ray comes from the eye).
@@ -900,7 +916,8 @@ BotState Bot::step(ct::Engine& e) {
     }
   }
   if (done) {
-    finishStep(e, s.kind == StepKind::Check ? "ok" : "done");
+    const bool held = e.system<ct::InputSystem>().pointerHeld();
+    finishStep(e, s.kind == StepKind::Check ? "ok" : held ? "done, pointer held" : "done");
   } else if (stuck_ || (s.kind != StepKind::Wait && e.realtime() - stepStart_ > limit)) {
     stuck_ = false;
     fail(e, seen.empty() ? "timed out" : seen);

@@ -122,6 +122,7 @@ class Bot {
   // Turns the view by these degrees as a person's mouse does: relative motion while the pointer
   // is held, otherwise a drag with the right button; false while waiting for the pointer.
   bool turnView(ct::Engine& e, ct::FirstPersonController& fp, float yawDeg, float pitchDeg);
+  static std::string noControl(ct::Engine& e, ct::FirstPersonController& fp);
   void notePressWays(ct::Engine& e, const std::string& name, ct::GameObject& obj);
   void releaseInputs(ct::Engine& e);
   void finishStep(ct::Engine& e, const std::string& outcome);

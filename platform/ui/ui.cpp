@@ -539,15 +539,22 @@ void ScrollRect::update() {
 
 namespace ct {
 
+Key KeyShortcut::currentKey() const {
+  if (key == Key::None) return Bindings::key(action);
+  for (size_t a = 0; a < static_cast<size_t>(Action::Count); ++a)
+    if (Bindings::key(static_cast<Action>(a)) == key) return Key::None;
+  return key;
+}
+
 std::string KeyShortcut::labelText() const {
-  std::string key;
-  if (Input::lastDevice() == InputDevice::Gamepad && Bindings::padButton(action) != Key::None) {
-    key = std::string(keyName(Bindings::padButton(action)));
-    if (key.starts_with("Pad")) key = key.substr(3);
+  std::string name;
+  if (key == Key::None && Input::lastDevice() == InputDevice::Gamepad && Bindings::padButton(action) != Key::None) {
+    name = std::string(keyName(Bindings::padButton(action)));
+    if (name.starts_with("Pad")) name = name.substr(3);
   } else {
-    key = std::string(keyName(Bindings::key(action)));
+    name = std::string(keyName(currentKey()));
   }
-  return key.empty() ? caption : key + "  " + caption;
+  return name.empty() || currentKey() == Key::None ? caption : name + "  " + caption;
 }
 
 void KeyShortcut::update() {

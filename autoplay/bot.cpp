@@ -784,7 +784,13 @@ bool Bot::doTap(ct::Engine& e, const Step& s, std::string& seen) {
     const bool onItem = ct::Physics::raycast(ct::Ray{eye, fp->lookDirection()}, 10.f, hit, ~0u, ct::QueryTriggers::Collide) &&
                         hit.gameObject && (hit.gameObject == item || hit.gameObject->parent() == item);
     if (onItem && std::max(std::abs(yawErr), std::abs(pitchErr)) < 6.f) {
-      in.feedMouseButton(0, true);
+      // The interact key scans what the crosshair is on; a click there does the same.
+      if (preferClicks_) {
+        in.feedMouseButton(0, true);
+      } else {
+        keyPressed_ = ct::Bindings::key(ct::Action::Interact);
+        in.feedKey(keyPressed_, true);
+      }
       tapPressed_ = true;
       return false;
     }

@@ -14,6 +14,7 @@
 #include "shell/sounds_manager.h"
 #include "shell/typing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -29,16 +30,16 @@ SoundsManager* sounds() { return SoundsManager::instance.get(); }
 
 void gameManager::onCreate() {
   gameStatus = GameStatus::Start;
-  auto& p = ct::prefs();
-  if (p.getInt(keys::FirstPlay) == 0) {
-    progress::setLevelNumber(1);
-    p.setInt(keys::FirstPlay, 1);
-    ShowControlsInstruction = true;
-    progress::setMoney(650.0f);
-  }
+  // Whatever a level that did not complete paid (left, failed, retried, or cut off by a kill) is
+  // given back before anything reads the balance.
+  progress::returnLevelPurchases();
+  if (progress::startFirstGameplay()) ShowControlsInstruction = true;
   ct::Time::setTimeScale(1);
   ct::Time::setTargetFrameRate(60);
-  LevelNumber = progress::levelIndex(static_cast<int>(AllLevelsData.size()));
+  // Each career has its own last level: the shelter's is shorter than the level records.
+  const int career = progress::career(ModeContainer.empty() ? kCareerCount : static_cast<int>(ModeContainer.size()));
+  const int levels = levelCount(static_cast<Career>(career));
+  LevelNumber = progress::levelIndex(std::min(levels, static_cast<int>(AllLevelsData.size())));
   if (!instance) instance = this;
 
   // The store's money panel and its customer floor belong to the store's levels only; the shelter
@@ -292,9 +293,13 @@ ct::Routine gameManager::completionRoutine() {
   // is unlocked or stored past it.
   const bool shelterEnd = progress::storedCareer() == careerNumber(Career::Shelter) && LevelNumber >= kShelterLevelCount - 1;
   if (LevelNumber >= kLastLevelIndex || shelterEnd) {
-    // The store's refill day comes after its last level: finishing that level opens it.
-    if (LevelNumber == kLastLevelIndex && progress::storedCareer() == careerNumber(Career::Store))
-      progress::setUnlocked(careerNumber(Career::Store), kStoreLevelCount - 1);
+    {
+      ct::PrefsBatch completion;  // the level's purchases stand with its completion
+      progress::keepLevelPurchases();
+      // The store's refill day comes after its last level: finishing that level opens it.
+      if (LevelNumber == kLastLevelIndex && progress::storedCareer() == careerNumber(Career::Store))
+        progress::setUnlocked(careerNumber(Career::Store), kStoreLevelCount - 1);
+    }
     showDialog(kGameCompleteDialog, true);
     IsLastLevel = true;
     starSequence(GameCompleteStars, 0);
@@ -302,7 +307,9 @@ ct::Routine gameManager::completionRoutine() {
     showDialog(kLevelCompleteDialog, true);
     LevelNumber += 1;
     {
-      ct::PrefsBatch completion;  // the unlock and the next level number are saved together
+      // The unlock, the next level number and the level's purchases are saved together.
+      ct::PrefsBatch completion;
+      progress::keepLevelPurchases();
       progress::setUnlocked(progress::storedCareer(), LevelNumber);
       progress::setLevelNumber(progress::levelNumber() + 1);
     }
@@ -377,9 +384,11 @@ ct::Routine gameManager::startAdRoutine() {
     showDialog(kAdLoadingPanel, true);
     ct::AudioListener::setVolume(0);
   }
-  co_await ct::seconds(2);
+  // Real time: the level is already playing and may be paused under the panel (time scale 0);
+  // scaled waits would then keep the panel over the pause dialog for good.
+  co_await ct::realtime(2);
   requestInterstitial();
-  co_await ct::seconds(0.15);
+  co_await ct::realtime(0.15);
   showDialog(kAdLoadingPanel, false);
   ct::AudioListener::setVolume(1);
   ct::prefs().setInt(keys::ShowAdonStart, 0);
@@ -428,9 +437,8 @@ void gameManager::Retry() {
   // A second press (or a press after Next or Menu) must not undo the completion twice.
   if (leaving_) return;
   leaving_ = true;
-  if (IsLastLevel) {
-    progress::setLevelNumber(10);
-  } else if (isLevelCompButRetry) {
+  // The career's last level stored nothing on completion: "Level_Number" is still that level.
+  if (!IsLastLevel && isLevelCompButRetry) {
     LevelNumber -= 1;
     {
       ct::PrefsBatch retry;

@@ -2,7 +2,9 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <map>
 #include "base/money.h"
+#include "base/progress.h"
 #include "shell_fixture.h"
 
 using game::GameStatus;
@@ -24,7 +26,47 @@ void progress(ct::MemoryPrefs& p, int mode, int levelNumber) {
   p.setInt(keys::Level_Number, levelNumber);
 }
 
+// Records which writes were made inside a batch (one commit of the save file).
+struct BatchWatch final : ct::Prefs {
+  ct::MemoryPrefs inner;
+  int depth = 0;
+  std::map<std::string, bool> inBatch;  // key -> last write was inside a batch
+  std::vector<ct::PrefsEntry> entries() const override { return inner.entries(); }
+  int getInt(std::string_view k) const override { return inner.getInt(k); }
+  float getFloat(std::string_view k) const override { return inner.getFloat(k); }
+  void setInt(std::string_view k, int v) override { inner.setInt(k, v), inBatch[std::string(k)] = depth > 0; }
+  void setFloat(std::string_view k, float v) override { inner.setFloat(k, v), inBatch[std::string(k)] = depth > 0; }
+  ct::Stored stored(std::string_view k, bool f) const override { return inner.stored(k, f); }
+  void beginBatch() override { ++depth; }
+  void commitBatch() override { --depth; }
+};
+
 // ---------------------------------------------------------------- start
+
+// A kill between the first start's writes must not leave a started save without its money:
+// they reach the disk in one commit, the sound settings' first-run values too. A save that has
+// started but lost its money anyway reads the starting amount.
+TEST_F(ShellTest, FirstStartWritesItsValuesInOneCommit) {
+  BatchWatch watch;
+  ct::usePrefs(&watch);
+  loadGameplay();
+  engine.tick(0.02);
+  for (auto key : {keys::Level_Number, keys::FirstPlay, keys::Money}) {
+    ASSERT_TRUE(watch.inBatch.contains(std::string(key))) << key;
+    EXPECT_TRUE(watch.inBatch[std::string(key)]) << key;
+  }
+  watch.inBatch.clear();
+  game::progress::startFirstSoundSettings();
+  for (auto key : {keys::Music, keys::Sound, keys::Vibration, keys::FirstTime}) EXPECT_TRUE(watch.inBatch[std::string(key)]) << key;
+
+  ct::MemoryPrefs lost;  // killed between the writes of an older game: started, no money
+  lost.setInt(keys::FirstPlay, 1);
+  lost.setInt(keys::Level_Number, 1);
+  ct::usePrefs(&lost);
+  EXPECT_FLOAT_EQ(game::progress::money(), game::progress::kStartMoney);
+  EXPECT_FLOAT_EQ(lost.getFloat(keys::Money), game::progress::kStartMoney);  // written back
+  ct::usePrefs(&save);
+}
 
 TEST_F(ShellTest, FirstPlayInitialisesProgressOnce) {
   loadGameplay();
@@ -111,7 +153,11 @@ TEST_F(ShellTest, OutOfRangeStoredValuesFallBackToTheNearestLevel) {
   struct Case {
     int mode, levelNumber;
     int usedMode, usedIndex;
-  } cases[] = {{7, 3, 1, 2}, {-2, 3, 0, 2}, {0, 0, 0, 0}, {1, 99, 1, 11}, {0, -5, 0, 0}};
+  } cases[] = {{7, 3, 1, 2}, {-2, 3, 0, 2}, {0, -5, 0, 0},
+               // Each career at 0, 1, its last level, one past it and far past it: a level past
+               // the end is that career's own last level, never an empty root of the other's.
+               {0, 0, 0, 0}, {0, 1, 0, 0}, {0, 10, 0, 9}, {0, 11, 0, 9}, {0, 99, 0, 9},
+               {1, 0, 1, 0}, {1, 1, 1, 0}, {1, 16, 1, 15}, {1, 17, 1, 15}, {1, 99, 1, 15}};
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << "/" << c.levelNumber);
     ct::log::clearCapture();
@@ -267,7 +313,9 @@ TEST_F(ShellTest, CompletionAndRetryBookkeeping) {
       {0, 9, gameManager::kLevelCompleteDialog, "levels_0_9", 10, 9, "levels_0_8"},
       {0, 10, gameManager::kGameCompleteDialog, nullptr, 10, 10, nullptr},  // the shelter's last level
       {1, 11, gameManager::kLevelCompleteDialog, "levels_1_11", 12, 11, "levels_1_10"},
-      {1, 12, gameManager::kGameCompleteDialog, nullptr, 12, 10, nullptr},  // the last level index
+      // The store's last regular level and its refill day: Retry plays the same level again.
+      {1, 12, gameManager::kGameCompleteDialog, "levels_1_15", 12, 12, nullptr},
+      {1, 16, gameManager::kGameCompleteDialog, nullptr, 16, 16, nullptr},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.levelNumber);
@@ -496,6 +544,23 @@ TEST_F(ShellTest, RewardedOfferOnlinePaysOrReportsTheFailure) {
   gm->WatchVideo();
   gm->WatchVideo_No();
   EXPECT_FALSE(gm->PermissionForAd->activeSelf());
+  EXPECT_EQ(engine.timeScale(), 1.0);
+}
+
+// Escape while the start ad's panel is up pauses the game (time scale 0); the panel must still
+// leave, or it covers the pause dialog for good and nothing on screen can be pressed.
+TEST_F(ShellTest, PauseDuringTheStartAdStillLetsThePanelGo) {
+  save.setInt(keys::ShowAdonStart, 1);
+  progress(save, 0, 2);
+  loadGameplay();
+  engine.tick(0.01);
+  ASSERT_TRUE(dialog(gameManager::kAdLoadingPanel));
+  gm->Pause();
+  EXPECT_EQ(engine.timeScale(), 0.0);
+  EXPECT_TRUE(engine.tickUntil([&] { return !dialog(gameManager::kAdLoadingPanel); }, 3, 0.01));
+  EXPECT_TRUE(dialog(gameManager::kPauseDialog));
+  EXPECT_EQ(save.getInt(keys::ShowAdonStart), 0);
+  gm->Resume();
   EXPECT_EQ(engine.timeScale(), 1.0);
 }
 

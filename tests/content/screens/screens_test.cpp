@@ -317,13 +317,16 @@ TEST_F(ContentScreensTest, BuyingARideOnTheVehicleScreen) {
   EXPECT_FALSE(press("NextButton"));  // the last model
 }
 
-TEST_F(ContentScreensTest, TheShelterPageHasTenLevelsAndTheStoreSixteen) {
+TEST_F(ContentScreensTest, TheShelterPageHasTenLevelsAndTheStoreItsTwelveAndTheRefillDay) {
   for (int m = 0; m < 2; ++m) {
     save.setInt(keys::SceneNumber, m);
     open(5);
     const std::string prefix = m == 0 ? "ShelterLevel" : "StoreLevel";
     const int n = m == 0 ? game::kShelterLevelCount : game::kStoreLevelCount;
-    for (int i = 1; i <= n; ++i) EXPECT_TRUE(shown(prefix + std::to_string(i))) << prefix << i;
+    for (int i = 1; i <= n; ++i) {
+      const bool exists = m == 0 || i <= 12 || i == 16;  // the store's 13 to 15 are not made yet
+      EXPECT_EQ(shown(prefix + std::to_string(i)), exists) << prefix << i;
+    }
     EXPECT_FALSE(shown(prefix + std::to_string(n + 1)));
   }
 }
@@ -420,6 +423,30 @@ TEST_F(ContentScreensTest, TheRideViewsCycleTheTurningHintGoesAwayAndADragTurnsT
   EXPECT_TRUE(spin->enabled());
 }
 
+// A locked store level names the level whose completion really opens it: the refill day follows
+// level 12.
+TEST_F(ContentScreensTest, AStoreLevelsLockSaysWhichLevelOpensIt) {
+  save.setInt(keys::SceneNumber, 1);
+  open(game::scenes::index::LevelSelection);
+  ASSERT_TRUE(shown("StoreLevels"));
+  const struct {
+    const char* lock;
+    const char* text;
+  } hints[] = {{"StoreLevel2Lock", "Level 2 is locked. Finish level 1 to open it."},
+               {"StoreLevel12Lock", "Level 12 is locked. Finish level 11 to open it."},
+               {"StoreLevel16Lock", "Level 16 is locked. Finish level 12 to open it."}};
+  for (const auto& h : hints) {
+    ASSERT_TRUE(press(h.lock)) << h.lock;
+    EXPECT_EQ(find("LinkNoticeText")->getComponent<ct::TextLabel>()->text, h.text);
+  }
+  // Opened as finishing level 12 opens it, the refill day is pressable and starts level 16.
+  save.setInt(keys::levelsKey(1, 15), 1);
+  open(game::scenes::index::LevelSelection);
+  EXPECT_FALSE(shown("StoreLevel16Lock"));
+  ASSERT_TRUE(press("StoreLevel16"));
+  EXPECT_EQ(save.getInt(keys::Level_Number), 16);
+}
+
 // What a player is told when a press cannot do what it says: a locked level, a link with no
 // browser to open it. The notice clears itself in real time, paused or not.
 TEST_F(ContentScreensTest, ALockedLevelAndAnUnopenableLinkSaySoOnScreen) {
@@ -477,6 +504,49 @@ TEST_F(ContentScreensTest, EscAndEnterWorkTheMenusLikeTheirButtons) {
   ASSERT_TRUE(at(game::scenes::ModeSelection));
   tap(ct::Key::Escape);  // back
   EXPECT_TRUE(at(game::scenes::MainMenu));
+}
+
+}  // namespace
+
+namespace {
+
+// Tab starts on Play and goes along the bottom row before the keeper's gestures, although the
+// gestures stand higher on the screen.
+TEST_F(ContentScreensTest, TabOnTheMainMenuReachesPlayFirst) {
+  auto& in = ct::InputSystem::get();
+  open(game::scenes::index::MainMenu);
+  run(0.1);
+  std::vector<std::string> order;
+  for (int i = 0; i < 11; ++i) {
+    in.feedKey(ct::Key::Tab, true);
+    engine.tick(kFrame);
+    in.feedKey(ct::Key::Tab, false);
+    engine.tick(kFrame);
+    auto* f = ct::UISystem::get().focused();
+    order.push_back(f ? f->gameObject().name() : "");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"PlayButton", "SettingsButton", "PrivacyButton", "RateUsButton",
+                                             "MoreGamesButton", "ExitButton", "WaveButton", "PointButton",
+                                             "DanceButton", "ShakeButton", "PlayButton"}));
+}
+
+// The vehicle screen opens on the ride in use, badges it, and its purchase question names the ride.
+TEST_F(ContentScreensTest, TheVehicleScreenOpensOnTheRideInUseAndNamesTheRideItSells) {
+  save.setInt(keys::buyItemKey(2), 1);
+  save.setInt(keys::EquipedItem, 2);
+  save.setInt(keys::Cash, 5000);
+  open(game::scenes::index::VehicleSelection);
+  run(0.1);
+  auto* vs = engine.findComponent<game::VehicleSelection>();
+  ASSERT_NE(vs, nullptr);
+  EXPECT_EQ(vs->arrayIndex, 2);
+  EXPECT_TRUE(shown("InUseBadge"));
+  EXPECT_EQ(find("PriceText")->getComponent<ct::TextLabel>()->text, "$ 1200");
+  ASSERT_TRUE(press("NextButton"));
+  run(0.1);
+  EXPECT_FALSE(shown("InUseBadge"));
+  ASSERT_TRUE(press("BuyButton"));
+  EXPECT_EQ(vs->ConfirmBuyText->text, "Buy the Harbour Cruiser for $ 2500?");
 }
 
 }  // namespace

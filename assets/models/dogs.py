@@ -1,0 +1,123 @@
+"""The shelter's dogs: a body from a vertex skeleton per dog, coat colours painted by region,
+eyes and nose, a rig with the part names the game's clips use, and the idle, walk, eat and
+sleep clips. Run: blender -b --python assets/models/dogs.py [-- OUT_DIR]"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
+import ctkit  # noqa: E402
+
+X, Y, Z = (1, 0, 0), (0, 1, 0), (0, 0, 1)
+
+# Inky: small, black, with a white muzzle, chest and paws, pointed ears. Model facing -y, z up,
+# standing on z = 0, about 0.75 m from nose to rump.
+INKY = {
+    "name": "inky",
+    "coat": 0x26262B, "patch": 0xEDEDED, "dark": 0x0B0B0D, "eye": 0x2A1A0E,
+    "scale": 1.0,
+}
+
+
+def skeleton(d):
+    # Vertex skeleton: index, position; edges named for the bones they become.
+    v = [
+        (0, 0.17, 0.36),     # 0 hips (root)
+        (0, -0.14, 0.38),    # 1 chest
+        (0, -0.22, 0.47),    # 2 neck
+        (0, -0.27, 0.53),    # 3 head
+        (0, -0.41, 0.49),    # 4 snout tip
+        (0, 0.25, 0.40),     # 5 tail base
+        (0, 0.33, 0.49),     # 6 tail mid
+        (0, 0.37, 0.60),     # 7 tail tip
+    ]
+    edges, names, radii = [], [], [0.115, 0.125, 0.07, 0.095, 0.045, 0.04, 0.03, 0.012]
+    def chain(start, pts, bone_names, rad):
+        prev = start
+        for p, n, r in zip(pts, bone_names, rad):
+            v.append(p)
+            edges.append((prev, len(v) - 1))
+            names.append(n)
+            radii.append(r)
+            prev = len(v) - 1
+    edges += [(0, 1), (1, 2), (2, 3), (3, 4), (0, 5), (5, 6), (6, 7)]
+    names += ["Body", "Neck", "Head", "Snout", "TailRoot", "Tail", "TailTip"]
+    for side, tag in ((1, "L"), (-1, "R")):
+        x = 0.075 * side
+        chain(1, [(x, -0.15, 0.30), (x, -0.16, 0.15), (x, -0.19, 0.03)],
+              ["ShoulderF" + tag, "LegF" + tag, "PawF" + tag], [0.05, 0.038, 0.035])
+        chain(0, [(x, 0.17, 0.29), (x, 0.22, 0.15), (x, 0.19, 0.03)],
+              ["HipB" + tag, "LegB" + tag, "PawB" + tag], [0.06, 0.04, 0.035])
+        chain(3, [(0.055 * side, -0.25, 0.60), (0.075 * side, -0.24, 0.69)],
+              ["EarBase" + tag, "Ear" + tag], [(0.035, 0.014), (0.006, 0.004)])
+    return v, edges, names, radii
+
+
+def coat(d):
+    def color_of(co):
+        x, y, z = co
+        if y < -0.33 and z < 0.53:
+            return d["patch"]           # muzzle
+        if y < -0.05 and z < 0.42 and abs(x) < 0.07 and z > 0.2:
+            return d["patch"]           # chest
+        if z < 0.07:
+            return d["patch"]           # white paws
+        return d["coat"]
+    return color_of
+
+
+def clips(arm):
+    c = ctkit.Clip(arm, "Idle", 2.4)
+    c.swing("Body", X, 1.5, cycles=1)                 # breathing
+    c.swing("Head", Z, 12, phase=0.1)                 # looking about
+    c.swing("Tail", Z, 18, cycles=2)
+    c.done()
+
+    c = ctkit.Clip(arm, "Walk", 0.6)
+    for leg, phase in (("LegFL", 0), ("LegBR", 0), ("LegFR", 0.5), ("LegBL", 0.5)):
+        c.swing(leg, X, 28, phase=phase)
+    c.swing("Root", X, 0, cycles=2, move=(0, 0, 0.012))
+    c.swing("Head", X, 4, phase=0.25, cycles=2)
+    c.swing("Tail", Z, 25)
+    c.done()
+
+    c = ctkit.Clip(arm, "Eat", 0.8)
+    c.swing("Neck", X, 6, bias=-40)                   # head down to the bowl, chewing
+    c.swing("Head", X, 8, bias=-20)
+    c.hold("LegFL", [(X, -8)])
+    c.hold("LegFR", [(X, -8)])
+    c.swing("Tail", Z, 30, cycles=2)
+    c.done()
+
+    c = ctkit.Clip(arm, "Sleep", 3.0)
+    drop = (0, 0, -0.2)
+    c.swing("Root", X, 0, move=(0, 0, 0.004))
+    c.hold("Root", move=drop)
+    c.hold("Neck", [(X, -25)])
+    c.hold("Head", [(X, -10), (Z, 15)])
+    for leg in ("LegFL", "LegFR"):
+        c.hold(leg, [(X, 80)])
+    for leg in ("LegBL", "LegBR"):
+        c.hold(leg, [(X, -75)])
+    c.hold("Tail", [(X, -40), (Z, 50)])
+    c.done()
+
+
+def build(d, out):
+    ctkit.reset()
+    verts, edges, names, radii = skeleton(d)
+    body, arm = ctkit.skin_body(d["name"].capitalize() + "Body", verts, edges, radii)
+    arm.name = d["name"].capitalize() + "Rig"
+    ctkit.name_bones(arm, body, verts, edges, names)
+    ctkit.paint(body, coat(d))
+    for side in (1, -1):
+        ctkit.add_part(body, "sphere", (0.045 * side, -0.345, 0.56), (0.018, 0.018, 0.018), d["eye"], "Head")
+    ctkit.add_part(body, "sphere", (0, -0.425, 0.505), (0.026, 0.02, 0.018), d["dark"], "Snout")
+    body.data.materials.clear()
+    body.data.materials.append(ctkit.vertex_color_material(d["name"] + "_coat"))
+    ctkit.attach_point(arm, "Mouth", "Snout", (0, -0.06, -0.05))
+    clips(arm)
+    ctkit.export(os.path.join(out, d["name"] + ".glb"), __file__, d["name"])
+
+
+for dog in (INKY,):
+    build(dog, ctkit.out_dir())

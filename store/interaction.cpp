@@ -247,8 +247,10 @@ void StoreSeat::Undocked() {
     }
   } else if (l == 15 && r) {
     const int n = r->boughtPrefix();
-    if (n >= 1) {
-      if (auto* c = r->carton(n - 1)) c->setActive(true);
+    auto* c = n >= 1 ? r->carton(n - 1) : nullptr;
+    // A visit without a purchase neither re-delivers the last carton nor drops the laptop marker.
+    if (c && !c->activeSelf()) {
+      c->setActive(true);
       ct::setShown(r->LaptopIndication, false);
       store::instruction("Pick Up The Delivered Items");
     }

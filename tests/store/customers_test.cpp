@@ -1,5 +1,6 @@
 // The customers of the queue days, the counters' bill, the card machine's keypad and the spawner.
 #include "platform/fx/fx.h"
+#include "platform/input/input.h"
 #include "platform/nav/nav.h"
 #include "store/basket.h"
 #include "store/checkout.h"
@@ -344,6 +345,62 @@ TEST_F(KeypadTest, ASixthCharacterIsIgnored) {
   type("12.500");
   EXPECT_EQ(keypad->typed(), "12.50");
   EXPECT_EQ(shownColor().g, keypad->Correct.g);
+}
+
+TEST_F(KeypadTest, AnEntryLongerThanTheBillIsRedAndTheSameSumWithoutCentsSaysSo) {
+  loadCounter(11);
+  counter->ItemScanned(6.f);
+  counter->CardMachinePickup();
+  seconds(0.6);
+  keypad->InvalidAmountText = &obj(*levelRoot, "InvalidText").addComponent<ct::Text>();
+  type("6.00");
+  EXPECT_EQ(shownColor().g, keypad->Correct.g);
+  type("0");  // "6.000" is not the bill: it must not stay green
+  EXPECT_EQ(shownColor().r, keypad->Wrong.r);
+  EXPECT_EQ(shownColor().g, keypad->Wrong.g);
+
+  struct Case {
+    std::string typed, line;
+  };
+  for (const Case& c : {Case{"6", "Type the cents too: 6.00"}, Case{"6.0", "Type the cents too: 6.00"},
+                        Case{"6.000", "Type the cents too: 6.00"}, Case{"7", "Invalid Amount"},
+                        Case{"6..0", "Invalid Amount"}, Case{"", "Invalid Amount"}}) {
+    keypad->Clear();
+    type(c.typed);
+    keypad->EnterAmount();
+    EXPECT_EQ(keypad->InvalidAmountText->text, c.line) << c.typed;
+    seconds(0.6);
+  }
+  EXPECT_FALSE(completed());
+}
+
+TEST_F(KeypadTest, TheKeyboardTypesOnTheRaisedMachineOnly) {
+  loadCounter(11);
+  counter->ItemScanned(6.85f);
+  auto& in = ct::InputSystem::get();
+  auto press = [&](ct::Key k) {
+    in.feedKey(k, true);
+    engine.tick(kDt);
+    in.feedKey(k, false);
+    engine.tick(kDt);
+  };
+  press(ct::Key::Num6);
+  EXPECT_EQ(keypad->typed(), "") << "the machine is still down";
+  counter->CardMachinePickup();
+  seconds(0.6);
+  for (ct::Key k : {ct::Key::Num6, ct::Key::Period, ct::Key::Num8, ct::Key::Num8}) press(k);
+  EXPECT_EQ(keypad->typed(), "6.88");
+  press(ct::Key::Backspace);
+  EXPECT_EQ(keypad->typed(), "6.8");
+  EXPECT_EQ(shownColor().g, keypad->Neutral.g) << "a shorter entry is not judged";
+  press(ct::Key::Delete);
+  EXPECT_EQ(keypad->typed(), "");
+  EXPECT_EQ(keypad->inputText->text, "0");
+  for (ct::Key k : {ct::Key::Num6, ct::Key::Comma, ct::Key::Num8, ct::Key::Num5}) press(k);
+  EXPECT_EQ(keypad->typed(), "6.85");
+  press(ct::Key::Enter);
+  seconds(1.0);
+  EXPECT_TRUE(completed());
 }
 
 TEST_F(KeypadTest, AnEmptyBasketGoesStraightToTheCardMachine) {

@@ -1,6 +1,6 @@
 """The shelter's dogs: a body from a vertex skeleton per dog, coat colours painted by region,
 eyes and nose, a rig with the part names the game's clips use, and the idle, walk, eat and
-sleep clips. Run: blender -b --python assets/models/dogs.py [-- OUT_DIR]"""
+sleep clips (and drink, carried and bath). Run: blender -b --python assets/models/dogs.py [-- OUT_DIR]"""
 import os
 import sys
 
@@ -66,8 +66,9 @@ def coat(d):
 
 
 def clips(arm):
+    # Turns about +x bring the head down and swing a leg back; about z wag sideways.
     c = ctkit.Clip(arm, "Idle", 2.4)
-    c.swing("Body", X, 1.5, cycles=1)                 # breathing
+    c.swing("Body", X, 1.5)                           # breathing
     c.swing("Head", Z, 12, phase=0.1)                 # looking about
     c.swing("Tail", Z, 18, cycles=2)
     c.done()
@@ -80,25 +81,44 @@ def clips(arm):
     c.swing("Tail", Z, 25)
     c.done()
 
-    c = ctkit.Clip(arm, "Eat", 0.8)
-    c.swing("Neck", X, 6, bias=-40)                   # head down to the bowl, chewing
-    c.swing("Head", X, 8, bias=-20)
-    c.hold("LegFL", [(X, -8)])
-    c.hold("LegFR", [(X, -8)])
-    c.swing("Tail", Z, 30, cycles=2)
-    c.done()
+    def bowl(name, seconds, neck, nod):
+        c = ctkit.Clip(arm, name, seconds)
+        c.swing("Neck", X, nod, bias=neck)            # head down to the bowl, chewing or lapping
+        c.swing("Head", X, nod, bias=20, phase=0.25)
+        c.hold("ShoulderFL", [(X, -8)])
+        c.hold("ShoulderFR", [(X, -8)])
+        c.hold("Root", move=(0, 0, -0.03))
+        c.swing("Tail", Z, 30, cycles=2)
+        c.done()
+
+    bowl("Eat", 0.8, 45, 8)
+    bowl("Drink", 0.3, 52, 4)
 
     c = ctkit.Clip(arm, "Sleep", 3.0)
-    drop = (0, 0, -0.2)
     c.swing("Root", X, 0, move=(0, 0, 0.004))
-    c.hold("Root", move=drop)
-    c.hold("Neck", [(X, -25)])
-    c.hold("Head", [(X, -10), (Z, 15)])
-    for leg in ("LegFL", "LegFR"):
-        c.hold(leg, [(X, 80)])
-    for leg in ("LegBL", "LegBR"):
-        c.hold(leg, [(X, -75)])
+    c.hold("Root", move=(0, 0, -0.2))
+    c.hold("Neck", [(X, 20)])
+    c.hold("Head", [(X, 10), (Z, 15)])
+    for leg in ("ShoulderFL", "ShoulderFR"):
+        c.hold(leg, [(X, -80)])
+    for leg in ("HipBL", "HipBR"):
+        c.hold(leg, [(X, -65)])
     c.hold("Tail", [(X, -40), (Z, 50)])
+    c.done()
+
+    c = ctkit.Clip(arm, "Carried", 1.6)               # held: legs hanging, head up, tail down
+    for leg, phase in (("ShoulderFL", 0), ("ShoulderFR", 0.5), ("HipBL", 0.25), ("HipBR", 0.75)):
+        c.swing(leg, X, 10, phase=phase, bias=15 if leg.startswith("Hip") else -15)
+    c.swing("Neck", Z, 20, bias=0)
+    c.hold("Head", [(X, -15)])
+    c.hold("Tail", [(X, -50)])
+    c.done()
+
+    c = ctkit.Clip(arm, "Bath", 0.4)                  # standing in the tub, shaking the water off
+    c.swing("Body", Y, 14)
+    c.swing("Head", Y, -20, phase=0.1)
+    c.swing("Tail", Z, 40, cycles=2)
+    c.hold("Root", move=(0, 0, -0.06))
     c.done()
 
 

@@ -465,6 +465,12 @@ std::shared_ptr<Model> build(const tg::Model& m, std::string_view file, const Mo
       model.nodes[size_t(c)].parent = int(i);
       model.nodes[i].children.push_back(c);
     }
+  // A loop of nodes (each the child of the next) has no root: walking up never ends.
+  for (size_t i = 0; i < model.nodes.size(); ++i) {
+    int up = model.nodes[i].parent;
+    for (size_t steps = 0; up >= 0; ++steps, up = model.nodes[size_t(up)].parent)
+      if (steps > model.nodes.size()) return r.fail("the node tree has a loop"), nullptr;
+  }
   int sceneIndex = m.defaultScene >= 0 ? m.defaultScene : 0;
   if (!m.scenes.empty()) {
     if (size_t(sceneIndex) >= m.scenes.size()) return r.fail("the default scene does not exist"), nullptr;

@@ -2,6 +2,8 @@
 
 # Files the game reads at run time. Fonts are not shipped: text uses DejaVu from fonts-dejavu-core.
 set(CT_DATA_FILES ${CMAKE_SOURCE_DIR}/data/settings.ini)
+# The models (built by scripts/assets, committed), in models/ beside settings.ini.
+file(GLOB CT_MODEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/models/*.glb)
 
 # The built executable finds its data where an install puts it: <exe dir>/${CT_DATA_RELATIVE}.
 get_target_property(ct_exe_dir caretaker BINARY_DIR)
@@ -15,9 +17,14 @@ foreach(f ${CT_DATA_FILES})
   cmake_path(GET f FILENAME name)
   configure_file(${f} ${ct_build_data_dir}/${name} COPYONLY)
 endforeach()
+foreach(f ${CT_MODEL_FILES})
+  cmake_path(GET f FILENAME name)
+  configure_file(${f} ${ct_build_data_dir}/models/${name} COPYONLY)
+endforeach()
 
 install(TARGETS caretaker RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CT_DATA_FILES} DESTINATION ${CT_INSTALL_DATADIR})
+install(FILES ${CT_MODEL_FILES} DESTINATION ${CT_INSTALL_DATADIR}/models)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/caretaker.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/caretaker.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

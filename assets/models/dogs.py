@@ -13,7 +13,7 @@ X, Y, Z = (1, 0, 0), (0, 1, 0), (0, 0, 1)
 # standing on z = 0, about 0.75 m from nose to rump.
 INKY = {
     "name": "inky",
-    "coat": 0x26262B, "patch": 0xEDEDED, "dark": 0x0B0B0D, "eye": 0x2A1A0E,
+    "coat": 0x26262B, "patch": 0xEDEDED, "dark": 0x0B0B0D, "eye": 0x7A4A1C, "brow": 0xB07A3A,
     "scale": 1.0,
 }
 
@@ -25,12 +25,12 @@ def skeleton(d):
         (0, -0.14, 0.38),    # 1 chest
         (0, -0.22, 0.47),    # 2 neck
         (0, -0.27, 0.53),    # 3 head
-        (0, -0.41, 0.49),    # 4 snout tip
+        (0, -0.45, 0.485),   # 4 snout tip
         (0, 0.25, 0.40),     # 5 tail base
         (0, 0.33, 0.49),     # 6 tail mid
         (0, 0.37, 0.60),     # 7 tail tip
     ]
-    edges, names, radii = [], [], [0.115, 0.125, 0.07, 0.095, 0.045, 0.04, 0.03, 0.012]
+    edges, names, radii = [], [], [0.125, 0.135, 0.085, 0.112, 0.056, 0.045, 0.035, 0.014]
     def chain(start, pts, bone_names, rad):
         prev = start
         for p, n, r in zip(pts, bone_names, rad):
@@ -44,19 +44,21 @@ def skeleton(d):
     for side, tag in ((1, "L"), (-1, "R")):
         x = 0.075 * side
         chain(1, [(x, -0.15, 0.30), (x, -0.16, 0.15), (x, -0.19, 0.03)],
-              ["ShoulderF" + tag, "LegF" + tag, "PawF" + tag], [0.05, 0.038, 0.035])
+              ["ShoulderF" + tag, "LegF" + tag, "PawF" + tag], [0.055, 0.042, 0.04])
         chain(0, [(x, 0.17, 0.29), (x, 0.22, 0.15), (x, 0.19, 0.03)],
-              ["HipB" + tag, "LegB" + tag, "PawB" + tag], [0.06, 0.04, 0.035])
+              ["HipB" + tag, "LegB" + tag, "PawB" + tag], [0.065, 0.045, 0.04])
         chain(3, [(0.055 * side, -0.25, 0.60), (0.075 * side, -0.24, 0.69)],
-              ["EarBase" + tag, "Ear" + tag], [(0.035, 0.014), (0.006, 0.004)])
+              ["EarBase" + tag, "Ear" + tag], [(0.038, 0.014), (0.007, 0.004)])
     return v, edges, names, radii
 
 
 def coat(d):
     def color_of(co):
         x, y, z = co
-        if y < -0.33 and z < 0.53:
+        if y < -0.36 and z < 0.535:
             return d["patch"]           # muzzle
+        if -0.36 < y < -0.3 and 0.59 < z < 0.625 and 0.025 < abs(x) < 0.07:
+            return d["brow"]            # tan spots over the eyes
         if y < -0.05 and z < 0.42 and abs(x) < 0.07 and z > 0.2:
             return d["patch"]           # chest
         if z < 0.07:
@@ -97,8 +99,10 @@ def clips(arm):
     c = ctkit.Clip(arm, "Sleep", 3.0)
     c.swing("Root", X, 0, move=(0, 0, 0.004))
     c.hold("Root", move=(0, 0, -0.2))
-    c.hold("Neck", [(X, 20)])
-    c.hold("Head", [(X, 10), (Z, 15)])
+    c.hold("Neck", [(X, 45)])                         # chin on the floor, ears laid back
+    c.hold("Head", [(X, 15), (Z, 15)])
+    c.hold("EarBaseL", [(X, -40)])
+    c.hold("EarBaseR", [(X, -40)])
     for leg in ("ShoulderFL", "ShoulderFR"):
         c.hold(leg, [(X, -80)])
     for leg in ("HipBL", "HipBR"):
@@ -130,8 +134,12 @@ def build(d, out):
     ctkit.name_bones(arm, body, verts, edges, names)
     ctkit.paint(body, coat(d))
     for side in (1, -1):
-        ctkit.add_part(body, "sphere", (0.045 * side, -0.345, 0.56), (0.018, 0.018, 0.018), d["eye"], "Head")
-    ctkit.add_part(body, "sphere", (0, -0.425, 0.505), (0.026, 0.02, 0.018), d["dark"], "Snout")
+        eye = ctkit.on_surface(body, (0.048 * side, -0.7, 0.57), Y, size=0.017)
+        ctkit.add_part(body, "sphere", eye, (0.017, 0.017, 0.017), d["eye"], "Head")
+        pupil = ctkit.on_surface(body, (0.048 * side, -0.7, 0.572), Y, sink=-0.35, size=0.017)
+        ctkit.add_part(body, "sphere", pupil, (0.008, 0.008, 0.008), d["dark"], "Head")
+    nose = ctkit.on_surface(body, (0, -0.8, 0.5), Y, size=0.022)
+    ctkit.add_part(body, "sphere", nose, (0.026, 0.022, 0.02), d["dark"], "Snout")
     body.data.materials.clear()
     body.data.materials.append(ctkit.vertex_color_material(d["name"] + "_coat"))
     ctkit.attach_point(arm, "Mouth", "Snout", (0, -0.06, -0.05))

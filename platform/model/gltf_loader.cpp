@@ -690,7 +690,10 @@ ModelPtr Models::get(std::string_view name) {
   }
   const auto start = std::chrono::steady_clock::now();
   std::string error;
-  std::shared_ptr<Model> m = loadModelFile(root() / std::string(name), budget(), error);
+  const std::filesystem::path dir = root();
+  static std::once_flag told;
+  std::call_once(told, [&] { log::info("models: reading {}", dir.string()); });
+  std::shared_ptr<Model> m = loadModelFile(dir / std::string(name), budget(), error);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (m) {
     m->file = std::string(name);

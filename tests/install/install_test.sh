@@ -37,6 +37,7 @@ DESTDIR=$work/stage cmake --install "$build" --prefix "$prefix" >/dev/null
 # Exactly the game: no libraries, test programs or headers.
 expected="bin/caretaker
 share/applications/caretaker.desktop
+share/caretaker/models/inky.glb
 share/caretaker/settings.ini
 share/icons/hicolor/scalable/apps/caretaker.svg"
 got=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
@@ -56,6 +57,10 @@ read_settings "$work/mine.ini"
 # The build tree keeps the same layout.
 run "$built_exe"
 read_settings "$(cd "$(dirname "$built_exe")/.." && pwd)/share/caretaker/settings.ini"
+
+# The models come from the install too (the gameplay scene loads them).
+run "$root/bin/caretaker" --scene 06_GamePlay
+grep -qF "models: reading $data/models" <<<"$out" || fail "expected it to read the models in $data/models: $out"
 
 # A missing data file: the game still runs on its defaults, with one line saying where it looked.
 rm "$data/settings.ini"

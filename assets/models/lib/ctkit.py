@@ -131,6 +131,16 @@ def paint(body, color_of):
         attr.data[v.index].color = hex_color(color_of(v.co))
 
 
+def on_surface(body, start, direction, sink=0.4, size=0.0):
+    """Where a ray from start along direction meets the body, sunk by sink x size into it (so a
+    part set there sits on the skin, not in front of it)."""
+    d = Vector(direction).normalized()
+    hit, loc, _n, _i = body.ray_cast(Vector(start), d)
+    if not hit:
+        raise RuntimeError("no surface along %s from %s" % (tuple(direction), tuple(start)))
+    return tuple(loc + d * sink * size)
+
+
 def add_part(body, prim, location, scale, color, group):
     """A small rigid part (an eye, a nose) joined into the body, moving with one bone."""
     if prim == "sphere":

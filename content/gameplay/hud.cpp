@@ -12,6 +12,7 @@
 #include "shell/control_settings.h"
 #include "shell/game_manager.h"
 #include "shelter/objectives.h"
+#include "shelter/guidance_log.h"
 #include "shelter/pointer_arrow.h"
 
 #include <cmath>
@@ -126,6 +127,8 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   arrow.gameObject().addComponent<PointerArrowPulse>();
   arrow.gameObject().addComponent<PointerArrowAim>();
   arrow.gameObject().setActive(false);
+  // On the canvas root, which stays on while the HUD comes and goes.
+  hudCanvas.gameObject().addComponent<GuidanceLog>().Instruction = &instruction;
   auto& pauseBtn = ui::button(hud, std::string(names::PauseButton), "II", at(1.f, 1.f).by(-20.f, -20.f), {}, ui::Style::Icon);
   pauseBtn.isCancel = true;  // Esc pauses
   ui::bind(pauseBtn, gm, &gameManager::Pause);

@@ -2,6 +2,7 @@
 
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
+#include "shelter/footstep_trail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,10 @@ ct::GameObject& footprints(ct::GameObject& parent, std::string name, const std::
       print.transform().setLocalEulerAngles({0, yaw, 0});
     }
   }
+  // Laid again along the walkable way once the trail is first shown and the nav mesh is baked.
+  auto& laid = trail.addComponent<FootstepTrail>();
+  laid.waypoints = path;
+  laid.stride = stride;
   return trail;
 }
 

@@ -900,6 +900,7 @@ void buildLevelSelection(ct::Scene& s) {
   ui::bind(backButton(canvas), lm, &levelManager::BackSceneBtn);
 
   struct ModePage {
+    Career career;
     const char* page;
     const char* heading;
     const char* buttons;
@@ -908,18 +909,33 @@ void buildLevelSelection(ct::Scene& s) {
     ui::Style style;
   };
   const ModePage pages[2] = {
-      {"ShelterLevels", "Animal shelter", "ShelterLevelButtons", "ShelterLevel", levels::count(Career::Shelter), 5,
+      {Career::Shelter, "ShelterLevels", "Animal shelter", "ShelterLevelButtons", "ShelterLevel", levels::count(Career::Shelter), 5,
        ui::Style::Secondary},
-      {"StoreLevels", "Store", "StoreLevelButtons", "StoreLevel", levels::count(Career::Store), 8, ui::Style::Primary}};
+      {Career::Store, "StoreLevels", "Store", "StoreLevelButtons", "StoreLevel", levels::count(Career::Store), 8, ui::Style::Primary}};
   for (const auto& p : pages) {
     auto& page = ui::group(canvas, p.page);
     ui::label(page, std::string(p.page) + "Heading", p.heading, at(0.5f, 1.f).by(0.f, -130.f).sized(600.f, 50.f),
               ui::fonts::heading, pal::inkSoft);
     auto& grid = ui::group(page, p.buttons, at(0.5f, 0.45f).sized(1100.f, 300.f));
-    const int rows = (p.levels + p.columns - 1) / p.columns;
+    // Only the levels with content get a button on the grid; the level before each one in the
+    // table is the one whose completion opens it (the store's refill day follows its level 12).
+    auto playable = [&p](int i) {
+      const levels::Level* l = levels::find(p.career, i);
+      return l && l->content;
+    };
+    int shownCount = 0;
+    for (int i = 0; i < p.levels; ++i) shownCount += playable(i) ? 1 : 0;
+    const int rows = (shownCount + p.columns - 1) / p.columns;
+    int slot = 0, previous = 0;
     for (int i = 0; i < p.levels; ++i) {
+      if (!playable(i)) {
+        // The button of a level still to be made keeps its place in the list (the level screen
+        // reads button i as level i) but is never shown.
+        ui::button(grid, p.prefix + std::to_string(i + 1), "", center(), {}, p.style).gameObject().setActive(false);
+        continue;
+      }
       auto& b = ui::button(grid, p.prefix + std::to_string(i + 1), "",
-                           ui::gridSlot(center(), i, p.columns, rows, {116.f, 104.f}, {18.f, 22.f}), {}, p.style);
+                           ui::gridSlot(center(), slot++, p.columns, rows, {116.f, 104.f}, {18.f, 22.f}), {}, p.style);
       b.isDefault = i == 0;  // Enter starts the first level; the arrows pick another
       auto& lock = ui::lockOverlay(b.gameObject());  // first child: the level screen switches it
       // Pressing a locked level says what opens it rather than doing nothing.
@@ -927,7 +943,8 @@ void buildLevelSelection(ct::Scene& s) {
       auto& lockPress = lock.addComponent<ct::Button>();
       lockPress.targetGraphic = lock.getComponent<ct::Image>();
       const std::string lockedText = "Level " + std::to_string(i + 1) + " is locked. Finish level " +
-                                     std::to_string(std::max(i, 1)) + " to open it.";
+                                     std::to_string(std::max(previous, 1)) + " to open it.";
+      previous = i + 1;
       ui::bind(lockPress, lm, [lockedText] {
         if (LinkNotice::instance) LinkNotice::instance->ShowText(lockedText);
       });

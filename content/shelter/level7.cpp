@@ -46,6 +46,7 @@ void build(const LevelSite& site) {
   // Where a walk along the whole track ends: a step past its end, so the dog at heel is in too.
   auto& walkEnd = root.createChild("L7TrackWalkEnd");
   walkEnd.transform().setPosition(at.trackEnd + ct::Vec3(0, 0, 1.4f));
+  d.TrackWalkFootSteps = &care::trail(site, trails, "TrackWalkFootSteps", at.trackStart, walkEnd.transform().position());
   auto& rack = care::foodRackTrigger(site, root);
   d.FoodRackTrigger = &rack;
 

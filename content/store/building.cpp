@@ -247,6 +247,18 @@ void buildStoreShared(ct::Scene& s, gameManager& gm, const GameplayHud& hud, Sto
   tseat.onDocked.addListener(tss, [x = &tss] { x->ManagerSitOnCounter(); });
   tseat.onUndocked.addListener(tss, [x = &tss] { x->UndockedFromManagerCounter(); });
   gm.ManagerModeCounterDock = &tillSeat;
+  // Getting up from the till on the paying day: the seat shows this button while the player sits
+  // there, where the hidden joystick was.
+  ct::Ref<ct::DockSeat> tillRef(&tseat);
+  ct::Ref<gameManager> gmRef(&gm);
+  auto& leave = button(*hud.hud, "LeaveCheckoutButton", "Leave Till", at(0.f, 0.f).by(24.f, 84.f).sized(260.f, 72.f),
+                       [tillRef, gmRef] {
+                         if (gmRef) gmRef->buttonClick();
+                         if (tillRef) tillRef->undock();
+                       },
+                       Style::Neutral);
+  leave.gameObject().setActive(false);
+  gm.LeaveCheckoutButton = &leave.gameObject();
   gm.PlayerData = hud.balance;
 
   // ---- the laptop panel ----

@@ -348,6 +348,8 @@ void buildServingDay(const LevelSite& site, int index) {
   auto& dc = root.addComponent<DealingCustomers>();
   dc.CustomersToDeal = static_cast<int>(day.customers.size());
   dc.CounterTrigger = &arrival;
+  // Seated at the till the player only scans and types: the movement controls go away.
+  dc.ControlsToDeactivate = site.manager.MovementButtons;
   auto& counterPanel = panel(*ui.canvas, "CustomerCounter", at(0.f, 1.f).by(24.f, -130.f).sized(300.f, 92.f),
                              ct::Color::hex(0x2F5D8A));
   counterPanel.raycastTarget = false;

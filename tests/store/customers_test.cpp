@@ -230,6 +230,36 @@ TEST_F(QueueTest, ThreeCustomersPaidGreatJobAndCompletionThreeSecondsLaterNoFour
   EXPECT_FLOAT_EQ(moneyNow(), 650.f + 3 * 3.75f);
 }
 
+TEST_F(QueueTest, TheNextCustomerReachingTheCounterWithinTwoSecondsOfAPaymentIsStillServed) {
+  loadQueue(4, 2, 1, 2, {1.5f, 2.25f});
+  till->ManagerAtCounter = true;
+  queue->releaseFront();
+  auto& first = *people[0];
+  rackTrigger->take(first);
+  serve(first, "1.50");
+  ASSERT_TRUE(first.isBilled);
+  auto& next = *people[1];
+  ASSERT_TRUE(next.gameObject().activeSelf());
+  rackTrigger->take(next);
+  trigger->arrived(next);  // at the counter 1.5 s after the payment
+  trigger->arrived(first);  // the one who paid walks out past the counter
+  seconds(1.0);            // the paid customer's 2 s are over
+  EXPECT_EQ(trigger->customer.get(), &next) << "the till kept hold of the customer at its counter";
+  seconds(0.6);
+  ASSERT_NE(onCounter(), nullptr);
+  const ct::Vec3 p = camera->worldToScreenPoint(onCounter()->transform().position(),
+                                                {ct::Screen::width(), ct::Screen::height()});
+  taps->tapAt({p.x, p.y});
+  seconds(1.8);
+  type("2.25");
+  keypad->EnterAmount();
+  seconds(1.5);
+  EXPECT_TRUE(next.isBilled);
+  EXPECT_EQ(queue->CustomersDealed, 2);
+  seconds(2.5);
+  EXPECT_FALSE(trigger->customer) << "and let go of it once it had paid";
+}
+
 TEST_F(QueueTest, OnOtherQueueDaysTheBillsPayNothing) {
   loadQueue(8, 1, 2, 2, {1.5f, 2.25f});
   till->ManagerAtCounter = true;

@@ -317,13 +317,16 @@ TEST_F(ContentScreensTest, BuyingARideOnTheVehicleScreen) {
   EXPECT_FALSE(press("NextButton"));  // the last model
 }
 
-TEST_F(ContentScreensTest, TheShelterPageHasTenLevelsAndTheStoreSixteen) {
+TEST_F(ContentScreensTest, TheShelterPageHasTenLevelsAndTheStoreItsTwelveAndTheRefillDay) {
   for (int m = 0; m < 2; ++m) {
     save.setInt(keys::SceneNumber, m);
     open(5);
     const std::string prefix = m == 0 ? "ShelterLevel" : "StoreLevel";
     const int n = m == 0 ? game::kShelterLevelCount : game::kStoreLevelCount;
-    for (int i = 1; i <= n; ++i) EXPECT_TRUE(shown(prefix + std::to_string(i))) << prefix << i;
+    for (int i = 1; i <= n; ++i) {
+      const bool exists = m == 0 || i <= 12 || i == 16;  // the store's 13 to 15 are not made yet
+      EXPECT_EQ(shown(prefix + std::to_string(i)), exists) << prefix << i;
+    }
     EXPECT_FALSE(shown(prefix + std::to_string(n + 1)));
   }
 }
@@ -418,6 +421,30 @@ TEST_F(ContentScreensTest, TheRideViewsCycleTheTurningHintGoesAwayAndADragTurnsT
   EXPECT_LT(std::fabs(glm::dot(before, ride->transform().rotation())), 0.9999f);
   run(4.5);
   EXPECT_TRUE(spin->enabled());
+}
+
+// A locked store level names the level whose completion really opens it: the refill day follows
+// level 12.
+TEST_F(ContentScreensTest, AStoreLevelsLockSaysWhichLevelOpensIt) {
+  save.setInt(keys::SceneNumber, 1);
+  open(game::scenes::index::LevelSelection);
+  ASSERT_TRUE(shown("StoreLevels"));
+  const struct {
+    const char* lock;
+    const char* text;
+  } hints[] = {{"StoreLevel2Lock", "Level 2 is locked. Finish level 1 to open it."},
+               {"StoreLevel12Lock", "Level 12 is locked. Finish level 11 to open it."},
+               {"StoreLevel16Lock", "Level 16 is locked. Finish level 12 to open it."}};
+  for (const auto& h : hints) {
+    ASSERT_TRUE(press(h.lock)) << h.lock;
+    EXPECT_EQ(find("LinkNoticeText")->getComponent<ct::TextLabel>()->text, h.text);
+  }
+  // Opened as finishing level 12 opens it, the refill day is pressable and starts level 16.
+  save.setInt(keys::levelsKey(1, 15), 1);
+  open(game::scenes::index::LevelSelection);
+  EXPECT_FALSE(shown("StoreLevel16Lock"));
+  ASSERT_TRUE(press("StoreLevel16"));
+  EXPECT_EQ(save.getInt(keys::Level_Number), 16);
 }
 
 // What a player is told when a press cannot do what it says: a locked level, a link with no

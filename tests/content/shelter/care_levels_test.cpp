@@ -11,7 +11,10 @@
 #include "platform/ui/ui.h"
 #include "shell/coin_system.h"
 #include "shell/game_manager.h"
+#include "platform/nav/nav.h"
 #include "shelter/care_levels.h"
+#include "shelter/footstep_trail.h"
+#include "shelter/pointer_arrow.h"
 #include "shelter/objectives.h"
 #include "shelter/pc_canvas.h"
 #include "shelter/tour.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -32,16 +36,27 @@ class CareLevels : public shelter_scene::ShelterScene {
  protected:
   // The player carries `item` into the hand and puts it down at `spot`, as the kit does it.
   void carry(std::string_view item, ct::Vec3 spot) {
+    take(item);
+    if (HasFatalFailure()) return;
+    place(spot);
+  }
+  // Takes it into the hand where it stands, as the kit does when the player reaches for it.
+  void take(std::string_view item) {
     auto* kit = ct::InteractionManager::instance.get();
     auto* o = findObject(item);
     ASSERT_TRUE(kit && o) << item;
     kit->moveObjectToHand(*o);
+    frames(2);
+  }
+  // Walks what is held to `spot` and puts it down there.
+  void place(ct::Vec3 spot) {
+    auto* kit = ct::InteractionManager::instance.get();
     auto* fp = player->getComponent<ct::FirstPersonController>();
     fp->teleport({spot.x, 0.05f, spot.z - 1.2f});
     frames(2);
     fp->lookAt(spot);
     frames(1);
-    ASSERT_TRUE(kit->putDown()) << "nowhere to put " << item << " down";
+    ASSERT_TRUE(kit->putDown()) << "nowhere to put it down";
     frames(4);
   }
   bool flag(bool game::ObjectivesHandling::*f) const { return game::ObjectivesHandling::instance.get()->*f; }
@@ -50,7 +65,112 @@ class CareLevels : public shelter_scene::ShelterScene {
     (pc->*confirm)();
     frames(2);
   }
+  std::string arrowTarget() const {
+    const auto* aim = game::PointerArrowAim::instance.get();
+    const ct::GameObject* t = aim ? aim->liveTarget() : nullptr;
+    return t ? t->name() : "none";
+  }
+  // What the log says the player was told, in order: "instruction: ..." and "arrow: ...".
+  static std::vector<std::string> told() {
+    std::vector<std::string> out;
+    for (const auto& l : ct::log::captured())
+      if (l.rfind("instruction: ", 0) == 0 || l.rfind("arrow: ", 0) == 0) out.push_back(l);
+    return out;
+  }
 };
+
+// Level 7 by hand: each step's line, and the arrow on the trail of that step, whatever was just
+// picked up; the log tells the same story. At the bowl and on the track the arrow stays up.
+TEST_F(CareLevels, LevelSevenSaysAndPointsWhereEachStepLeads) {
+  load(7, 45);
+  press("L7StartPopUp_OK");
+  ct::log::clearCapture();
+  buy(&game::PcCanvas::DogFoodPurchaseConfirmed);
+  walkInto("FoodRackTrigger");
+  take("DogFoodItem1");
+  EXPECT_EQ(instruction(), "Pick Food And Go To Inky's Cage") << "a pick-up keeps the level's line";
+  EXPECT_EQ(arrowTarget(), "FoodRackToCageFootSteps");
+  place({-0.05f, 0.02f, 20.2f});
+  ASSERT_TRUE(flag(&game::ObjectivesHandling::DogFoodObjL7));
+  EXPECT_EQ(arrowTarget(), "CageToWalkingTrackFootSteps") << "not back to the office";
+  const ct::Vec3 trackStart = findObject("TrackStartVolumes")->transform().position();
+  const auto* trail = game::FootstepTrail::newestShown();
+  ASSERT_TRUE(trail);
+  EXPECT_LT(glm::length(ct::Vec2(trail->destination().x - trackStart.x, trail->destination().z - trackStart.z)), 2.f);
+  take("Inky");
+  EXPECT_EQ(instruction(), "Pick Inky and Take Him To Walking Track");
+  EXPECT_TRUE(shown("PointerArrow")) << "next to the cage, the arrow still leads on";
+  place(trackStart);
+  EXPECT_EQ(instruction(), "Walk Inky On Track");
+  EXPECT_EQ(arrowTarget(), "TrackWalkFootSteps");
+  const std::vector<std::string> want = {
+      "instruction: Pick Dog Food From Food Rack",          "arrow: PCToFoodRackFootSteps",
+      "instruction: Pick Food And Go To Inky's Cage",       "arrow: FoodRackToCageFootSteps",
+      "instruction: Pick Inky and Take Him To Walking Track", "arrow: CageToWalkingTrackFootSteps",
+      "instruction: Walk Inky On Track",                    "arrow: TrackWalkFootSteps",
+  };
+  EXPECT_EQ(told(), want);
+}
+
+// Level 10 (and the other racks): a bought supply taken from its table counts as being at the
+// rack, so the guidance moves on to the animal even when the player never stepped into the rack's
+// volume; and no pick-up in the care levels brings up the store's rack line.
+TEST_F(CareLevels, TakingABoughtSupplyFromItsTableLeadsOnToTheAnimal) {
+  load(10, 45);
+  press("L10StartPopUp_OK");
+  pc->TobbyAdopted();
+  frames(2);
+  buy(&game::PcCanvas::HorseFoodPurchaseConfirmed);
+  ASSERT_EQ(instruction(), "Pick Horse Food From Front Porch");
+  take("HorseFoodItem1");
+  EXPECT_EQ(instruction(), "Pick Food and Go To Stables");
+  EXPECT_EQ(arrowTarget(), "HorseFoodRackToStables");
+  EXPECT_FALSE(shown("L10HorseFoodRackTrigger"));
+
+  load(9, 45);
+  frames(400);
+  press("ControlsInstructionDialog_OK");
+  press("DogToBeAdoptedPopUp_OK");
+  pc->CeasarAdopted();
+  frames(2);
+  buy(&game::PcCanvas::CatFoodPurchaseConfirmed);
+  take("CatFoodItem1");
+  EXPECT_EQ(instruction(), "Pick Food and Go To Cat's Cage");
+  EXPECT_EQ(arrowTarget(), "FoodRackToCatCage");
+  for (const auto& l : told()) EXPECT_NE(l, "instruction: Place Items In Their Rack");
+}
+
+// Every footprint of every shelter trail lies on the walkable way: none runs through a wall or
+// into a building.
+TEST_F(CareLevels, FootprintTrailsFollowTheWalkableWay) {
+  for (int level = 1; level <= 10; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    load(level, 45);
+    auto* root = game::gameManager::instance->AllLevelsData[level - 1].Levels.get();
+    ASSERT_TRUE(root);
+    std::vector<ct::GameObject*> trails;
+    std::function<void(ct::GameObject&)> find = [&](ct::GameObject& o) {
+      if (o.getComponent<game::FootstepTrail>()) trails.push_back(&o);
+      for (auto& c : o.children()) find(*c);
+    };
+    find(*root);
+    for (auto* t : trails) t->setActive(true);
+    frames(2);
+    auto* nav = ct::Engine::current().findSystem<ct::NavWorld>();
+    ASSERT_TRUE(nav && nav->hasMesh());
+    for (auto* t : trails) {
+      EXPECT_TRUE(t->getComponent<game::FootstepTrail>()->laid()) << t->name();
+      int off = 0;
+      for (auto& print : t->children()) {
+        if (!print->activeSelf()) continue;
+        const ct::Vec3 p = print->transform().position();
+        auto on = nav->nearestPoint(p, 1.f);
+        if (!on || glm::length(ct::Vec2(on->x - p.x, on->z - p.z)) > 0.25f) ++off;
+      }
+      EXPECT_EQ(off, 0) << t->name() << " has prints off the walkable way";
+    }
+  }
+}
 
 
 // The typical care event: dog food bought, carried to Inky's bowl: the objective and its tick,

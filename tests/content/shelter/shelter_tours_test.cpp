@@ -264,13 +264,15 @@ TEST_F(ShelterTours, LevelSixGoesOnToTheFoodRackOnlyAfterTheSuppliesTour) {
   EXPECT_FALSE(canvasShown("ControllerCanvas"));
 }
 
-// Back at the computer after the food rack (its button stays on the HUD), another look at the
-// supplies must not send the player back to the food rack again.
+// Back at the computer after the food rack, another look at the supplies must not send the player
+// back to the food rack again.
 TEST_F(ShelterTours, LevelSixSendsThePlayerToTheFoodRackOnlyOnce) {
   load(6, 60);
   playUntil(6, "GoToPorchPopUp_OK");
   press("GoToPorchPopUp_OK");
   ASSERT_TRUE(shown("HorseFoodRackTrigger"));
+  EXPECT_FALSE(shown("UseComputerButton")) << "away from the desk";
+  walkInto("PCDesk");
   press("UseComputerButton");
   press("PcSuppliesButton");
   press("CatSuppliesTab");
@@ -310,8 +312,8 @@ TEST_F(ShelterTours, ThePointerArrowTurnsTowardTheNextStation) {
 }
 
 // The way to the play area turns east after the office door, well after the arrow's pulse time:
-// the arrow stays up until the player is at the station, and switches off there.
-TEST_F(ShelterTours, ThePointerArrowStaysUpUntilThePlayerReachesTheStation) {
+// the arrow stays up all the way, and at the station too (the step, not the distance, decides).
+TEST_F(ShelterTours, ThePointerArrowStaysUpAllTheWayToTheStation) {
   load(2);
   press("L2StartPopUp_OK");
   press("GoToPlayAreaPopUp_OK");
@@ -326,7 +328,28 @@ TEST_F(ShelterTours, ThePointerArrowStaysUpUntilThePlayerReachesTheStation) {
   EXPECT_TRUE(shown("PointerArrow"));
   fp->teleport(station + ct::Vec3(-1.8f, -1.f, 0.f));
   frames(5);
-  EXPECT_FALSE(shown("PointerArrow")) << "arrived";
+  EXPECT_TRUE(shown("PointerArrow")) << "beside the station";
+}
+
+// "Use Computer" is offered at the desk only; back from the screen the view is level again.
+TEST_F(ShelterTours, TheComputerIsOfferedAtTheDeskAndHandsTheViewBackLevel) {
+  load(5);
+  playUntil(5, "UseComputerButton");
+  EXPECT_TRUE(shown("UseComputerButton"));
+  auto* fp = player->getComponent<ct::FirstPersonController>();
+  fp->teleport(findObject("PCDesk")->transform().position() + ct::Vec3(4.f, -1.f, -4.f));
+  frames(5);
+  EXPECT_FALSE(shown("UseComputerButton")) << "away from the desk";
+  walkInto("PCDesk");
+  EXPECT_TRUE(shown("UseComputerButton"));
+  EXPECT_EQ(instruction(), "Use Your Computer");
+  press("UseComputerButton");
+  const float yaw = fp->yaw();
+  fp->setYawPitch(yaw + 30.f, 70.f);  // what the pointer did while the screen was up
+  press("PcTurnOffButton");
+  EXPECT_FLOAT_EQ(fp->pitch(), 0.f);
+  EXPECT_NEAR(fp->yaw(), yaw, 0.01f);
+  EXPECT_TRUE(shown("UseComputerButton")) << "still at the desk";
 }
 
 }  // namespace
@@ -354,3 +377,21 @@ TEST_F(ShelterTours, TheComputerScreenFitsDesktopAndPhoneShapes) {
 }
 
 }  // namespace
+
+// Level 5's line follows the computer steps instead of sending the player to the computer in use.
+TEST_F(ShelterTours, LevelFiveSaysEachComputerStep) {
+  load(5);
+  ct::log::clearCapture();
+  for (const auto& r : game::levels::find(game::Career::Shelter, 4)->content().route) {
+    step(r);
+    if (HasFatalFailure()) return;
+  }
+  std::vector<std::string> said;
+  for (const auto& l : ct::log::captured())
+    if (l.rfind("instruction: ", 0) == 0) said.push_back(l.substr(13));
+  const std::vector<std::string> want = {"Go To Your Computer", "Use Your Computer", "Open The Animals List",
+                                         "Open Take In",        "Take In Luna",      "Take In Tobby",
+                                         "Take In Blaze",       "Turn Off The Computer"};
+  EXPECT_EQ(said, want);
+  EXPECT_TRUE(gm->IsCompleted);
+}

@@ -168,4 +168,17 @@ TEST_F(StoreDays, TheShoppingListShowsNoTickBeforeAnItemIsIn) {
   }
 }
 
+// Finishing level 12 opens level 16: the dialog says so instead of "All Levels Complete!"; the
+// refill day itself ends the career with it.
+TEST_F(StoreDays, FinishingLevelTwelveSaysLevelSixteenIsOpen) {
+  for (auto [number, title] : {std::pair{12, "Store Days Complete!"}, std::pair{16, "All Levels Complete!"}}) {
+    SCOPED_TRACE(number);
+    load(number);
+    gm->OnLevelComplete();
+    ASSERT_TRUE(engine.tickUntil([&] { auto* d = game::gameplay::findObject("GameCompleteDialog"); return d && d->activeInHierarchy(); }, 8.0, 1.0 / 60));
+    EXPECT_EQ(game::gameplay::findObject("GameCompleteDialogTitle")->getComponent<ct::TextLabel>()->text, title);
+  }
+  EXPECT_EQ(save.getInt("levels_1_15"), 1);
+}
+
 }  // namespace

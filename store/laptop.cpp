@@ -116,7 +116,11 @@ ct::GameObject* LaptopManager::badgeOf(const std::vector<ct::Ref<ct::Button>>& e
 }
 
 void LaptopManager::showBadge(const std::vector<ct::Ref<ct::Button>>& entries, int index) {
-  if (auto* badge = badgeOf(entries, index)) badge->setActive(true);
+  if (auto* badge = badgeOf(entries, index)) {
+    badge->setActive(true);
+    // The badge takes the add button's place: a bought entry is not offered again.
+    if (auto* b = entry(entries, index)) b->gameObject().setActive(false);
+  }
 }
 
 void LaptopManager::ItemCategoryButtonPressed(int category) {

@@ -51,7 +51,7 @@ constexpr double kMaxBill = 99.99;
 double highestShelfPrice() {
   double hi = 0;
   for (int i = 0; i < storekit::kProductCount; ++i)
-    for (bool refill : {false, true}) hi = std::max(hi, storekit::product(i, refill).price / 10.0);
+    for (bool refill : {false, true}) hi = std::max(hi, storekit::product(i, refill).shelf());
   return hi;
 }
 
@@ -564,7 +564,7 @@ void buildShoppingDay(const LevelSite& site, int index) {
     // In the panel: a row per entry with its bar, green once enough are in the basket.
     auto& row = group(*objectives.panel, fmt::format("ListRow{}", j),
                       at(0.5f, 1.f).by(0.f, -100.f - 48.f * static_cast<float>(j)).sized(560.f, 44.f));
-    label(row, fmt::format("ListRow{}Name", j), fmt::format("{}  x{}  ($ {} each)", p.name, e.quantity, money::label(p.price / 10.0)),
+    label(row, fmt::format("ListRow{}Name", j), fmt::format("{}  x{}  ($ {} each)", p.name, e.quantity, money::label(p.shelf())),
           at(0.f, 0.5f).by(10.f, 0.f).sized(380.f, 44.f), fonts::small + 2.f, palette::ink, ct::TextAlign::MiddleLeft);
     auto& bar = panel(row, fmt::format("ListRow{}Bar", j), at(1.f, 0.5f).by(-10.f, 0.f).sized(140.f, 22.f), {1, 1, 1, 1});
     lc.ObjectivesBarUI.emplace_back(&bar);

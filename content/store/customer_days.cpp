@@ -415,8 +415,9 @@ void buildServingDay(const LevelSite& site, int index) {
   const auto& m = storekit::Materials::get();
   for (size_t i = 0; i < day.customers.size(); ++i) {
     const CustomerPlan& plan = day.customers[i];
-    // The line waits inside by the door, in view of the till.
-    const ct::Vec3 wait = st.at(4.0f - 0.75f * static_cast<float>(i), 0, -5.3f);
+    // The line waits inside by the door, in view of the till, beyond the counter's end from the
+    // door: who has paid walks from the counter to the door without crossing it.
+    const ct::Vec3 wait = st.at(6.4f + 0.75f * static_cast<float>(i), 0, -5.3f);
     auto& c = walker(root, fmt::format("Customer{}", i + 1), wait, 60.f, static_cast<int>(i) + index);
     c.setTag("FruitCustomer");
     c.setActive(false);
@@ -431,7 +432,10 @@ void buildServingDay(const LevelSite& site, int index) {
     for (float x : {-0.2f, 0.2f}) world::box(basket, "BasketSide", {x, 0.1f, 0}, {0.02f, 0.2f, 0.3f}, m.closedRed, world::None);
     for (float z : {-0.14f, 0.14f}) world::box(basket, "BasketSide", {0, 0.1f, z}, {0.42f, 0.2f, 0.02f}, m.closedRed, world::None);
     ai.CustomerBasket = &basket;
-    ai.PickedItemsPosition = &anchor(basket, "PickedItemsPosition", c.transform().position() + ct::Vec3(0.32f, 0.9f, 0.25f));
+    // Inside the basket, on its floor (in the basket's own frame: the customer stands turned).
+    auto& inside = basket.createChild("PickedItemsPosition");
+    inside.transform().setLocalPosition({0, 0.03f, 0});
+    ai.PickedItemsPosition = &inside;
     auto& bag = world::box(c, "ShoppingBag", {-0.34f, 0.7f, 0.1f}, {0.3f, 0.36f, 0.16f}, m.carton, world::None);
     bag.setActive(false);
     ai.ShoppingBag = &bag;

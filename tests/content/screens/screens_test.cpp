@@ -97,8 +97,9 @@ class ContentScreensTest : public ::testing::Test {
   int gameplayLoads = 0;
 };
 
-TEST_F(ContentScreensTest, TheBuildListHasTheSevenScenesInOrder) {
-  ASSERT_EQ(engine.sceneCount(), 7);
+TEST_F(ContentScreensTest, TheBuildListHasTheEightScenesInOrder) {
+  ASSERT_EQ(engine.sceneCount(), 8);
+  EXPECT_EQ(engine.sceneIndex("07_ItemShop"), 7);
   EXPECT_EQ(engine.sceneIndex("00_Splash"), 0);
   EXPECT_EQ(engine.sceneIndex("01_AdStart"), 1);
   EXPECT_EQ(engine.sceneIndex("02_MainMenu"), 2);
@@ -106,7 +107,7 @@ TEST_F(ContentScreensTest, TheBuildListHasTheSevenScenesInOrder) {
 }
 
 TEST_F(ContentScreensTest, EveryScreenHasAllItsReferences) {
-  for (int i = 0; i < 6; ++i) {
+  for (int i : {0, 1, 2, 3, 4, 5, 7}) {
     open(i);
     EXPECT_EQ(missingRefs(), std::vector<std::string>{}) << engine.activeSceneName();
   }
@@ -510,14 +511,14 @@ TEST_F(ContentScreensTest, EscAndEnterWorkTheMenusLikeTheirButtons) {
 
 namespace {
 
-// Tab starts on Play and goes along the bottom row before the keeper's gestures, although the
-// gestures stand higher on the screen.
+// Tab starts on Play and the shop under it and goes along the bottom row before the keeper's
+// gestures, although the gestures stand higher on the screen.
 TEST_F(ContentScreensTest, TabOnTheMainMenuReachesPlayFirst) {
   auto& in = ct::InputSystem::get();
   open(game::scenes::index::MainMenu);
   run(0.1);
   std::vector<std::string> order;
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < 12; ++i) {
     in.feedKey(ct::Key::Tab, true);
     engine.tick(kFrame);
     in.feedKey(ct::Key::Tab, false);
@@ -525,7 +526,7 @@ TEST_F(ContentScreensTest, TabOnTheMainMenuReachesPlayFirst) {
     auto* f = ct::UISystem::get().focused();
     order.push_back(f ? f->gameObject().name() : "");
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"PlayButton", "SettingsButton", "PrivacyButton", "RateUsButton",
+  EXPECT_EQ(order, (std::vector<std::string>{"PlayButton", "ShopButton", "SettingsButton", "PrivacyButton", "RateUsButton",
                                              "MoreGamesButton", "ExitButton", "WaveButton", "PointButton",
                                              "DanceButton", "ShakeButton", "PlayButton"}));
 }

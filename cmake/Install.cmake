@@ -15,9 +15,15 @@ foreach(f ${CT_DATA_FILES})
   cmake_path(GET f FILENAME name)
   configure_file(${f} ${ct_build_data_dir}/${name} COPYONLY)
 endforeach()
+# The music and effects (data/audio), kept in their folders beside settings.ini.
+file(GLOB_RECURSE CT_AUDIO_FILES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/data/audio/*)
+foreach(f ${CT_AUDIO_FILES})
+  configure_file(${CMAKE_SOURCE_DIR}/data/${f} ${ct_build_data_dir}/${f} COPYONLY)
+endforeach()
 
 install(TARGETS caretaker RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CT_DATA_FILES} DESTINATION ${CT_INSTALL_DATADIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/audio DESTINATION ${CT_INSTALL_DATADIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/caretaker.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/caretaker.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

@@ -39,8 +39,12 @@ expected="bin/caretaker
 share/applications/caretaker.desktop
 share/caretaker/settings.ini
 share/icons/hicolor/scalable/apps/caretaker.svg"
-got=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
+got=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | grep -v '^share/caretaker/audio/' | sort)
 [[ $got == "$expected" ]] || fail "installed files differ: $got"
+# The music and effects, as the build tree holds them.
+built_audio="$(cd "$(dirname "$built_exe")/.." && pwd)/share/caretaker/audio"
+[[ -f $data/audio/music/menu_theme.ogg && -f $data/audio/effects/ButtonClick.ogg ]] || fail "no audio installed"
+diff -r "$built_audio" "$data/audio" >/dev/null || fail "installed audio differs from the build tree's"
 [[ -x $root/bin/caretaker ]] || fail "the installed game is not executable"
 desktop-file-validate "$root/share/applications/caretaker.desktop" || fail "desktop entry rejected"
 grep -qx "Icon=caretaker" "$root/share/applications/caretaker.desktop" || fail "entry names another icon"
@@ -56,6 +60,12 @@ read_settings "$work/mine.ini"
 # The build tree keeps the same layout.
 run "$built_exe"
 read_settings "$(cd "$(dirname "$built_exe")/.." && pwd)/share/caretaker/settings.ini"
+
+# A missing sound file: one line names it, and the game plays on.
+rm "$data/audio/effects/ButtonClick.ogg"
+run "$root/bin/caretaker"
+lines=$(grep -c "ButtonClick.ogg" <<<"$out" || true)
+[[ $lines == 1 ]] || fail "expected one line about the missing click, got $lines: $out"
 
 # A missing data file: the game still runs on its defaults, with one line saying where it looked.
 rm "$data/settings.ini"

@@ -76,12 +76,16 @@ void DogNavMesh::update() {
     probe->OnWalkingTrack = false;
     setBool(animator, "InCage", false);
   }
-  // 2. Play.
-  if (probe && probe->InPlayground && !carried) {
+  // 2. Play: one play per stay in the play area; taken out of it, the next stay plays anew.
+  const bool inPlayArea = probe && probe->InPlayground && !carried;
+  if (!inPlayArea) {
+    played_ = false;
+    play_.cancel();
+  } else if (!played_) {
     go(navMeshAgent, PlayBall);
     setBool(animator, "InPlayground", true);
     face(*this, PlayBall);
-    startRoutine(FinishedPlaying());
+    if (play_.begin()) startRoutine(FinishedPlaying(play_.serial));
   }
   // 3. Walk.
   if (probe && probe->OnWalkingTrack && !carried) {
@@ -104,16 +108,18 @@ void DogNavMesh::update() {
     illLogged_ = false;
   }
   // 6. Food; "Reached" is still last frame's value here.
+  if (!FoodServed) meal_.cancel();
   if (FoodServed) {
     go(navMeshAgent, EatingPos);
     takeRotation(*this, EatingPos);
     if (getBool(animator, "Reached")) {
       setBool(animator, "IsEating", true);
-      startRoutine(FinishEating());
+      if (meal_.begin()) startRoutine(FinishEating(meal_.serial));
     }
   }
   // 7. Water. The agent stops within its stopping distance of the bowl, never on the exact
   // point, so "on the spot" is measured across the ground with that margin.
+  if (!WaterServed) drink_.cancel();
   if (WaterServed) {
     go(navMeshAgent, DrinkingPos);
     takeRotation(*this, DrinkingPos);
@@ -125,10 +131,7 @@ void DogNavMesh::update() {
         // Raised here so the body shows drinking; the drink's own routine lowers it.
         setBool(animator, "IsDrinking", true);
         // The drink ends by itself once the dog has had its time at the bowl.
-        if (!drinkTimer_) {
-          drinkTimer_ = true;
-          startRoutine(FinishDrinking());
-        }
+        if (drink_.begin()) startRoutine(FinishDrinking(drink_.serial));
       }
     }
   }
@@ -144,26 +147,32 @@ void DogNavMesh::update() {
   setBool(animator, "Reached", speedBelow(navMeshAgent, 0.01f));
 }
 
-ct::Routine DogNavMesh::FinishedPlaying() {
+ct::Routine DogNavMesh::FinishedPlaying(unsigned play) {
   co_await ct::seconds(kPlaySeconds);
+  if (!play_.current(play)) co_return;
+  play_.cancel();
+  played_ = true;
   go(navMeshAgent, PlaygroundPos);
   setBool(animator, "InPlayground", false);
 }
 
-ct::Routine DogNavMesh::FinishEating() {
+ct::Routine DogNavMesh::FinishEating(unsigned meal) {
   ct::log::line("Enters delay function");
   co_await ct::seconds(kMealSeconds);
+  if (!meal_.current(meal)) co_return;
+  meal_.cancel();
   ct::log::line("After Delay of 10 sec");
   setBool(animator, "IsEating", false);
   FoodServed = false;
   go(navMeshAgent, DeafaultPos);
 }
 
-ct::Routine DogNavMesh::FinishDrinking() {
+ct::Routine DogNavMesh::FinishDrinking(unsigned drink) {
   co_await ct::seconds(kDrinkSeconds);
+  if (!drink_.current(drink)) co_return;
+  drink_.cancel();
   setBool(animator, "IsDrinking", false);
   WaterServed = false;
-  drinkTimer_ = false;
   go(navMeshAgent, DeafaultPos);
 }
 
@@ -239,19 +248,25 @@ void DogNavMesh2::AgentActivation() { setAgentOn(navMeshAgent, true); }
 
 void DogNavMesh2::update() {
   setBool(animator, "IsStopped", speedBelow(navMeshAgent, 0.01f));
+  if (!FoodServed) meal_.cancel();
+  if (!WaterServed) drink_.cancel();
   if (FoodServed) {
     go(navMeshAgent, EatingPosition);
     takeRotation(*this, EatingPosition);
     stopping(navMeshAgent, 0.5f);
-    startRoutine(WaitForReachingFoodPos());
-    startRoutine(WaitforEating());
+    if (meal_.begin()) {
+      startRoutine(WaitForReachingFoodPos(meal_.serial));
+      startRoutine(WaitforEating(meal_.serial));
+    }
   }
   if (WaterServed) {
     go(navMeshAgent, DrinkingPosition);
     takeRotation(*this, DrinkingPosition);
     stopping(navMeshAgent, 0.5f);
-    startRoutine(WaitForReaching());
-    startRoutine(WaitforDrinking());
+    if (drink_.begin()) {
+      startRoutine(WaitForReaching(drink_.serial));
+      startRoutine(WaitforDrinking(drink_.serial));
+    }
   }
   if (OnWalkingTrack) go(navMeshAgent, followTarget);
   if (InPlayground && !InCage) go(navMeshAgent, PlayBallPosition);
@@ -267,18 +282,20 @@ void DogNavMesh2::update() {
   if (getBool(animator, "IsPicked")) takeRotation(*this, PickupPos);
 }
 
-ct::Routine DogNavMesh2::WaitForReachingFoodPos() {
+ct::Routine DogNavMesh2::WaitForReachingFoodPos(unsigned meal) {
   co_await ct::seconds(kReachSeconds);
-  setBool(animator, "IsEating", true);
+  if (meal_.current(meal)) setBool(animator, "IsEating", true);
 }
 
-ct::Routine DogNavMesh2::WaitForReaching() {
+ct::Routine DogNavMesh2::WaitForReaching(unsigned drink) {
   co_await ct::seconds(kReachSeconds);
-  setBool(animator, "IsDrinking", true);
+  if (drink_.current(drink)) setBool(animator, "IsDrinking", true);
 }
 
-ct::Routine DogNavMesh2::WaitforEating() {
+ct::Routine DogNavMesh2::WaitforEating(unsigned meal) {
   co_await ct::seconds(kMealSeconds);
+  if (!meal_.current(meal)) co_return;
+  meal_.cancel();
   FoodServed = false;
   setBool(animator, "IsEating", false);
   setBool(animator, "IsStopped", true);
@@ -286,8 +303,10 @@ ct::Routine DogNavMesh2::WaitforEating() {
   stopping(navMeshAgent, 1.5f);
 }
 
-ct::Routine DogNavMesh2::WaitforDrinking() {
+ct::Routine DogNavMesh2::WaitforDrinking(unsigned drink) {
   co_await ct::seconds(kMealSeconds);
+  if (!drink_.current(drink)) co_return;
+  drink_.cancel();
   WaterServed = false;
   setBool(animator, "IsDrinking", false);
   go(navMeshAgent, DefaultCagePos);
@@ -319,19 +338,21 @@ void DogVariantAgent::takeParts() {
 
 void DogVariantAgent::foodWaterWalk() {
   setBool(animator, "IsStopped", speedBelow(navMeshAgent, 0.01f));
+  if (!FoodServed) meal_.cancel();
+  if (!WaterServed) drink_.cancel();
   if (FoodServed) {
     go(navMeshAgent, EatingPosition);
     takeRotation(*this, EatingPosition);
     stopping(navMeshAgent, 0.f);
     setBool(animator, "IsEating", true);
-    startRoutine(WaitforEating());
+    if (meal_.begin()) startRoutine(WaitforEating(meal_.serial));
   }
   if (WaterServed) {
     go(navMeshAgent, DrinkingPosition);
     takeRotation(*this, DrinkingPosition);
     stopping(navMeshAgent, 0.f);
     setBool(animator, "IsDrinking", true);
-    startRoutine(WaitforDrinking());
+    if (drink_.begin()) startRoutine(WaitforDrinking(drink_.serial));
   }
   if (OnWalkingTrack) {
     go(navMeshAgent, followTarget);
@@ -339,23 +360,36 @@ void DogVariantAgent::foodWaterWalk() {
   }
 }
 
-ct::Routine DogVariantAgent::WaitforEating() {
+ct::Routine DogVariantAgent::WaitforEating(unsigned meal) {
   co_await ct::seconds(kMealSeconds);
+  if (!meal_.current(meal)) co_return;
+  meal_.cancel();
   FoodServed = false;
   setBool(animator, "IsEating", false);
   if (lowersStoppedAfterMeal_) setBool(animator, "IsStopped", true);
   go(navMeshAgent, DefaultCagePos);
 }
 
-ct::Routine DogVariantAgent::WaitforDrinking() {
+ct::Routine DogVariantAgent::WaitforDrinking(unsigned drink) {
   co_await ct::seconds(kMealSeconds);
+  if (!drink_.current(drink)) co_return;
+  drink_.cancel();
   WaterServed = false;
   setBool(animator, "IsDrinking", false);
   go(navMeshAgent, DefaultCagePos);
 }
 
-ct::Routine DogVariantAgent::WaitBeforeChangingPlayPos() {
+void DogVariantAgent::playAtTheBall() {
+  if (played_) return;
+  setBool(animator, "Playing", true);
+  if (play_.begin()) startRoutine(WaitBeforeChangingPlayPos(play_.serial));
+}
+
+ct::Routine DogVariantAgent::WaitBeforeChangingPlayPos(unsigned play) {
   co_await ct::seconds(kPlaySeconds);
+  if (!play_.current(play)) co_return;
+  play_.cancel();
+  played_ = true;
   setBool(animator, "Playing", false);
 }
 
@@ -380,8 +414,10 @@ void DogNavMesh3::update() {
   foodWaterWalk();
   if (InPlayground && !InCage) {
     go(navMeshAgent, PlayBallPosition);
-    setBool(animator, "Playing", true);
-    startRoutine(WaitBeforeChangingPlayPos());
+    playAtTheBall();
+  } else {
+    played_ = false;
+    play_.cancel();
   }
   if (Placed_in_Tub) setBool(animator, "InBath", true);
   if (getBool(animator, "IsPicked")) takeRotation(*this, PickupPos);
@@ -397,9 +433,11 @@ void DogNavMesh4::update() {
   if (InPlayground && !InCage) {
     go(navMeshAgent, PlayBallPosition);
     face(*this, PlayBallPosition);
-    setBool(animator, "Playing", true);
-    // Akiro's play ends like Daisy's, 6 s after he last played.
-    startRoutine(WaitBeforeChangingPlayPos());
+    // Akiro's play ends like Daisy's, 6 s after it began.
+    playAtTheBall();
+  } else {
+    played_ = false;
+    play_.cancel();
   }
   if (Placed_in_Tub) {
     go(navMeshAgent, TubPos);
@@ -419,25 +457,31 @@ void HorseNavMesh::start() {
 }
 
 void HorseNavMesh::update() {
+  if (!FoodServed) meal_.cancel();
+  if (!WaterServed) drink_.cancel();
   if (FoodServed) {
     setBool(animator, "IsEating", true);
-    startRoutine(WaitforEating());
+    if (meal_.begin()) startRoutine(WaitforEating(meal_.serial));
   }
   if (WaterServed) {
     setBool(animator, "IsDrinking", true);
-    startRoutine(WaitforDrinking());
+    if (drink_.begin()) startRoutine(WaitforDrinking(drink_.serial));
   }
 }
 
-ct::Routine HorseNavMesh::WaitforEating() {
+ct::Routine HorseNavMesh::WaitforEating(unsigned meal) {
   co_await ct::seconds(kMealSeconds);
+  if (!meal_.current(meal)) co_return;
+  meal_.cancel();
   FoodServed = false;
   setBool(animator, "IsEating", false);
   setActive(FoodBucket, false);
 }
 
-ct::Routine HorseNavMesh::WaitforDrinking() {
+ct::Routine HorseNavMesh::WaitforDrinking(unsigned drink) {
   co_await ct::seconds(kMealSeconds);
+  if (!drink_.current(drink)) co_return;
+  drink_.cancel();
   WaterServed = false;
   setBool(animator, "IsDrinking", false);
   setActive(WaterBucket, false);

@@ -3,9 +3,9 @@
 // animal's navigation agent, a facing and animation parameters, and ends timed activities with
 // routines of its own. The care volumes raise the flags; the agents never raise one themselves.
 //
-// Routines are started anew in every frame in which their condition holds and each instance
-// does its end step after its own wait, so the instances of an earlier serving can end a later
-// one early. That is how the shelter has always behaved and the levels are tuned to it.
+// A timed care act (a meal, a drink, a play) begins once per serving: its routine starts in the
+// first frame its condition holds and only that routine ends it, so a later serving is a whole
+// act of its own and never ends early.
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav.h"
@@ -14,6 +14,22 @@
 #include <vector>
 
 namespace game {
+
+// One timed care act of an agent. `begin` starts a new act unless one is running; a routine ends
+// the act only if it is still the one it was started for (`current`).
+struct CareAct {
+  bool running = false;
+  unsigned serial = 0;
+  bool begin() {
+    if (running) return false;
+    running = true;
+    ++serial;
+    return true;
+  }
+  bool current(unsigned s) const { return running && serial == s; }
+  // The flag that held the act up was lowered from outside: a later serving begins anew.
+  void cancel() { running = false; }
+};
 
 // Tobby, the dog tagged "Dog".
 class DogNavMesh : public ct::Component {
@@ -33,9 +49,9 @@ class DogNavMesh : public ct::Component {
 
   void AgentDeactivation();
   void AgentActivation();
-  ct::Routine FinishedPlaying();
-  ct::Routine FinishEating();
-  ct::Routine FinishDrinking();
+  ct::Routine FinishedPlaying(unsigned play);
+  ct::Routine FinishEating(unsigned meal);
+  ct::Routine FinishDrinking(unsigned drink);
 
   void onCreate() override;
   void start() override;
@@ -44,7 +60,8 @@ class DogNavMesh : public ct::Component {
 
  private:
   bool illLogged_ = false;
-  bool drinkTimer_ = false;
+  CareAct meal_, drink_, play_;
+  bool played_ = false;  // this stay in the play area has had its play
 };
 
 // The area probe that moves with Tobby: a ray along its forward axis tells the cage (a collider
@@ -94,14 +111,17 @@ class DogNavMesh2 : public ct::Component {
 
   void AgentDeactivation();
   void AgentActivation();
-  ct::Routine WaitForReachingFoodPos();
-  ct::Routine WaitForReaching();
-  ct::Routine WaitforEating();
-  ct::Routine WaitforDrinking();
+  ct::Routine WaitForReachingFoodPos(unsigned meal);
+  ct::Routine WaitForReaching(unsigned drink);
+  ct::Routine WaitforEating(unsigned meal);
+  ct::Routine WaitforDrinking(unsigned drink);
 
   void start() override;
   void update() override;
   void refs(ct::SceneRefs& c) override;
+
+ private:
+  CareAct meal_, drink_;
 };
 
 // Daisy ("Dog3") and Akiro ("Dog4") share their fields and most of their steps.
@@ -123,16 +143,20 @@ class DogVariantAgent : public ct::Component {
 
   void AgentDeactivation();
   void AgentActivation();
-  ct::Routine WaitforEating();
-  ct::Routine WaitforDrinking();
-  ct::Routine WaitBeforeChangingPlayPos();
+  ct::Routine WaitforEating(unsigned meal);
+  ct::Routine WaitforDrinking(unsigned drink);
+  ct::Routine WaitBeforeChangingPlayPos(unsigned play);
 
   void refs(ct::SceneRefs& c) override;
 
  protected:
   void takeParts();
   void foodWaterWalk();
+  // The play step's timing: "Playing" and its end once per stay in the play area.
+  void playAtTheBall();
   bool lowersStoppedAfterMeal_ = false;
+  CareAct meal_, drink_, play_;
+  bool played_ = false;
 };
 
 class DogNavMesh3 : public DogVariantAgent {
@@ -161,12 +185,15 @@ class HorseNavMesh : public ct::Component {
   ct::Ref<ct::Animator> animator;
   std::vector<ct::Ref<ct::GameObject>> FoodBucket, WaterBucket;
 
-  ct::Routine WaitforEating();
-  ct::Routine WaitforDrinking();
+  ct::Routine WaitforEating(unsigned meal);
+  ct::Routine WaitforDrinking(unsigned drink);
 
   void start() override;
   void update() override;
   void refs(ct::SceneRefs& c) override;
+
+ private:
+  CareAct meal_, drink_;
 };
 
 // Luna the black cat ("BlackCat"): no routines, so her activities follow the volumes only.

@@ -2,6 +2,7 @@
 
 #include "animals/agents.h"
 #include "shelter/care_guidance.h"
+#include "shelter/care_levels.h"
 #include "platform/anim/animator.h"
 #include "platform/fx/fx.h"
 #include "shelter/objectives.h"
@@ -39,6 +40,7 @@ void AnimalPickUp::PickedUp(ct::GameObject& obj) {
     agentWasOn_ = n->enabled();
     n->setEnabled(false);
   }
+  care::supplyTaken(obj);
   // Level 8: once the water, the cat's food and the horse's food are done, the next pick-up (in
   // practice Inky) sends the player to the bathroom.
   ObjectivesHandling* o = ObjectivesHandling::instance.get();

@@ -2,8 +2,8 @@
 // gameplay scene (the frame with the animals shown minus the frame without), and animal agents
 // with their bodies and clips on a floor as their number grows.
 #include "animals/agents.h"
-#include "content/animal_bodies.h"
-#include "content/gameplay.h"
+#include "content/shelter/animal_bodies.h"
+#include "content/gameplay/scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

@@ -1,7 +1,7 @@
 // Per-frame cost of the shelter grounds' moving props: the drone, the sentry following it, the
 // swinging sign's chain, the blinking marker, the flashing beacons and the rest.
-#include "content/gameplay_parts.h"
-#include "content/presentation_props.h"
+#include "content/gameplay/parts.h"
+#include "content/kit/props.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 

@@ -7,10 +7,21 @@ function(ct_warnings target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
-# ct_library(NAME [DEPS a b ...]) : static library from every .cpp in the calling folder.
+# Every .cpp in the calling folder and in its subfolders DIRS.
+function(ct_sources out)
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(d ${ARGN})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# ct_library(NAME [DIRS sub ...] [DEPS a b ...]) : static library from every .cpp in the calling
+# folder (and its subfolders DIRS).
 function(ct_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  ct_sources(srcs ${A_DIRS})
   if(NOT srcs)
     message(STATUS "${name}: no sources yet, skipped")
     return()
@@ -67,11 +78,12 @@ function(ct_has_pkg_flags out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# ct_test(NAME [EACH] [DEPS a b ...]) : GoogleTest executable from every .cpp in the calling folder.
+# ct_test(NAME [EACH] [DIRS sub ...] [DEPS a b ...]) : GoogleTest executable from every .cpp in the
+# calling folder (and its subfolders DIRS).
 # EACH makes every TEST its own ctest entry (named Suite.Test), so long suites share the cores.
 function(ct_test name)
-  cmake_parse_arguments(A "EACH" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "EACH" "" "DIRS;DEPS" ${ARGN})
+  ct_sources(srcs ${A_DIRS})
   if(NOT srcs)
     message(STATUS "${name}: no sources yet, skipped")
     return()

@@ -1,6 +1,6 @@
 #include "content/levels.h"
 
-#include "content/world_kit.h"
+#include "content/kit/world_kit.h"
 #include "shelter/pointer_arrow.h"
 #include "shelter/tour.h"
 #include "shelter/tour_level4.h"

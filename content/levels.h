@@ -2,10 +2,14 @@
 // The table of levels of both careers. The gameplay scene builder fills each level root from its
 // row, the level screen shows a button per row, and the player bot plays a row's route. Adding a
 // level: one content file that defines its LevelContent, and its row in levels.cpp.
+//
+// Rows carry the 0-based index ("Level_Number" - 1); players, file names and plans use the number
+// (index + 1), in both careers alike: shelter index 0 is shelter level 1 (content/shelter/level1.cpp),
+// store index 15 is store level 16 (content/store/level16.cpp).
 #include "base/careers.h"
-#include "content/gameplay_parts.h"
-#include "content/shelter_animals.h"
-#include "content/ui_kit.h"
+#include "content/gameplay/parts.h"
+#include "content/shelter/animals.h"
+#include "content/kit/ui_kit.h"
 
 #include <span>
 #include <string>

@@ -14,6 +14,7 @@
 #include "shell/sounds_manager.h"
 #include "shell/typing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -38,7 +39,10 @@ void gameManager::onCreate() {
   }
   ct::Time::setTimeScale(1);
   ct::Time::setTargetFrameRate(60);
-  LevelNumber = progress::levelIndex(static_cast<int>(AllLevelsData.size()));
+  // Each career has its own last level: the shelter's is shorter than the level records.
+  const int career = progress::career(ModeContainer.empty() ? kCareerCount : static_cast<int>(ModeContainer.size()));
+  const int levels = levelCount(static_cast<Career>(career));
+  LevelNumber = progress::levelIndex(std::min(levels, static_cast<int>(AllLevelsData.size())));
   if (!instance) instance = this;
 
   // The store's money panel and its customer floor belong to the store's levels only; the shelter
@@ -428,9 +432,8 @@ void gameManager::Retry() {
   // A second press (or a press after Next or Menu) must not undo the completion twice.
   if (leaving_) return;
   leaving_ = true;
-  if (IsLastLevel) {
-    progress::setLevelNumber(10);
-  } else if (isLevelCompButRetry) {
+  // The career's last level stored nothing on completion: "Level_Number" is still that level.
+  if (!IsLastLevel && isLevelCompButRetry) {
     LevelNumber -= 1;
     {
       ct::PrefsBatch retry;

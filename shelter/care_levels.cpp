@@ -100,6 +100,7 @@ void ObjectHandlingL7::refs(ct::SceneRefs& c) {
   c.require("TrackPutBack", TrackPutBack);
   c.require("PlayGroundPutBack", PlayGroundPutBack);
   c.require("FoodRackTrigger", FoodRackTrigger);
+  c.optional(TrackWalkFootSteps);
 }
 
 void ObjectHandlingL7::OK_StartPopUp() {
@@ -127,10 +128,12 @@ void ObjectHandlingL7::applyGuidanceStep(int step) {
       break;
     case 5:  // Inky on the track
       show(CageToWalkingTrackFootSteps, false);
+      show(TrackWalkFootSteps, true);
       say("Walk Inky On Track");
       break;
     case 6:  // Inky at the end of the track
       show(TrackPutBack, false);
+      show(TrackWalkFootSteps, false);
       show(WalkingTrackToPlayGroundFootSteps, true);
       show(PlayGroundPutBack, true);
       say("Pick and Take Inky To Play Area");
@@ -506,7 +509,30 @@ void lunaAdopted() { applyCareGuidance(10, 2); }
 }  // namespace care
 
 void FoodRackTrigger::onTriggerEnter(ct::Collider& other) {
-  if (!other.gameObject().compareTag("Player")) return;
+  if (other.gameObject().compareTag("Player")) care::atFoodRack();
+}
+
+void HorseFoodRackTrigger::onTriggerEnter(ct::Collider& other) {
+  if (other.gameObject().compareTag("Player")) care::atHorseFoodRack();
+}
+
+namespace care {
+
+namespace {
+
+bool live(const R& trigger) { return trigger && trigger->activeInHierarchy(); }
+
+bool rackLive(bool horse) {
+  if (auto* d = ObjectHandlingL7::instance.get()) return !horse && live(d->FoodRackTrigger);
+  if (auto* d = ObjectHandlingL8::instance.get()) return live(horse ? d->HorseFoodRackTrigger : d->FoodRackTrigger);
+  if (auto* d = ObjectsHandlingL9::instance.get()) return live(horse ? d->HorseFoodRackTrigger : d->FoodRackTrigger);
+  if (auto* d = ObjectHandlingL10::instance.get()) return horse && live(d->HorseFoodRack);
+  return false;
+}
+
+}  // namespace
+
+void atFoodRack() {
   const ObjectivesHandling* o = flags();
   if (!o) return;
   if (applyCareGuidance(7, 3)) return;
@@ -517,13 +543,30 @@ void FoodRackTrigger::onTriggerEnter(ct::Collider& other) {
   if (CareGuidance::live(9)) applyCareGuidance(9, o->CatFoodObjL9 ? 7 : 4);
 }
 
-void HorseFoodRackTrigger::onTriggerEnter(ct::Collider& other) {
-  if (!other.gameObject().compareTag("Player")) return;
+void atHorseFoodRack() {
   const ObjectivesHandling* o = flags();
   if (!o) return;
   if (CareGuidance::live(8) && !o->HorseFoodObjL8) applyCareGuidance(8, 9);
   else if (CareGuidance::live(9) && !o->HorseWaterObjL9 && o->CatFoodObjL9 && o->CatWaterObjL9) applyCareGuidance(9, 10);
   else if (CareGuidance::live(10) && o->CatAdoptObjL10) applyCareGuidance(10, 4);
 }
+
+void supplyTaken(const ct::GameObject& item) {
+  const PcCanvas* pc = PcCanvas::instance.get();
+  if (!pc) return;
+  auto in = [&](const std::vector<ct::Ref<ct::GameObject>>& list) {
+    for (const auto& r : list)
+      if (r.get() == &item) return true;
+    return false;
+  };
+  // The rack's step runs only while its trigger is live, as when the player walks in.
+  if (in(pc->HorseFood) || in(pc->HorseWater)) {
+    if (rackLive(true)) atHorseFoodRack();
+  } else if (in(pc->DogFood) || in(pc->DogWater) || in(pc->CatFood) || in(pc->CatWater)) {
+    if (rackLive(false)) atFoodRack();
+  }
+}
+
+}  // namespace care
 
 }  // namespace game

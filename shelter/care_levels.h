@@ -44,6 +44,8 @@ class ObjectHandlingL7 : public CareDirector {
   ct::Ref<ct::GameObject> PCFootSteps, PCToFoodRackFootSteps, FoodRackToCageFootSteps, CageToWalkingTrackFootSteps,
       WalkingTrackToPlayGroundFootSteps;
   ct::Ref<ct::GameObject> TrackPutBack, PlayGroundPutBack, FoodRackTrigger;
+  // Optional: footprints along the track itself, shown while Inky is walked.
+  ct::Ref<ct::GameObject> TrackWalkFootSteps;
 
   void start() override;
   void refs(ct::SceneRefs& c) override;
@@ -118,6 +120,12 @@ enum class Supply { DogFood, DogWater, CatFood, CatWater, HorseFood, HorseWater 
 void purchased(Supply s);
 void inkyAdopted();
 void lunaAdopted();
+// The player at a rack: the office food rack, or the porch's horse food rack.
+void atFoodRack();
+void atHorseFoodRack();
+// A bought supply taken into the hand counts as being at its rack: one can reach the shelf from
+// outside the rack's volume.
+void supplyTaken(const ct::GameObject& item);
 }  // namespace care
 
 // The food rack in the office: the player reaching it in a care level.

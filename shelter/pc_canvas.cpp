@@ -4,6 +4,7 @@
 #include "base/progress.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/fpkit/fpkit.h"
 #include "platform/physics/physics.h"
 #include "shell/coin_system.h"
 #include "shell/game_manager.h"
@@ -22,6 +23,13 @@ constexpr int kSupplyPrice = 15;
 const char* supplyName(int i) {
   static const char* names[] = {"dog food", "dog water", "cat food", "cat water", "horse food", "horse water"};
   return names[i];
+}
+
+// Level 5 happens on the screen: its line follows the computer steps, so it never says to go to
+// the computer the player is using.
+void levelFiveSays(const char* text) {
+  auto* d = ObjectHandlingL5::instance.get();
+  if (d && d->IndicationText) d->IndicationText->text = text;
 }
 
 }  // namespace
@@ -128,6 +136,7 @@ void PcCanvas::OpenAdoptList() {
   if (ObjectHandlingL5::instance) {
     setShown(AnimalListIndicator, false);
     setShown(ToBeShelterIndicator, true);
+    levelFiveSays("Open Take In");
   }
 }
 
@@ -138,6 +147,7 @@ void PcCanvas::OpentoBeShelter() {
   if (ObjectHandlingL5::instance) {
     setShown(ToBeShelterIndicator, false);
     setShown(CatTakeInIndicator, true);
+    levelFiveSays("Take In Luna");
   }
 }
 
@@ -223,6 +233,7 @@ void PcCanvas::CatTookIn() {
   setShown(CatTakeInIndicator, false);
   setShown(DogTakeInIndicator, true);
   if (DogTakeInBtn) DogTakeInBtn->interactable = true;
+  levelFiveSays("Take In Tobby");
 }
 
 void PcCanvas::DogTookIn() {
@@ -231,6 +242,7 @@ void PcCanvas::DogTookIn() {
   setShown(DogTakeInIndicator, false);
   setShown(HorseTakeInIndicator, true);
   if (HorseTakeInBtn) HorseTakeInBtn->interactable = true;
+  levelFiveSays("Take In Blaze");
 }
 
 void PcCanvas::HorseTookIn() {
@@ -238,6 +250,7 @@ void PcCanvas::HorseTookIn() {
   if (!ObjectHandlingL5::instance) return;
   setShown(HorseTakeInIndicator, false);
   setShown(TurnOffIndicator, true);
+  levelFiveSays("Turn Off The Computer");
 }
 
 void PcCanvas::CeasarAdopted() {
@@ -356,10 +369,12 @@ void PcScreenControl::onEnable() {
   objectivesWas_ = canvasShown(ObjectivesCanvas);
   hudWas_ = Hud && Hud->activeSelf();
   captured_ = true;
+  if (auto* fp = ct::FirstPersonController::instance.get()) yawWas_ = fp->yaw();
   setCanvasShown(TouchControlsCanvas, false);
   setCanvasShown(ObjectivesCanvas, false);
   setShown(Hud, false);
   auto* pc = PcCanvas::instance.get();
+  if (pc && pc->AnimalListIndicator && pc->AnimalListIndicator->activeSelf()) levelFiveSays("Open The Animals List");
   if (pc && PcCanvas::levelSixTour() && !l6TipsGiven_) {
     // Level 6 walks the player through the supplies pages, starting at the supplies button.
     l6TipsGiven_ = true;
@@ -377,6 +392,9 @@ void PcScreenControl::TurnOff() {
     setCanvasShown(ObjectivesCanvas, objectivesWas_);
     setShown(Hud, hudWas_);
     captured_ = false;
+    // Back from the screen facing the desk as when sitting down, eyes level, whatever the
+    // pointer did meanwhile.
+    if (auto* fp = ct::FirstPersonController::instance.get()) fp->setYawPitch(yawWas_, 0.f);
   }
   auto* pc = PcCanvas::instance.get();
   if (!pc) return;
@@ -407,8 +425,19 @@ void InteractWithPC::refs(ct::SceneRefs& c) {
 }
 
 void InteractWithPC::onTriggerEnter(ct::Collider& other) {
-  if (other.gameObject().compareTag("Player")) setShown(InteractButton, true);
+  if (!other.gameObject().compareTag("Player")) return;
+  setShown(InteractButton, true);
+  // At the desk the line that sent the player here gives way to what to do at it.
+  for (TourDirector* d : {static_cast<TourDirector*>(ObjectHandlingL5::instance.get()),
+                          static_cast<TourDirector*>(ObjectHandlingL6::instance.get())})
+    if (d && d->IndicationText && d->IndicationText->text == "Go To Your Computer") d->IndicationText->text = "Use Your Computer";
 }
+
+void InteractWithPC::onTriggerExit(ct::Collider& other) {
+  if (other.gameObject().compareTag("Player")) setShown(InteractButton, false);
+}
+
+void InteractWithPC::onDisable() { setShown(InteractButton, false); }
 
 void InteractWithPC::InteractionWithPC() { setShown(InteractionMenu, true); }
 

@@ -134,17 +134,21 @@ class PcScreenControl : public ct::Component {
 
  private:
   bool touchWas_ = false, objectivesWas_ = false, hudWas_ = false, captured_ = false;
+  float yawWas_ = 0;
   bool l6TipsGiven_ = false;
   bool l6SentToRack_ = false;  // level 6 leads on to the food rack once
 };
 
-// The volume in front of the desk: offers the interaction button, which opens the computer.
+// The volume in front of the desk: offers the interaction button, which opens the computer. The
+// button is offered at the desk only: walking away takes it off the HUD again.
 class InteractWithPC : public ct::Component {
  public:
   ct::Ref<ct::GameObject> InteractButton, InteractionMenu;
 
   void InteractionWithPC();
   void onTriggerEnter(ct::Collider& other) override;
+  void onTriggerExit(ct::Collider& other) override;
+  void onDisable() override;
   void refs(ct::SceneRefs& c) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/fpkit/fpkit.h"
 #include "platform/nav/nav.h"
+#include "shelter/footstep_trail.h"
 
 #include <cmath>
 
@@ -34,25 +35,30 @@ float PointerArrowAim::arrowAngle(float bearing) {
   return a;
 }
 
+void PointerArrowAim::onCreate() { instance = this; }
+
 void PointerArrowAim::onEnable() { pathTime_ = -1; }
 
-const ct::GameObject* PointerArrowAim::liveTarget() const {
+const ct::GameObject* PointerArrowAim::liveTarget(ct::Vec3* at) const {
+  if (const FootstepTrail* trail = FootstepTrail::newestShown()) {
+    if (at) *at = trail->destination();
+    return &trail->gameObject();
+  }
   for (const auto& t : targets)
-    if (t && t->activeInHierarchy()) return t.get();
+    if (t && t->activeInHierarchy()) {
+      if (at) *at = t->transform().position();
+      return t.get();
+    }
   return nullptr;
 }
 
 void PointerArrowAim::lateUpdate() {
   auto* fp = ct::FirstPersonController::instance.get();
   if (!fp) return;
-  const ct::GameObject* target = liveTarget();
+  ct::Vec3 goal;
+  const ct::GameObject* target = liveTarget(&goal);
   if (!target) return;
   const ct::Vec3 feet = fp->transform().position();
-  const ct::Vec3 goal = target->transform().position();
-  if (glm::length(ct::Vec2(goal.x - feet.x, goal.z - feet.z)) < arrivedWithin) {
-    if (auto* off = getComponent<PointerArrowOff>()) off->Off_Pointer();
-    return;
-  }
   // The way there, looked up again a few times a second as the player moves.
   const double now = ct::Time::realtimeSinceStartup();
   if (target != pathTarget_ || pathTime_ < 0 || now - pathTime_ > 0.3) {

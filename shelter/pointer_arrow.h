@@ -28,16 +28,18 @@ class PointerArrowPulse : public ct::Component {
   uint64_t hide_ = 0;
 };
 
-// Turns the arrow toward the next station: the first of `targets` that is live in the scene
-// (each level lists its stations; only the running level's are live). It follows the walkable way
-// there, so a station behind a wall is shown through the door. Straight up means ahead.
-// Once the player stands within `arrivedWithin` metres of the station the arrow switches off.
+// Turns the arrow toward where the current step leads: the footprint trail shown last, or else
+// the first of `targets` that is live in the scene (each level lists its stations; only the
+// running level's are live). It follows the walkable way there, so a station behind a wall is
+// shown through the door. Straight up means ahead. It stays on at the station: the step, not the
+// distance, decides where it leads.
 class PointerArrowAim : public ct::Component {
  public:
+  static inline ct::Ref<PointerArrowAim> instance;
   std::vector<ct::Ref<ct::GameObject>> targets;
-  float arrivedWithin = 2.0f;
-  // The station the arrow leads to now, or null.
-  const ct::GameObject* liveTarget() const;
+  // What the arrow leads to now (a trail or a station), or null; `at` gets the point.
+  const ct::GameObject* liveTarget(ct::Vec3* at = nullptr) const;
+  void onCreate() override;
   void onEnable() override;
   void lateUpdate() override;
   // Degrees the arrow turns counter-clockwise from pointing right, for a target `bearing`

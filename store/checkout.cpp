@@ -153,8 +153,10 @@ void CashCounterTrigger::onTriggerEnter(ct::Collider& other) {
 }
 
 void CashCounterTrigger::arrived(CustomerAI& c) {
-  customer = &c;
+  // A customer who has paid and walks out past the counter is no longer served here: the one at
+  // the counter stays the till's customer.
   if (c.isBilled) return;
+  customer = &c;
   c.isAtCounter = true;
   c.isAtRack = false;
   auto* mc = ManagerModeCounterManager::instance.get();
@@ -171,11 +173,12 @@ void CashCounterTrigger::arrived(CustomerAI& c) {
   if (c.animator) c.animator->setBool("IsWalking", false);
 }
 
-void CashCounterTrigger::RemoveLastTriggeredCustomer() { startRoutine(forgetCustomer()); }
+void CashCounterTrigger::RemoveLastTriggeredCustomer() { startRoutine(forgetCustomer(customer)); }
 
-ct::Routine CashCounterTrigger::forgetCustomer() {
+ct::Routine CashCounterTrigger::forgetCustomer(ct::Ref<CustomerAI> served) {
   co_await ct::seconds(2);
-  customer.reset();
+  // The next customer may have reached the counter meanwhile: only the one who paid is let go.
+  if (customer.get() == served.get()) customer.reset();
 }
 
 // ---------------------------------------------------------------- tapping to scan

@@ -69,7 +69,7 @@ class CashCounterTrigger : public ct::Component {
   void onCreate() override { instance = this; }
 
  private:
-  ct::Routine forgetCustomer();
+  ct::Routine forgetCustomer(ct::Ref<CustomerAI> served);
 };
 
 // Watches taps on the item lying on the counter.

@@ -1,6 +1,7 @@
 #include "store/interaction.h"
 
 #include "ads/mob_ads_network.h"
+#include "base/progress.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/fx/fx.h"
@@ -140,7 +141,8 @@ void StoreInteraction::pickedUp(ct::GameObject& go) {
   auto* g = gm();
   if (!g) return;
   g->CurrentHeldObject = &go;
-  store::instruction("Place Items In Their Rack");
+  // The rack line is the store's; in the shelter the level's own step says what the thing is for.
+  if (progress::career() == static_cast<int>(Career::Store)) store::instruction("Place Items In Their Rack");
   setLayerTree(go, 17);
 }
 
@@ -247,8 +249,10 @@ void StoreSeat::Undocked() {
     }
   } else if (l == 15 && r) {
     const int n = r->boughtPrefix();
-    if (n >= 1) {
-      if (auto* c = r->carton(n - 1)) c->setActive(true);
+    auto* c = n >= 1 ? r->carton(n - 1) : nullptr;
+    // A visit without a purchase neither re-delivers the last carton nor drops the laptop marker.
+    if (c && !c->activeSelf()) {
+      c->setActive(true);
       ct::setShown(r->LaptopIndication, false);
       store::instruction("Pick Up The Delivered Items");
     }

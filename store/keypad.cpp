@@ -1,10 +1,13 @@
 #include "store/keypad.h"
 
 #include "base/money.h"
+#include "platform/input/input.h"
 #include "platform/tween/tween.h"
 #include "store/checkout.h"
 #include "store/common.h"
 #include "store/customers.h"
+
+#include <cstdlib>
 
 namespace game {
 
@@ -16,13 +19,50 @@ void Keypad::start() {
 }
 
 void Keypad::EnableInput() {
+  inputOn_ = true;
   for (auto& b : KeypadButtons)
     if (b) b->interactable = true;
 }
 
 void Keypad::DisableInput() {
+  inputOn_ = false;
   for (auto& b : KeypadButtons)
     if (b) b->interactable = false;
+}
+
+void Keypad::update() {
+  if (!inputOn_) return;
+  using ct::Input;
+  using ct::Key;
+  for (int d = 0; d <= 9; ++d)
+    if (Input::getKeyDown(static_cast<Key>(static_cast<int>(Key::Num0) + d))) OnButtonPress(std::to_string(d));
+  if (Input::getKeyDown(Key::Period) || Input::getKeyDown(Key::Comma)) OnButtonPress(".");
+  if (Input::getKeyDown(Key::Backspace)) Backspace();
+  if (Input::getKeyDown(Key::Delete)) Clear();
+  // The UI takes Enter first when it has a button to confirm (the OK key is the default one).
+  if (Input::getKeyDown(Key::Enter)) EnterAmount();
+}
+
+void Keypad::Backspace() {
+  if (enteredAmount.empty()) return;
+  store::playSound(&SoundsManager::ButtonSound);
+  enteredAmount.pop_back();
+  if (inputText) {
+    inputText->text = enteredAmount.empty() ? "0" : enteredAmount;
+    inputText->color = Neutral;
+  }
+  if (!enteredAmount.empty() && enteredAmount.size() >= correctAmount.size()) CheckPassword();
+}
+
+std::string invalidAmountLine(const std::string& typed, const std::string& bill) {
+  if (!typed.empty() && !bill.empty() && typed != bill) {
+    char* end = nullptr;
+    const double t = std::strtod(typed.c_str(), &end);
+    const bool number = end && *end == '\0' && typed.find_first_not_of("0123456789.") == std::string::npos;
+    if (number && money::roundCents(t) == money::roundCents(std::strtod(bill.c_str(), nullptr)))
+      return "Type the cents too: " + bill;
+  }
+  return "Invalid Amount";
 }
 
 void Keypad::OnButtonPress(std::string digit) {
@@ -31,7 +71,8 @@ void Keypad::OnButtonPress(std::string digit) {
     enteredAmount += digit;
     if (inputText) inputText->text = enteredAmount;
   }
-  if (enteredAmount.size() == correctAmount.size()) CheckPassword();
+  // Longer than the bill is wrong too: "6.000" must not stay green from "6.00".
+  if (enteredAmount.size() >= correctAmount.size()) CheckPassword();
 }
 
 void Keypad::CheckPassword() {
@@ -56,6 +97,7 @@ void Keypad::EnterAmount() {
         if (auto* g = gm(); g && g->UserBalanceText) g->UserBalanceText->text = money::label(m);
       }
   } else {
+    if (InvalidAmountText) InvalidAmountText->text = invalidAmountLine(enteredAmount, correctAmount);
     if (inputText) inputText->color = Wrong;
     if (InvalidAmount) ct::tween::scaleTo(*InvalidAmount, 1.f, 0.5f).setEase(ct::Ease::OutBounce);
     enteredAmount.clear();

@@ -145,7 +145,7 @@ void LaptopManager::ItemAddToCart(int itemPrice) {
   addCommon(itemPrice);
   const int l = levelNumber();
   if (l == 3 || restockLevel(l)) lockEntries(ProductsItemButtons);
-  else if (l == 8) lockEntries(ProductsItemButtons, false);
+  else if (l == 8 || l == 15) lockEntries(ProductsItemButtons, false);  // one product a cart
 }
 
 void LaptopManager::FurnitureAddToCart(int itemPrice) {
@@ -186,8 +186,11 @@ void LaptopManager::Clear() {
       setEntry(ProductsItemButtons, m->ItemToPurchase, !m->ItemPurchased, true);
     }
   } else if (l == 15 && r) {
+    // Only while the level asks for a purchase (its laptop marker is up): a product bought and
+    // not yet unpacked is not offered again, nor the next one before its carton is in the bin.
     const int next = r->nextProduct();
-    if (next >= 0) setEntry(ProductsItemButtons, RefillingRacks::kProductButtons[next], true, false);
+    if (next >= 0 && r->LaptopIndication && r->LaptopIndication->activeSelf())
+      setEntry(ProductsItemButtons, RefillingRacks::kProductButtons[next], true, false);
   }
 }
 
@@ -229,6 +232,7 @@ void LaptopManager::BuyButtonPressed() {
     ct::setShown(r->LaptopIndication, false);
     buyPressable(false);
     r->markNextBought();
+    lockEntries(ProductsItemButtons, false);  // the next one is offered once this carton is in the bin
   }
 }
 

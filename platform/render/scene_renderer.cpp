@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl.h"
+#include "platform/render/label_occlusion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,6 +270,7 @@ void SceneRenderer::drawOverlay(const Camera& cam, int width, int height) {
   painter_->begin(width, height);
   for (WorldLabel* w : labels_) {
     if (!layerSeen(w->gameObject()) || !w->visibleFrom(view.eye)) continue;
+    if (labelOccluded(*w, view.eye, &cam.gameObject())) continue;
     TextStyle s;
     s.color = w->color;
     s.bold = true;

@@ -3,8 +3,8 @@
 // Set CT_ANIMAL_SHOTS to a folder to keep the frames as PNGs. Skipped without a display.
 #include "animals/agents.h"
 #include "animals/keeper.h"
-#include "content/gameplay.h"
-#include "content/screens.h"
+#include "content/gameplay/scene.h"
+#include "content/screens/screens.h"
 #include "platform/core/log.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"

@@ -1,5 +1,5 @@
 // The animal agents on a small navmesh: flags turned into destinations, facings and animation
-// parameters, and the timed routines with their overlapping instances.
+// parameters, and the timed care acts (one per serving).
 #include "animals/agents.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
@@ -105,19 +105,44 @@ TEST_F(TobbyTest, FoodServedWhileStillStartsEatingAtOnceAndEndsTenSecondsLaterWh
   EXPECT_TRUE(ct::log::contains("After Delay of 10 sec"));
 }
 
-TEST_F(TobbyTest, ASecondMealWithinTenSecondsIsEndedEarlyByTheFirstServingsRoutines) {
-  // At the bowl already: it stands still, so a routine instance starts in every frame.
+TEST_F(TobbyTest, ASecondServingSoonAfterAMealIsAWholeMealOfItsOwn) {
+  // At the bowl and held there, so it stands still through both meals.
   dog->getComponent<ct::NavAgent>()->warp(eat->transform().position());
+  dog->getComponent<ct::NavAgent>()->speed = 0;
   frames(1);
   agent->FoodServed = true;
-  seconds(10);  // the serving frame and 9.75 s more
-  frames(1);    // first meal over; the instances of the later frames are still running
+  seconds(10 + kFrame);  // the serving frame and 10 s more
   ASSERT_FALSE(agent->FoodServed);
-  ASSERT_GT(ct::log::count("Enters delay function"), 30u);
   frames(2);
   agent->FoodServed = true;
+  seconds(10);
+  EXPECT_TRUE(agent->FoodServed) << "the first serving's routine must not end the second meal";
+  EXPECT_TRUE(anim().getBool("IsEating"));
   frames(1);
-  EXPECT_FALSE(agent->FoodServed) << "an instance of the first serving ends the second one";
+  EXPECT_FALSE(agent->FoodServed);
+  EXPECT_EQ(ct::log::count("Enters delay function"), 2u);  // one meal per serving
+  EXPECT_EQ(ct::log::count("After Delay of 10 sec"), 2u);
+}
+
+TEST_F(TobbyTest, PlayEndsTenSecondsAfterItBeganAndTheDogStaysSentAwayFromTheBall) {
+  probe->InPlayground = true;  // as the probe tells it while the dog stays in the play area
+  for (int i = 0; i < static_cast<int>((10 - kFrame) / kFrame); ++i) {
+    agent->update();
+    frames(1);
+    probe->InPlayground = true;
+  }
+  EXPECT_NEAR(flatDistance(destination(), ball->transform().position()), 0, 1e-3f);
+  frames(1);
+  for (int i = 0; i < 8; ++i) {  // the play is over for this stay: no new play, no ball
+    probe->InPlayground = true;
+    agent->update();
+    EXPECT_NEAR(flatDistance(destination(), play->transform().position()), 0, 1e-3f);
+  }
+  probe->InPlayground = false;  // taken out and put back: a new play
+  agent->update();
+  probe->InPlayground = true;
+  agent->update();
+  EXPECT_NEAR(flatDistance(destination(), ball->transform().position()), 0, 1e-3f);
 }
 
 TEST_F(TobbyTest, FoodAndWaterTogetherHeadForTheWaterButEatingStillStarts) {
@@ -241,8 +266,20 @@ TEST_F(AgentFixture, InkyStartsEatingThreeSecondsAfterServingAndTheMealEndsAtEig
   EXPECT_FALSE(d.FoodServed);
   EXPECT_FLOAT_EQ(nav.stoppingDistance, 1.5f);
   EXPECT_NEAR(flatDistance(nav.destination(), rest->transform().position()), 0, 1e-3f);
-  seconds(3.5);  // past 11 s no 3 s instance is left
+  for (int i = 0; i < 16; ++i) {  // the meal is over: nothing raises the pose again
+    frames(1);
+    ASSERT_FALSE(a.getBool("IsEating")) << "at " << 8 + (i + 1) * kFrame << " s";
+  }
+  // Served again: a whole new meal, the pose 3 s after this serving.
+  d.FoodServed = true;
+  seconds(3);
   EXPECT_FALSE(a.getBool("IsEating"));
+  frames(1);
+  EXPECT_TRUE(a.getBool("IsEating"));
+  seconds(5 - kFrame);
+  EXPECT_TRUE(d.FoodServed);
+  frames(1);
+  EXPECT_FALSE(d.FoodServed);
 }
 
 TEST_F(AgentFixture, DaisyWithFoodAndWaterGoesToTheWaterAndBothEndAtEightSeconds) {
@@ -285,7 +322,7 @@ TEST_F(AgentFixture, VariantsCarriedThroughThePlayAreaKeepTheBallAsDestinationAn
 
 // ---------------------------------------------------------------- the horse and the cat
 
-TEST_F(AgentFixture, HorseMealsEndAfterEightSecondsClearTheBucketsAndASecondServingEndsEarly) {
+TEST_F(AgentFixture, HorseMealsEndAfterEightSecondsClearTheBucketsAndASecondServingIsAWholeMeal) {
   auto& horse = engine.createObject("Blaze");
   horse.addComponent<ct::Animator>();
   auto& h = horse.addComponent<game::HorseNavMesh>();
@@ -303,9 +340,34 @@ TEST_F(AgentFixture, HorseMealsEndAfterEightSecondsClearTheBucketsAndASecondServ
   EXPECT_FALSE(a.getBool("IsDrinking"));
   EXPECT_FALSE(bucket.activeSelf());
   bucket.setActive(true);
-  h.FoodServed = true;  // the instances of the first serving still run for up to 8 s
+  h.FoodServed = true;  // a new bucket just after the first meal
+  seconds(8);
+  EXPECT_TRUE(h.FoodServed);
+  EXPECT_TRUE(bucket.activeSelf()) << "the new bucket stays for its whole meal";
   frames(1);
   EXPECT_FALSE(h.FoodServed);
+  EXPECT_FALSE(bucket.activeSelf());
+}
+
+TEST_F(AgentFixture, DaisysPlayEndsSixSecondsAfterSheReachedThePlayAreaAndPlaysAgainNextTime) {
+  auto& dog = animal("Daisy", "Dog3", {0, 0, 0});
+  auto& d = dog.addComponent<game::DogNavMesh3>();
+  d.DefaultCagePos = rest, d.EatingPosition = eat, d.DrinkingPosition = drink, d.PlayBallPosition = ball;
+  d.TubPos = tub, d.followTarget = follow, d.PickupPos = pick;
+  frames(2);
+  auto& a = *dog.getComponent<ct::Animator>();
+  d.InPlayground = true;
+  seconds(6);
+  EXPECT_TRUE(a.getBool("Playing"));
+  frames(1);
+  EXPECT_FALSE(a.getBool("Playing"));
+  seconds(2);
+  EXPECT_FALSE(a.getBool("Playing")) << "one play per stay, not a new one every frame";
+  d.InPlayground = false;
+  frames(1);
+  d.InPlayground = true;
+  frames(1);
+  EXPECT_TRUE(a.getBool("Playing"));
 }
 
 TEST_F(AgentFixture, CatAfterItsMealStopsWhenCarriedOutAndFollowsTheWalkEvenInItsCage) {

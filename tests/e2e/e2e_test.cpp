@@ -158,8 +158,31 @@ TEST(EndToEnd, BotPlaysShelterLevelsOneToSixInOrderHeadlessFromAFreshStore) {
 TEST(EndToEnd, BotPlaysTheWholeShelterCareerHeadlessFromAFreshStore) {
   ct::log::setConsoleEnabled(false);
   fs::path data = freshDir("shelter-career");
+  ct::log::clearCapture();
   BotRun r = play("shelter", data, false);
   ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  // What the player was told, read from the log: the care levels' lines in their order, each
+  // arrow on the trail of its step, and never the store's rack line.
+  std::vector<std::string> told;
+  for (const auto& l : ct::log::captured())
+    if (l.rfind("instruction: ", 0) == 0 || l.rfind("arrow: ", 0) == 0) told.push_back(l);
+  const std::vector<std::string> inOrder = {
+      "instruction: Purchase Dog Food From Computer",   "instruction: Pick Dog Food From Food Rack",
+      "arrow: PCToFoodRackFootSteps",                   "instruction: Pick Food And Go To Inky's Cage",
+      "arrow: FoodRackToCageFootSteps",                 "instruction: Pick Inky and Take Him To Walking Track",
+      "arrow: CageToWalkingTrackFootSteps",             "instruction: Walk Inky On Track",
+      "instruction: Pick and Take Inky To Play Area",   "arrow: WalkingTrackToPlayGroundFootSteps",
+      "instruction: Purchase Cat Food From Your Computer", "instruction: Take Inky To BathRoom",
+      "arrow: DogCageToBathroom",                       "instruction: Get Inky Adopted From Your Computer",
+      "instruction: Pick Water and Go To Stables",      "instruction: Get Luna Adopted",
+      "instruction: Pick Food and Go To Stables",       "arrow: HorseFoodRackToStables"};
+  auto at = told.begin();
+  for (const auto& want : inOrder) {
+    at = std::find(at, told.end(), want);
+    EXPECT_NE(at, told.end()) << want << " is not told, or not in its order";
+    if (at == told.end()) break;
+  }
+  EXPECT_EQ(std::count(told.begin(), told.end(), "instruction: Place Items In Their Rack"), 0);
   for (int i = 1; i <= 9; ++i) EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, i)), 1) << i;
   EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 10)), 0) << "nothing past the last level";
   EXPECT_EQ(storedInt(data, std::string(game::keys::Level_Number)), 10);

@@ -111,7 +111,11 @@ TEST_F(ShellTest, OutOfRangeStoredValuesFallBackToTheNearestLevel) {
   struct Case {
     int mode, levelNumber;
     int usedMode, usedIndex;
-  } cases[] = {{7, 3, 1, 2}, {-2, 3, 0, 2}, {0, 0, 0, 0}, {1, 99, 1, 11}, {0, -5, 0, 0}};
+  } cases[] = {{7, 3, 1, 2}, {-2, 3, 0, 2}, {0, -5, 0, 0},
+               // Each career at 0, 1, its last level, one past it and far past it: a level past
+               // the end is that career's own last level, never an empty root of the other's.
+               {0, 0, 0, 0}, {0, 1, 0, 0}, {0, 10, 0, 9}, {0, 11, 0, 9}, {0, 99, 0, 9},
+               {1, 0, 1, 0}, {1, 1, 1, 0}, {1, 16, 1, 15}, {1, 17, 1, 15}, {1, 99, 1, 15}};
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << "/" << c.levelNumber);
     ct::log::clearCapture();
@@ -267,7 +271,9 @@ TEST_F(ShellTest, CompletionAndRetryBookkeeping) {
       {0, 9, gameManager::kLevelCompleteDialog, "levels_0_9", 10, 9, "levels_0_8"},
       {0, 10, gameManager::kGameCompleteDialog, nullptr, 10, 10, nullptr},  // the shelter's last level
       {1, 11, gameManager::kLevelCompleteDialog, "levels_1_11", 12, 11, "levels_1_10"},
-      {1, 12, gameManager::kGameCompleteDialog, nullptr, 12, 10, nullptr},  // the last level index
+      // The store's last regular level and its refill day: Retry plays the same level again.
+      {1, 12, gameManager::kGameCompleteDialog, "levels_1_15", 12, 12, nullptr},
+      {1, 16, gameManager::kGameCompleteDialog, nullptr, 16, 16, nullptr},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.levelNumber);

@@ -1,5 +1,5 @@
 #pragma once
-// A gameplay scene built in code: two modes of twelve levels, the HUD, the six dialogs, the stars,
+// A gameplay scene built in code: two modes with the game's level roots each, the HUD, the six dialogs, the stars,
 // the loading screen and the rewarded-offer panels, with the sound and ad managers optional.
 #include "ads/mob_ads_network.h"
 #include "platform/anim/animator.h"
@@ -10,6 +10,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "shell/game_manager.h"
+#include "base/careers.h"
 #include "base/keys.h"
 #include "shell/sounds_manager.h"
 
@@ -92,7 +93,7 @@ class ShellTest : public ::testing::Test {
       auto& mode = obj(s, ("Mode" + std::to_string(m)).c_str(), false);
       auto& env = obj(s, ("Env" + std::to_string(m)).c_str(), false);
       auto& marks = obj(s, ("Starts" + std::to_string(m)).c_str(), false);
-      for (int i = 0; i < 12; ++i) {
+      for (int i = 0; i < game::kLevelRoots; ++i) {
         mode.createChild("Level" + std::to_string(i)).setActive(false);
         marks.createChild("Start" + std::to_string(i)).transform().setPosition(ct::Vec3(float(i), 0, float(m)));
       }
@@ -100,7 +101,7 @@ class ShellTest : public ::testing::Test {
       g.EnvContainer.push_back(&env);
       g.ModePositionContainer.push_back(&marks);
     }
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < game::kLevelRoots; ++i) {
       game::LevelsData d;
       d.IfLevelConsistTime = i == opts.timedLevel;
       d.LevelsTime = opts.levelTime;

@@ -1,5 +1,6 @@
 // The customers of the queue days, the counters' bill, the card machine's keypad and the spawner.
 #include "platform/fx/fx.h"
+#include "platform/input/input.h"
 #include "platform/nav/nav.h"
 #include "store/basket.h"
 #include "store/checkout.h"
@@ -229,6 +230,36 @@ TEST_F(QueueTest, ThreeCustomersPaidGreatJobAndCompletionThreeSecondsLaterNoFour
   EXPECT_FLOAT_EQ(moneyNow(), 650.f + 3 * 3.75f);
 }
 
+TEST_F(QueueTest, TheNextCustomerReachingTheCounterWithinTwoSecondsOfAPaymentIsStillServed) {
+  loadQueue(4, 2, 1, 2, {1.5f, 2.25f});
+  till->ManagerAtCounter = true;
+  queue->releaseFront();
+  auto& first = *people[0];
+  rackTrigger->take(first);
+  serve(first, "1.50");
+  ASSERT_TRUE(first.isBilled);
+  auto& next = *people[1];
+  ASSERT_TRUE(next.gameObject().activeSelf());
+  rackTrigger->take(next);
+  trigger->arrived(next);  // at the counter 1.5 s after the payment
+  trigger->arrived(first);  // the one who paid walks out past the counter
+  seconds(1.0);            // the paid customer's 2 s are over
+  EXPECT_EQ(trigger->customer.get(), &next) << "the till kept hold of the customer at its counter";
+  seconds(0.6);
+  ASSERT_NE(onCounter(), nullptr);
+  const ct::Vec3 p = camera->worldToScreenPoint(onCounter()->transform().position(),
+                                                {ct::Screen::width(), ct::Screen::height()});
+  taps->tapAt({p.x, p.y});
+  seconds(1.8);
+  type("2.25");
+  keypad->EnterAmount();
+  seconds(1.5);
+  EXPECT_TRUE(next.isBilled);
+  EXPECT_EQ(queue->CustomersDealed, 2);
+  seconds(2.5);
+  EXPECT_FALSE(trigger->customer) << "and let go of it once it had paid";
+}
+
 TEST_F(QueueTest, OnOtherQueueDaysTheBillsPayNothing) {
   loadQueue(8, 1, 2, 2, {1.5f, 2.25f});
   till->ManagerAtCounter = true;
@@ -344,6 +375,62 @@ TEST_F(KeypadTest, ASixthCharacterIsIgnored) {
   type("12.500");
   EXPECT_EQ(keypad->typed(), "12.50");
   EXPECT_EQ(shownColor().g, keypad->Correct.g);
+}
+
+TEST_F(KeypadTest, AnEntryLongerThanTheBillIsRedAndTheSameSumWithoutCentsSaysSo) {
+  loadCounter(11);
+  counter->ItemScanned(6.f);
+  counter->CardMachinePickup();
+  seconds(0.6);
+  keypad->InvalidAmountText = &obj(*levelRoot, "InvalidText").addComponent<ct::Text>();
+  type("6.00");
+  EXPECT_EQ(shownColor().g, keypad->Correct.g);
+  type("0");  // "6.000" is not the bill: it must not stay green
+  EXPECT_EQ(shownColor().r, keypad->Wrong.r);
+  EXPECT_EQ(shownColor().g, keypad->Wrong.g);
+
+  struct Case {
+    std::string typed, line;
+  };
+  for (const Case& c : {Case{"6", "Type the cents too: 6.00"}, Case{"6.0", "Type the cents too: 6.00"},
+                        Case{"6.000", "Type the cents too: 6.00"}, Case{"7", "Invalid Amount"},
+                        Case{"6..0", "Invalid Amount"}, Case{"", "Invalid Amount"}}) {
+    keypad->Clear();
+    type(c.typed);
+    keypad->EnterAmount();
+    EXPECT_EQ(keypad->InvalidAmountText->text, c.line) << c.typed;
+    seconds(0.6);
+  }
+  EXPECT_FALSE(completed());
+}
+
+TEST_F(KeypadTest, TheKeyboardTypesOnTheRaisedMachineOnly) {
+  loadCounter(11);
+  counter->ItemScanned(6.85f);
+  auto& in = ct::InputSystem::get();
+  auto press = [&](ct::Key k) {
+    in.feedKey(k, true);
+    engine.tick(kDt);
+    in.feedKey(k, false);
+    engine.tick(kDt);
+  };
+  press(ct::Key::Num6);
+  EXPECT_EQ(keypad->typed(), "") << "the machine is still down";
+  counter->CardMachinePickup();
+  seconds(0.6);
+  for (ct::Key k : {ct::Key::Num6, ct::Key::Period, ct::Key::Num8, ct::Key::Num8}) press(k);
+  EXPECT_EQ(keypad->typed(), "6.88");
+  press(ct::Key::Backspace);
+  EXPECT_EQ(keypad->typed(), "6.8");
+  EXPECT_EQ(shownColor().g, keypad->Neutral.g) << "a shorter entry is not judged";
+  press(ct::Key::Delete);
+  EXPECT_EQ(keypad->typed(), "");
+  EXPECT_EQ(keypad->inputText->text, "0");
+  for (ct::Key k : {ct::Key::Num6, ct::Key::Comma, ct::Key::Num8, ct::Key::Num5}) press(k);
+  EXPECT_EQ(keypad->typed(), "6.85");
+  press(ct::Key::Enter);
+  seconds(1.0);
+  EXPECT_TRUE(completed());
 }
 
 TEST_F(KeypadTest, AnEmptyBasketGoesStraightToTheCardMachine) {

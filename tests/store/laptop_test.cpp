@@ -1,4 +1,5 @@
 // The laptop: paying from "Money", each level's catalogue lock-out, badges and purchase order.
+#include "store/interaction.h"
 #include "store/levels.h"
 #include "store_fixture.h"
 
@@ -173,6 +174,38 @@ TEST_F(LaptopTest, RefillLevelBuysCoffeePotatoesChickenEggsInOrderOnly) {
     EXPECT_EQ(refill->EggsPurchased, c.markedEggs);
     EXPECT_FALSE(shownSelf(refill->LaptopIndication));
   }
+}
+
+TEST_F(LaptopTest, RefillLevelSellsOneCartonAProductAndDeliversTheOnePaidFor) {
+  save.setFloat(game::keys::Money, 73.f);
+  loadRefill();
+  auto& seat = levelRoot->createChild("Seat").addComponent<game::StoreSeat>();
+  seconds(2.1);
+  ASSERT_TRUE(pressable(products(), 3));
+  laptop->ItemAddToCart(20);  // coffee
+  for (int p = 0; p < 8; ++p) EXPECT_FALSE(pressable(products(), p)) << p;  // one entry a cart
+  laptop->BuyButtonPressed();
+  EXPECT_FLOAT_EQ(moneyNow(), 53.f);
+  // Bought and not yet unpacked: nothing is offered again, also not after Clear.
+  laptop->Clear();
+  for (int p = 0; p < 8; ++p) EXPECT_FALSE(pressable(products(), p)) << p;
+  EXPECT_FALSE(buyPressable());
+  seat.Undocked();
+  EXPECT_TRUE(shownSelf(refill->CoffeeCarton));
+  EXPECT_FALSE(shownSelf(refill->PotatoesCarton));
+  EXPECT_TRUE(refill->CoffeePurchased);
+  EXPECT_FALSE(refill->PotatoesPurchased);
+  EXPECT_EQ(instructionText(), "Pick Up The Delivered Items");
+
+  // Sitting down again without buying changes nothing the player sees.
+  refill->ItemsPlaced = 1;
+  refill->RefillStep();  // the coffee carton went into the bin: potatoes are asked for
+  EXPECT_TRUE(shownSelf(refill->LaptopIndication));
+  EXPECT_TRUE(pressable(products(), 7));
+  seat.Undocked();
+  EXPECT_TRUE(shownSelf(refill->LaptopIndication));
+  EXPECT_FALSE(shownSelf(refill->PotatoesCarton));
+  EXPECT_EQ(instructionText(), "Go To Your Laptop and Purchase Potatoes");
 }
 
 TEST_F(LaptopTest, RewardedMoneyRefreshesTheBalanceAndTheCartColour) {

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/fx/fx.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/input_pump.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screenshot.h"
@@ -443,4 +444,35 @@ TEST_F(SceneRenderTest, WorldLabelsStayReadableSizeAndKeepOutOfTheTopBand) {
   EXPECT_EQ(stats.labels, 0);  // but inside the band the HUD uses
   WorldLabel::maxScreenFraction = oldMax;
   WorldLabel::clearTopFraction = oldTop;
+}
+
+// A label names what it stands over: something solid between the eye and the text hides it; the
+// labelled object itself, the viewer's own body and volumes do not.
+TEST_F(SceneRenderTest, WorldLabelsBehindSolidThingsAreHidden) {
+  GameObject& rack = engine.createObject("Rack");
+  rack.transform().setPosition({0, 0, 4});
+  rack.addComponent<BoxCollider>(Vec3(2, 4, 1));  // the label's own object: never in the way
+  auto& label = rack.addComponent<WorldLabel>();
+  label.text = "Snack Rack";
+  label.heightOffset = 1.f;
+  GameObject& body = cam->gameObject().createChild("Body");
+  body.addComponent<BoxCollider>(Vec3(1, 2, 1));  // around the eye
+  GameObject& volume = engine.createObject("Volume");
+  volume.transform().setPosition({0, 1, 0});
+  volume.addComponent<BoxCollider>(Vec3(3, 3, 1)).isTrigger = true;
+  draw();
+  EXPECT_EQ(stats.labels, 1);
+
+  GameObject& wall = engine.createObject("Wall");
+  wall.transform().setPosition({0, 1, 1});
+  auto& solid = wall.addComponent<BoxCollider>(Vec3(6, 4, 0.2f));
+  draw();
+  EXPECT_EQ(stats.labels, 0);
+  wall.transform().setPosition({4, 1, 1});  // beside the line of sight
+  draw();
+  EXPECT_EQ(stats.labels, 1);
+  wall.transform().setPosition({0, 1, 1});
+  solid.setEnabled(false);
+  draw();
+  EXPECT_EQ(stats.labels, 1);
 }

@@ -15,7 +15,8 @@
 
 namespace app {
 
-std::string versionString() { return "caretaker 0.1.0"; }
+// CT_VERSION comes from the repository at configure time (cmake/Version.cmake).
+std::string versionString() { return "caretaker " CT_VERSION; }
 
 namespace {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD_DIR BUILT_EXE WORK_DIR
+# install_test.sh SOURCE_DIR BUILD_DIR BUILT_EXE WORK_DIR
 # The install goes through DESTDIR, so the installed game runs from a folder that is not its
 # prefix: it has to find its data beside itself, not through a path fixed at build time.
 set -euo pipefail
-build=$1 built_exe=$2 work=$3
+src=$1 build=$2 built_exe=$3 work=$4
 prefix=/opt/caretaker
 root=$work/stage$prefix
 data=$root/share/caretaker
@@ -35,16 +35,9 @@ mkdir -p "$work/elsewhere"
 DESTDIR=$work/stage cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # Exactly the game: no libraries, test programs or headers.
-expected="bin/caretaker
-share/applications/caretaker.desktop
-share/caretaker/settings.ini
-share/icons/hicolor/scalable/apps/caretaker.svg"
-got=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | grep -v '^share/caretaker/audio/' | sort)
-[[ $got == "$expected" ]] || fail "installed files differ: $got"
-# The music and effects, as the build tree holds them.
-built_audio="$(cd "$(dirname "$built_exe")/.." && pwd)/share/caretaker/audio"
-[[ -f $data/audio/music/menu_theme.ogg && -f $data/audio/effects/ButtonClick.ogg ]] || fail "no audio installed"
-diff -r "$built_audio" "$data/audio" >/dev/null || fail "installed audio differs from the build tree's"
+expected=$(bash "$(dirname "$0")/expected_files.sh" "$src" bin)
+got=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+[[ $got == "$expected" ]] || fail "installed files differ:$(diff <(echo "$expected") <(echo "$got"))"
 [[ -x $root/bin/caretaker ]] || fail "the installed game is not executable"
 desktop-file-validate "$root/share/applications/caretaker.desktop" || fail "desktop entry rejected"
 grep -qx "Icon=caretaker" "$root/share/applications/caretaker.desktop" || fail "entry names another icon"

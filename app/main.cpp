@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "autoplay/monkey.h"
 #include "autoplay/plans.h"
+#include "base/progress.h"
 #include "platform/core/log.h"
 
 #include <cmath>
@@ -22,9 +23,17 @@ int main(int argc, char** argv) {
   app::GameApp game(o);
   std::string error;
   if (!game.init(error)) {
+    // With --replay, reading the recording is all init does first: a damaged one is a bad value.
+    if (!o.replayFile.empty()) {
+      std::cerr << "caretaker: --replay: " << error << "\nRun with --help for the options.\n";
+      return 2;
+    }
     std::cerr << "caretaker: " << error << "\n";
     return 1;
   }
+  // Hand-edited or damaged values are corrected once, before any screen reads them (a replay
+  // does the same from the same start, so it stays on the recorded run).
+  game::progress::checkStoredValues();
   std::unique_ptr<autoplay::Bot> bot;
   if (!o.autoplay.empty()) {
     auto plan = autoplay::planFor(o.autoplay, error);

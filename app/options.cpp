@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,26 @@ std::string checkReadableFile(const std::string& path, int64_t maxBytes) {
   return {};
 }
 
+std::string checkRecordTarget(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return fmt::format("'{}': {}", path, std::strerror(errno));
+  }
+  if (S_ISDIR(st.st_mode)) return fmt::format("'{}' is a folder, not a file", path);
+  if (!S_ISREG(st.st_mode)) return fmt::format("'{}' is not a regular file; give a new name or a recording to replace", path);
+  if (st.st_size == 0) return {};
+  // Only an earlier recording is replaced: a file of something else is the player's to remove.
+  char head[sizeof kRecordingHeader] = {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const ssize_t n = fd < 0 ? -1 : ::read(fd, head, sizeof head - 1);
+  if (fd >= 0) ::close(fd);
+  if (n < 0) return fmt::format("'{}' cannot be read to check it is a recording: {}", path, std::strerror(errno));
+  if (std::string_view(head, static_cast<size_t>(n)) != std::string_view(kRecordingHeader))
+    return fmt::format("'{}' exists and is not a recording; give a new name or remove it", path);
+  return {};
+}
+
 ParseResult parseOptions(const std::vector<std::string>& args) {
   Options o;
   std::string frames, frameTime, seed, afterFrames, benchFrames, width, height, monkey;
@@ -104,8 +125,20 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   cli.add_flag("--verbose", o.verbose, "Print debug lines");
   cli.add_flag("--quiet", o.quiet, "Print warnings and errors only");
 
-  std::vector<std::string> rev(args.rbegin(), args.rend());
   ParseResult r;
+  auto bad = [&](std::string message) {
+    r.exitCode = 2;
+    r.output = message + "\nRun with --help for the options.\n";
+    return r;
+  };
+  // "--opt=" with nothing after the sign: the parser would take the next word as its value.
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a.size() > 3 && a.starts_with("--") && a.back() == '=' && a.find('=') == a.size() - 1)
+      return bad(fmt::format("{}: expected a value after '=', got ''", a.substr(0, a.size() - 1)));
+  }
+
+  std::vector<std::string> rev(args.rbegin(), args.rend());
   try {
     cli.parse(rev);
   } catch (const CLI::ParseError& e) {
@@ -118,11 +151,6 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     }
     return r;
   }
-  auto bad = [&](std::string message) {
-    r.exitCode = 2;
-    r.output = message + "\nRun with --help for the options.\n";
-    return r;
-  };
   auto given = [&](const char* name) { return cli.count(name) > 0; };
 
   constexpr int64_t kMaxFrames = int64_t{1} << 40;
@@ -179,6 +207,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     return bad(fmt::format("--screenshot: the folder '{}' does not exist", parentOf(o.screenshot)));
   if (!o.recordFile.empty() && !isDirectory(parentOf(o.recordFile)))
     return bad(fmt::format("--record: the folder '{}' does not exist", parentOf(o.recordFile)));
+  if (given("--record") && o.recordFile.empty()) return bad("--record: expected a file, got ''");
+  if (!o.recordFile.empty())
+    if (auto why = checkRecordTarget(o.recordFile); !why.empty()) return bad("--record: " + why);
   if (!o.settingsFile.empty())
     if (auto why = checkReadableFile(o.settingsFile, kMaxSettingsBytes); !why.empty()) return bad("--settings: " + why);
   if (!o.replayFile.empty())

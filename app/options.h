@@ -47,6 +47,13 @@ std::string versionString();
 inline constexpr int64_t kMaxSettingsBytes = 64 * 1024;
 inline constexpr int64_t kMaxRecordingBytes = 256ll * 1024 * 1024;
 
+// The first line of every recording.
+inline constexpr char kRecordingHeader[] = "caretaker recording 1";
+
+// Empty when a recording may be written at path: a new name, an empty file or an earlier
+// recording; otherwise why not (a device, a pipe, a folder, a file of something else).
+std::string checkRecordTarget(const std::string& path);
+
 // Empty when path is a regular, readable file of at most maxBytes; otherwise why not.
 std::string checkReadableFile(const std::string& path, int64_t maxBytes);
 

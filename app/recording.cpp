@@ -4,6 +4,13 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,7 +22,7 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kHeader = "caretaker recording 1";
+constexpr std::string_view kHeader = kRecordingHeader;
 
 std::string hex(std::string_view bytes) {
   std::string out;
@@ -122,22 +129,49 @@ std::string Recording::text() const {
 }
 
 bool Recording::write(const std::filesystem::path& file, std::string& error) const {
-  // Written beside and renamed over, so a cut-off run never leaves half a recording.
+  // Checked again at the end of the run: something else may have taken the name meanwhile.
+  if (auto why = checkRecordTarget(file.string()); !why.empty()) {
+    error = "not writing the recording: " + why;
+    return false;
+  }
+  // Written beside and renamed over, so a cut-off run never leaves half a recording. The file
+  // beside is made new: a leftover of a cut-off run is removed, anything else refused.
   const std::filesystem::path tmp = file.string() + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    const std::string t = text();
-    out.write(t.data(), static_cast<std::streamsize>(t.size()));
-    out.flush();
-    if (!out) {
-      error = fmt::format("cannot write {}", tmp.string());
+  struct stat st{};
+  if (::lstat(tmp.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) || ::unlink(tmp.c_str()) != 0) {
+      error = fmt::format("cannot write {}: it is in the way and not a file left by a recording", tmp.string());
       return false;
     }
   }
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    error = fmt::format("cannot write {}: {}", tmp.string(), std::strerror(errno));
+    return false;
+  }
+  const std::string t = text();
+  size_t done = 0;
+  while (done < t.size()) {
+    const ssize_t n = ::write(fd, t.data() + done, t.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const int err = done == t.size() ? 0 : errno;
+  ::close(fd);
+  if (done != t.size()) {
+    ::unlink(tmp.c_str());
+    error = fmt::format("cannot write {}: {}", tmp.string(), err ? std::strerror(err) : "short write");
+    return false;
+  }
   std::error_code ec;
   std::filesystem::rename(tmp, file, ec);
-  if (ec) error = fmt::format("cannot write {}: {}", file.string(), ec.message());
-  return !ec;
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    error = fmt::format("cannot write {}: {}", file.string(), ec.message());
+    return false;
+  }
+  return true;
 }
 
 std::optional<Recording> Recording::parse(std::string_view text, std::string_view source, std::string& error) {

@@ -16,6 +16,9 @@ inline constexpr std::string_view Demo = "Demo";
 inline constexpr std::string_view Money = "Money";  // float
 inline constexpr std::string_view Coins = "Coins";
 inline constexpr std::string_view Cash = "Cash";
+// What the running level has paid so far, given back unless the level completes.
+inline constexpr std::string_view HeldMoney = "HeldMoney";  // float
+inline constexpr std::string_view HeldCoins = "HeldCoins";
 
 // Vehicles and shop items.
 inline constexpr std::string_view EquipedItem = "EquipedItem";

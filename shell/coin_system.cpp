@@ -46,8 +46,9 @@ void CoinSystem::UpdateCoinsOnPurchase() {
     if (PopUpBG) PopUpBG->setActive(true);
     return;
   }
-  count = progress::addCount(count, -15);
-  SaveCount();
+  // Held with the level until it completes, like every purchase in a level.
+  progress::payCoinsInLevel(15);
+  count = progress::coins();
 }
 
 void CoinSystem::refs(ct::SceneRefs& c) {

@@ -1,6 +1,7 @@
 #include "shell/control_settings.h"
 
 #include "base/keys.h"
+#include "base/progress.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/fpkit/fpkit.h"
@@ -41,28 +42,18 @@ void ControlSettings::onDestroy() {
 
 void ControlSettings::load() {
   auto& p = ct::prefs();
-  // A stored value outside its range is put back to the default and written back, so the fix
-  // is made once rather than on every start.
-  float sens = p.getFloat(keys::LookSensitivity);
-  if (sens != 0 && (sens < kMinSensitivity || sens > kMaxSensitivity)) {
-    ct::log::warn("stored look sensitivity {} is out of range; using {}", sens, kDefaultSensitivity);
-    p.setFloat(keys::LookSensitivity, 0.f);
-    sens = 0;
-  }
+  // The save's one rule: a value of the wrong type or out of range (a NaN included) is put back
+  // to the default and written back, so the fix is made once rather than on every start.
+  const float sens = progress::storedFloat(keys::LookSensitivity);
   sensitivity_ = sens == 0 ? kDefaultSensitivity : sens;
-  float fov = p.getFloat(keys::FieldOfView);
-  if (fov != 0 && (fov < kMinFieldOfView || fov > kMaxFieldOfView)) {
-    ct::log::warn("stored field of view {} is out of range; using {}", fov, kDefaultFieldOfView);
-    p.setFloat(keys::FieldOfView, 0.f);
-    fov = 0;
-  }
+  const float fov = progress::storedFloat(keys::FieldOfView);
   fov_ = fov == 0 ? kDefaultFieldOfView : fov;
-  invertY_ = p.getInt(keys::InvertY) == 1;
+  invertY_ = progress::storedFlag(keys::InvertY);
 
   ct::Bindings::resetAll();
   for (size_t i = 0; i < kActions; ++i) {
     const std::string key = keys::bindingKey(ct::Bindings::name(actionAt(i)));
-    const int stored = p.getInt(key);
+    const int stored = progress::storedInt(key);
     if (stored == 0) continue;
     const auto k = static_cast<ct::Key>(stored);
     if (stored < 0 || stored >= static_cast<int>(ct::Key::Count) || !ct::Bindings::bindable(k)) {
@@ -73,14 +64,10 @@ void ControlSettings::load() {
     }
     ct::Bindings::rebind(actionAt(i), k);
   }
-  ct::TouchControls::alwaysVisible = p.getInt(keys::TouchControls) == 1;
-  ct::Display::setFullscreen(p.getInt(keys::Fullscreen) == 1);
-  ct::Display::setVsync(p.getInt(keys::Vsync) == 1);
-  const int q = p.getInt(keys::RenderQuality);
-  if (q < 0 || q > static_cast<int>(RenderQuality::Half)) {
-    ct::log::warn("stored render quality {} is not one of the choices; using automatic", q);
-    p.setInt(keys::RenderQuality, 0);
-  } else if (q != 0) {
+  ct::TouchControls::alwaysVisible = progress::storedFlag(keys::TouchControls);
+  ct::Display::setFullscreen(progress::storedFlag(keys::Fullscreen));
+  ct::Display::setVsync(progress::storedFlag(keys::Vsync));
+  if (const int q = progress::storedInt(keys::RenderQuality); q != 0) {
     // Nothing chosen leaves the window's own default (full size for screenshots and test runs).
     quality_ = static_cast<RenderQuality>(q);
     setRenderQuality(quality_);

@@ -3,6 +3,7 @@
 // field of view, fullscreen (also F11), vsync, always-shown touch controls and the keys of the
 // player's actions. They are stored with the other settings and applied to whichever player
 // body is live, so a level started later gets them too.
+#include "base/progress.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
@@ -16,9 +17,9 @@ class ControlSettings : public ct::Component {
  public:
   static inline ct::Ref<ControlSettings> instance;
   static constexpr float kDefaultSensitivity = 3.f;  // 0.3 degrees per pixel: a half turn in 600 px
-  static constexpr float kMinSensitivity = 0.5f, kMaxSensitivity = 10.f;
+  static constexpr float kMinSensitivity = progress::kMinLookSensitivity, kMaxSensitivity = progress::kMaxLookSensitivity;
   static constexpr float kDefaultFieldOfView = 60.f;
-  static constexpr float kMinFieldOfView = 50.f, kMaxFieldOfView = 100.f;
+  static constexpr float kMinFieldOfView = progress::kMinFieldOfView, kMaxFieldOfView = progress::kMaxFieldOfView;
 
   ct::Ref<ct::Slider> SensitivitySlider, FieldOfViewSlider;
   ct::Ref<ct::Toggle> InvertYToggle, FullscreenToggle, VsyncToggle, TouchControlsToggle;

@@ -30,13 +30,10 @@ SoundsManager* sounds() { return SoundsManager::instance.get(); }
 
 void gameManager::onCreate() {
   gameStatus = GameStatus::Start;
-  auto& p = ct::prefs();
-  if (p.getInt(keys::FirstPlay) == 0) {
-    progress::setLevelNumber(1);
-    p.setInt(keys::FirstPlay, 1);
-    ShowControlsInstruction = true;
-    progress::setMoney(650.0f);
-  }
+  // Whatever a level that did not complete paid (left, failed, retried, or cut off by a kill) is
+  // given back before anything reads the balance.
+  progress::returnLevelPurchases();
+  if (progress::startFirstGameplay()) ShowControlsInstruction = true;
   ct::Time::setTimeScale(1);
   ct::Time::setTargetFrameRate(60);
   // Each career has its own last level: the shelter's is shorter than the level records.
@@ -296,9 +293,13 @@ ct::Routine gameManager::completionRoutine() {
   // is unlocked or stored past it.
   const bool shelterEnd = progress::storedCareer() == careerNumber(Career::Shelter) && LevelNumber >= kShelterLevelCount - 1;
   if (LevelNumber >= kLastLevelIndex || shelterEnd) {
-    // The store's refill day comes after its last level: finishing that level opens it.
-    if (LevelNumber == kLastLevelIndex && progress::storedCareer() == careerNumber(Career::Store))
-      progress::setUnlocked(careerNumber(Career::Store), kStoreLevelCount - 1);
+    {
+      ct::PrefsBatch completion;  // the level's purchases stand with its completion
+      progress::keepLevelPurchases();
+      // The store's refill day comes after its last level: finishing that level opens it.
+      if (LevelNumber == kLastLevelIndex && progress::storedCareer() == careerNumber(Career::Store))
+        progress::setUnlocked(careerNumber(Career::Store), kStoreLevelCount - 1);
+    }
     showDialog(kGameCompleteDialog, true);
     IsLastLevel = true;
     starSequence(GameCompleteStars, 0);
@@ -306,7 +307,9 @@ ct::Routine gameManager::completionRoutine() {
     showDialog(kLevelCompleteDialog, true);
     LevelNumber += 1;
     {
-      ct::PrefsBatch completion;  // the unlock and the next level number are saved together
+      // The unlock, the next level number and the level's purchases are saved together.
+      ct::PrefsBatch completion;
+      progress::keepLevelPurchases();
       progress::setUnlocked(progress::storedCareer(), LevelNumber);
       progress::setLevelNumber(progress::levelNumber() + 1);
     }
@@ -381,9 +384,11 @@ ct::Routine gameManager::startAdRoutine() {
     showDialog(kAdLoadingPanel, true);
     ct::AudioListener::setVolume(0);
   }
-  co_await ct::seconds(2);
+  // Real time: the level is already playing and may be paused under the panel (time scale 0);
+  // scaled waits would then keep the panel over the pause dialog for good.
+  co_await ct::realtime(2);
   requestInterstitial();
-  co_await ct::seconds(0.15);
+  co_await ct::realtime(0.15);
   showDialog(kAdLoadingPanel, false);
   ct::AudioListener::setVolume(1);
   ct::prefs().setInt(keys::ShowAdonStart, 0);

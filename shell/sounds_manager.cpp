@@ -49,12 +49,7 @@ void SoundsManager::start() {
   keepMusicApart();
 
   auto& p = ct::prefs();
-  if (p.getInt(keys::FirstTime) == 0) {
-    p.setInt(keys::Music, 1);
-    p.setInt(keys::Sound, 1);
-    p.setInt(keys::Vibration, 1);
-    p.setInt(keys::FirstTime, 1);
-  }
+  progress::startFirstSoundSettings();
 
   const int music = p.getInt(keys::Music);
   if (music == 1) {

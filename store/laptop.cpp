@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "base/money.h"
+#include "base/progress.h"
 #include "store/common.h"
 #include "store/items.h"
 #include "store/levels.h"
@@ -200,9 +201,10 @@ void LaptopManager::BuyButtonPressed() {
     if (auto* g = store::gm()) g->WatchVideo();
     return;
   }
-  // Kept on whole cents like every other sum of money.
-  const float left = money::add(store::money(), -static_cast<double>(CartAmount));
-  store::setMoney(left);
+  // Held with the level until it completes, and given back if it does not: what was bought
+  // lives only in the level, so a replay must not have paid for it already.
+  progress::payInLevel(static_cast<float>(CartAmount));
+  const float left = store::money();
   if (UserBalanceText) UserBalanceText->text = money::dollars(left);
   if (CartAmountText) CartAmountText->text = "$ 0";
   CartAmount = 0;

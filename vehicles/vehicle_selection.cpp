@@ -44,12 +44,22 @@ void VehicleSelection::keepIndexInRange() {
   arrayIndex = fixed;
 }
 
+int VehicleSelection::equippedIndex() const {
+  const int e = ct::prefs().getInt(keys::EquipedItem);
+  return e >= 0 && e < modelCount() && owned(e) ? e : -1;
+}
+
 void VehicleSelection::start() {
   keepIndexInRange();
   setText(totalCashText, money::cash(progress::cash()));
   ct::Time::setTimeScale(1);
   ct::prefs().setInt(keys::buyItemKey(0), 1);
   setShown(Play, false);
+  if (OpenOnEquipped)
+    if (const int e = equippedIndex(); e >= 0) {
+      arrayIndex = e;
+      setText(PriceText, money::cash(model().Price));
+    }
   if (owned(arrayIndex)) {
     setShown(buyButton, false);
     setShown(selectButton, true);
@@ -68,6 +78,8 @@ void VehicleSelection::update() {
   dress(SkinMaterial, m.SkinTexture);
   dress(BikeMaterial, m.BikeTexture);
   dress(HelmatMaterial, m.HelmatTexture);
+  const bool inUse = arrayIndex == equippedIndex();
+  if (EquippedMark && EquippedMark->activeSelf() != inUse) EquippedMark->setActive(inUse);
 }
 
 void VehicleSelection::showOwnership() {
@@ -109,6 +121,11 @@ void VehicleSelection::Previous() {
 }
 
 void VehicleSelection::Buy() {
+  if (modelCount() > 0 && ConfirmBuyText) {
+    const auto i = static_cast<size_t>(arrayIndex);
+    const std::string name = i < ModelNames.size() ? "the " + ModelNames[i] : "this ride";
+    ConfirmBuyText->text = "Buy " + name + " for " + money::cash(model().Price) + "?";
+  }
   if (modelCount() > 0 && progress::cash() >= model().Price) setShown(ConfirmBuy, true);
   else setShown(NECMessage, true);
   setShown(hud, false);

@@ -6,6 +6,7 @@
 #include "platform/fx/fx.h"
 #include "platform/ui/ui.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
@@ -37,6 +38,13 @@ class VehicleSelection : public ct::Component {
   ct::Ref<ct::GameObject> PermissionForAd, CheckInternet, youAreRewarded;
   int RewardedCoins = 0;
   SetLoading UseLoading = SetLoading::no;
+  // The screen opens on the ride in use ("EquipedItem") rather than the scene's index.
+  bool OpenOnEquipped = false;
+  // Shown while the ride on show is the one in use.
+  ct::Ref<ct::GameObject> EquippedMark;
+  // The purchase question names the ride and its price ("Buy the <name> for $ <price>?").
+  std::vector<std::string> ModelNames;
+  ct::Ref<ct::TextLabel> ConfirmBuyText;
 
   void Next();
   void Previous();
@@ -58,6 +66,9 @@ class VehicleSelection : public ct::Component {
   void start() override;
   void update() override;
   void refs(ct::SceneRefs& c) override;
+
+  // The ride in use, or -1 when the stored index is not an owned ride of the list.
+  int equippedIndex() const;
 
  private:
   int modelCount() const;

@@ -255,18 +255,22 @@ void addRideViewer(ct::GameObject& world, ct::GameObject& ride, ct::GameObject& 
   auto& rig = world.createChild("ViewRig");
   auto& cycler = rig.addComponent<CameraIndexChange>();
   cycler.cameras.emplace_back(mainCamera.getComponent<ct::Camera>());
-  const ct::Vec3 aim = ride.transform().position() + ct::Vec3(0, 0.9f, 0);
+  // The views look at the rider's middle from far enough that helmet to wheels stay in the frame
+  // and clear of the title band at the top of the screen.
+  auto& middle = ride.createChild("ViewTarget");
+  middle.transform().setLocalPosition({0, 0.95f, 0});
+  const ct::Vec3 aim = middle.transform().position();
   const struct {
     const char* name;
     ct::Vec3 at;
-  } views[] = {{"SideCamera", {4.2f, 1.1f, -1.2f}}, {"TopCamera", {0.9f, 4.6f, -3.4f}}};
+  } views[] = {{"SideCamera", {5.0f, 1.5f, -1.7f}}, {"TopCamera", {0.9f, 5.2f, -4.0f}}};
   for (const auto& v : views) {
     auto& c = world.createChild(v.name);
     c.setTag("MainCamera");
     c.transform().setPosition(v.at);
     c.transform().lookAt(aim);
     c.addComponent<ct::Camera>().fieldOfView = 50.f;
-    c.addComponent<SmoothLookAt>().target = &ride;
+    c.addComponent<SmoothLookAt>().target = &middle;
     cycler.cameras.emplace_back(c.getComponent<ct::Camera>());
   }
   auto& view = ui::button(hud, "ViewButton", "Change view", ui::at(1.f, 1.f).by(-24.f, -196.f).sized(250.f, 64.f), {},
@@ -339,7 +343,8 @@ class RideCarousel : public ct::Component {
 }  // namespace
 
 void addRideCarousel(ct::GameObject& hud, VehicleSelection& vs, const std::vector<std::string>& names) {
-  constexpr float kView = 460.f, kHeight = 60.f, kSpacing = 160.f;
+  // Names stay readable on the smallest window: a neighbour is drawn at 0.8 of its size.
+  constexpr float kView = 620.f, kHeight = 66.f, kSpacing = 214.f;
   const int n = static_cast<int>(names.size());
   auto& view = ui::group(hud, "RideCarousel", ui::at(0.5f, 0.f).by(40.f, 140.f).sized(kView, kHeight));
   auto& strip = view.addComponent<ct::Image>();
@@ -353,13 +358,13 @@ void addRideCarousel(ct::GameObject& hud, VehicleSelection& vs, const std::vecto
   const float contentWidth = kView + kSpacing * static_cast<float>(std::max(n - 1, 0));
   auto& list = ui::group(view, "RideList", ui::at(0.f, 0.5f).sized(contentWidth, kHeight));
   for (int i = 0; i < n; ++i) {
-    auto& b = ui::button(list, "Ride" + std::to_string(i + 1), "", ui::at(0.f, 0.5f).sized(148.f, 44.f), {},
+    auto& b = ui::button(list, "Ride" + std::to_string(i + 1), "", ui::at(0.f, 0.5f).sized(204.f, 52.f), {},
                          ui::Style::Secondary);
     auto* r = b.gameObject().getComponent<ct::UIRect>();
     r->pivot = {0.5f, 0.5f};  // the swipe scales each name about its centre
     r->anchoredPosition = {kView * 0.5f + kSpacing * static_cast<float>(i), 0.f};
     ui::label(b.gameObject(), "Ride" + std::to_string(i + 1) + "Label", names[static_cast<size_t>(i)],
-              ui::fillParent(6.f), 14.f, ui::palette::onButton)
+              ui::fillParent(6.f), 20.f, ui::palette::onButton)
         .bold = true;
     b.gameObject().addComponent<ct::CanvasGroup>();
   }

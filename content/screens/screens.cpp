@@ -427,6 +427,8 @@ void buildMainMenu(ct::Scene& s) {
   auto& play = ui::button(page, "PlayButton", "Play", at(0.28f, 0.5f).sized(340.f, 110.f), {}, ui::Style::Primary);
   play.gameObject().findChild("PlayButtonLabel")->getComponent<ct::Text>()->fontSize = 44.f;
   play.isDefault = true;
+  // Tab goes Play, the row along the bottom, then the keeper's gestures (which stand higher).
+  play.tabGroup = -2;
   ui::bind(play, controller, &MainMenuController::PlayBtn);
 
   const ui::Place row = at(0.5f, 0.f).by(0.f, 50.f).sized(0.f, 64.f);
@@ -445,6 +447,7 @@ void buildMainMenu(ct::Scene& s) {
                          i == 4 ? ui::Style::Danger : ui::Style::Secondary);
     // Five in a row must fit the narrowest window (about 1090 layout units wide).
     if (auto* l = b.gameObject().findChild(std::string(entries[i].name) + "Label")) l->getComponent<ct::Text>()->fontSize = 24.f;
+    b.tabGroup = -1;
     ui::bind(b, controller, entries[i].op);
   }
 
@@ -867,6 +870,15 @@ void buildVehicleSelection(ct::Scene& s) {
   vs.youAreRewarded = rewarded.root;
   vs.RewardedCoins = kRewardedCash;
   vs.UseLoading = SetLoading::yes;
+  vs.OpenOnEquipped = true;
+  vs.ConfirmBuyText = confirm.message;
+  for (const auto& m : kModels) vs.ModelNames.emplace_back(m.name);
+  // The ride in use wears a badge on its ratings card.
+  auto& inUse = ui::panel(stats, "InUseBadge", at(1.f, 1.f).by(-14.f, -14.f).sized(150.f, 40.f), pal::secondary)
+                    .gameObject();
+  ui::label(inUse, "InUseText", "In use", ui::fillParent(4.f), ui::fonts::body, pal::onButton).bold = true;
+  inUse.setActive(false);
+  vs.EquippedMark = &inUse;
 
   std::vector<std::string> names;
   for (const auto& m : kModels) names.emplace_back(m.name);

@@ -194,7 +194,8 @@ CheckoutUi checkoutUi(ct::GameObject& root, const std::string& billName, bool bi
   out.canvas = &canvas;
 
   // Left of where the keypad comes up, clear of the pause and objectives buttons.
-  auto& billPanel = panel(canvas, billName + "Panel", at(1.f, 1.f).by(-420.f, -130.f).sized(300.f, 92.f),
+  // Below the pointer arrow's place under the instruction bar.
+  auto& billPanel = panel(canvas, billName + "Panel", at(1.f, 1.f).by(-420.f, -172.f).sized(300.f, 92.f),
                           ct::Color::hex(0x2F5D8A));
   billPanel.raycastTarget = false;
   label(billPanel.gameObject(), billName + "Caption", "Bill  $", at(0.f, 0.5f).by(16.f, 0.f).sized(120.f, 50.f),
@@ -350,7 +351,8 @@ void buildServingDay(const LevelSite& site, int index) {
   dc.CounterTrigger = &arrival;
   // Seated at the till the player only scans and types: the movement controls go away.
   dc.ControlsToDeactivate = site.manager.MovementButtons;
-  auto& counterPanel = panel(*ui.canvas, "CustomerCounter", at(0.f, 1.f).by(24.f, -130.f).sized(300.f, 92.f),
+  // Under the balance and the clock in the left column, so the "+ $100" button stays free.
+  auto& counterPanel = panel(*ui.canvas, "CustomerCounter", at(0.f, 1.f).by(20.f, -248.f).sized(300.f, 80.f),
                              ct::Color::hex(0x2F5D8A));
   counterPanel.raycastTarget = false;
   label(counterPanel.gameObject(), "CustomerCounterCaption", "Served", at(0.f, 0.5f).by(16.f, 0.f).sized(120.f, 50.f),

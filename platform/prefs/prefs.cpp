@@ -42,6 +42,16 @@ PrefsStatus MemoryPrefs::status() const {
   return s;
 }
 
+Stored Prefs::stored(std::string_view key, bool isFloat) const {
+  for (const PrefsEntry& e : entries())
+    if (e.key == key && e.isFloat == isFloat) return Stored::Value;
+  return Stored::Missing;
+}
+
+Stored MemoryPrefs::stored(std::string_view key, bool isFloat) const {
+  return (isFloat ? floats_.contains(key) : ints_.contains(key)) ? Stored::Value : Stored::Missing;
+}
+
 std::vector<PrefsEntry> MemoryPrefs::entries() const { return detail::sortedEntries(ints_, floats_); }
 
 // Bitwise for floats, so a NaN entry equals itself.

@@ -38,9 +38,18 @@ struct PrefsEntry {
   bool operator==(const PrefsEntry& o) const;
 };
 
+// What the store holds under a key of one kind, for readers that check what they read.
+enum class Stored {
+  Missing,    // never written: reads 0
+  Value,      // a value of the kind asked for
+  WrongType,  // something else (text, a blob, a fraction in an int): reads 0, or NaN for a float
+};
+
 class Prefs {
  public:
   virtual ~Prefs() = default;
+  // By default from entries(): a store that can hold a value of the wrong type says so itself.
+  virtual Stored stored(std::string_view key, bool isFloat) const;
   // Every entry, sorted by key and int before float.
   virtual std::vector<PrefsEntry> entries() const = 0;
   virtual int getInt(std::string_view key) const = 0;
@@ -95,6 +104,7 @@ class MemoryPrefs final : public Prefs {
   void setFloat(std::string_view key, float value) override;
   PrefsStatus status() const override;
   std::vector<PrefsEntry> entries() const override;
+  Stored stored(std::string_view key, bool isFloat) const override;
 
  private:
   detail::KeyMap<int> ints_;
@@ -141,6 +151,7 @@ class SqlitePrefs final : public Prefs {
   void setFloat(std::string_view key, float value) override;
   PrefsStatus status() const override;
   std::vector<PrefsEntry> entries() const override;
+  Stored stored(std::string_view key, bool isFloat) const override;
   void beginBatch() override;
   void commitBatch() override;
 
@@ -168,6 +179,8 @@ class SqlitePrefs final : public Prefs {
   // Unsaved entries, with the error that last stopped each one (so a repeat is not logged again).
   detail::KeyMap<std::string> unsavedInts_;
   detail::KeyMap<std::string> unsavedFloats_;
+  // Entries the file holds with a value of another type, until they are written again.
+  detail::KeyMap<bool> wrongInts_, wrongFloats_;
   std::uint64_t failedWrites_ = 0;
   std::string lastError_;
   bool readOnly_ = false;

@@ -275,7 +275,9 @@ SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options, bool 
     return failed(rc, "columns");
   if ((rc = run(db_, "PRAGMA user_version", &version)) != SQLITE_OK) return failed(rc, "version");
   const long long storedVersion = version.empty() ? 0 : std::atoll(version[0].c_str());
-  const bool ours = columns == std::vector<std::string>{"key", "kind", "value"};
+  // A later version of the game may add columns after ours; its save is still ours, read as it is.
+  const bool ourColumns = columns.size() >= 3 && columns[0] == "key" && columns[1] == "kind" && columns[2] == "value";
+  const bool ours = ourColumns && (columns.size() == 3 || storedVersion > kSchemaVersion);
   if ((!tables.empty() && !ours) || storedVersion < 0) {
     Failure f;
     f.what = Failure::What::Foreign;
@@ -318,6 +320,8 @@ SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options, bool 
 
   ints_.clear();
   floats_.clear();
+  wrongInts_.clear();
+  wrongFloats_.clear();
   sqlite3_stmt* stmt = nullptr;
   if ((rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM entries", -1, &stmt, nullptr)) != SQLITE_OK) {
     return failed(rc, "load");
@@ -326,14 +330,21 @@ SqlitePrefs::Failure SqlitePrefs::connect(const PrefsOpenOptions& options, bool 
     const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
     const auto* kind = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    // What a hand edit may have put there (text, a blob, a fraction in an int) is loaded as 0,
+    // or NaN for a float, and marked, so the game's readers correct it rather than trust it.
+    const int type = sqlite3_column_type(stmt, 2);
     if (kind && std::strcmp(kind, "int") == 0) {
-      const auto v = std::clamp<sqlite3_int64>(sqlite3_column_int64(stmt, 2), std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max());
+      const bool right = type == SQLITE_INTEGER;
+      const auto v = right ? std::clamp<sqlite3_int64>(sqlite3_column_int64(stmt, 2), std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::max())
+                           : 0;
+      if (!right) wrongInts_[key] = true;
       ints_[std::move(key)] = static_cast<int>(v);
     } else if (kind && std::strcmp(kind, "float") == 0) {
-      floats_[std::move(key)] = sqlite3_column_type(stmt, 2) == SQLITE_NULL
-                                    ? std::numeric_limits<float>::quiet_NaN()
-                                    : static_cast<float>(sqlite3_column_double(stmt, 2));
+      const bool right = type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL;
+      if (!right) wrongFloats_[key] = true;
+      floats_[std::move(key)] = right && type != SQLITE_NULL ? static_cast<float>(sqlite3_column_double(stmt, 2))
+                                                             : std::numeric_limits<float>::quiet_NaN();
     }
   }
   sqlite3_finalize(stmt);
@@ -385,9 +396,10 @@ float SqlitePrefs::getFloat(std::string_view key) const {
 void SqlitePrefs::setInt(std::string_view key, int value) {
   auto it = ints_.find(key);
   // Rewriting a saved value costs an fsync for nothing; game code may do it every frame.
-  if (it != ints_.end() && it->second == value && !unsavedInts_.contains(key)) return;
+  if (it != ints_.end() && it->second == value && !unsavedInts_.contains(key) && !wrongInts_.contains(key)) return;
   if (it == ints_.end()) it = ints_.emplace(std::string(key), value).first;
   else it->second = value;
+  if (auto w = wrongInts_.find(key); w != wrongInts_.end()) wrongInts_.erase(w);
   written(Kind::Int, it->first);
 }
 
@@ -395,11 +407,12 @@ void SqlitePrefs::setFloat(std::string_view key, float value) {
   auto it = floats_.find(key);
   // Bitwise, so -0.0 over 0.0 is saved and a NaN over the same NaN is not.
   if (it != floats_.end() && std::bit_cast<std::uint32_t>(it->second) == std::bit_cast<std::uint32_t>(value) &&
-      !unsavedFloats_.contains(key)) {
+      !unsavedFloats_.contains(key) && !wrongFloats_.contains(key)) {
     return;
   }
   if (it == floats_.end()) it = floats_.emplace(std::string(key), value).first;
   else it->second = value;
+  if (auto w = wrongFloats_.find(key); w != wrongFloats_.end()) wrongFloats_.erase(w);
   written(Kind::Float, it->first);
 }
 
@@ -415,16 +428,24 @@ void SqlitePrefs::written(Kind kind, const std::string& key) {
     if (std::find(pending_.begin(), pending_.end(), entry) == pending_.end()) pending_.push_back(entry);
     return;
   }
-  std::string error;
-  if (save(kind, key, &error)) {
-    unsaved.erase(key);
-    retryUnsaved();
-  } else {
-    recordFailure(kind, key, error);
+  if (!unsavedInts_.empty() || !unsavedFloats_.empty()) {
+    // Changes that failed earlier go with this one in one commit, so a group that failed
+    // together (a purchase and what it paid for) never reaches the disk in parts.
+    pending_.emplace_back(kind, key);
+    commitPending();
+    return;
   }
+  std::string error;
+  if (save(kind, key, &error)) unsaved.erase(key);
+  else recordFailure(kind, key, error);
 }
 
 std::vector<PrefsEntry> SqlitePrefs::entries() const { return detail::sortedEntries(ints_, floats_); }
+
+Stored SqlitePrefs::stored(std::string_view key, bool isFloat) const {
+  if (isFloat ? wrongFloats_.contains(key) : wrongInts_.contains(key)) return Stored::WrongType;
+  return (isFloat ? floats_.contains(key) : ints_.contains(key)) ? Stored::Value : Stored::Missing;
+}
 
 void SqlitePrefs::beginBatch() { ++batchDepth_; }
 
@@ -436,6 +457,15 @@ void SqlitePrefs::commitBatch() {
 void SqlitePrefs::commitPending() {
   std::vector<std::pair<Kind, std::string>> batch;
   batch.swap(pending_);
+  const size_t fresh = batch.size();
+  // Whatever failed before is saved again with this batch, all in the same transaction.
+  for (Kind kind : {Kind::Int, Kind::Float})
+    for (const auto& [key, why] : kind == Kind::Int ? unsavedInts_ : unsavedFloats_) {
+      std::pair<Kind, std::string> entry{kind, key};
+      if (std::find(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(fresh), entry) ==
+          batch.begin() + static_cast<std::ptrdiff_t>(fresh))
+        batch.push_back(std::move(entry));
+    }
   if (batch.empty()) return;
   std::string error;
   auto exec = [&](const char* sql) {
@@ -451,12 +481,12 @@ void SqlitePrefs::commitPending() {
   ok = ok && exec("COMMIT");
   if (!ok) {
     if (db_ && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
-    // All of them stay unsaved together; a later retry saves them one by one.
-    for (const auto& [kind, key] : batch) recordFailure(kind, key, error);
+    // All of them stay unsaved together and are tried again together.
+    for (size_t i = 0; i < fresh; ++i) recordFailure(batch[i].first, batch[i].second, error);
     return;
   }
   for (const auto& [kind, key] : batch) (kind == Kind::Int ? unsavedInts_ : unsavedFloats_).erase(key);
-  retryUnsaved();
+  if (batch.size() > fresh) log::info("prefs: saved {} change(s) that had failed earlier", batch.size() - fresh);
 }
 
 PrefsStatus SqlitePrefs::status() const {
@@ -499,20 +529,10 @@ void SqlitePrefs::recordFailure(Kind kind, const std::string& key, const std::st
   unsaved[key] = error;
 }
 
-// After a save goes through again, the ones that failed earlier are tried once more.
+// The ones that failed earlier are tried once more, in one transaction.
 void SqlitePrefs::retryUnsaved() {
   if (readOnly_) return;
-  size_t saved = 0;
-  for (Kind kind : {Kind::Int, Kind::Float}) {
-    auto& unsaved = kind == Kind::Int ? unsavedInts_ : unsavedFloats_;
-    for (auto it = unsaved.begin(); it != unsaved.end();) {
-      std::string error;
-      if (!save(kind, it->first, &error)) return;
-      it = unsaved.erase(it);
-      ++saved;
-    }
-  }
-  if (saved > 0) log::info("prefs: saved {} change(s) that had failed earlier", saved);
+  commitPending();
 }
 
 }  // namespace ct

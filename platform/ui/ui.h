@@ -259,6 +259,8 @@ class Selectable : public PointerHandler {
   bool interactable = true;  // the pressable flag
   ColorBlock colors;
   Ref<Graphic> targetGraphic;  // tinted by the state; defaults to the graphic on this object
+  // Tab visits lower groups first, each in reading order (rows top to bottom, then left to right).
+  int tabGroup = 0;
 
   // Pressable now: active and enabled, interactable, every group interactable, canvas shown.
   bool pressableNow() const;

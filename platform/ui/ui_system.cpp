@@ -337,6 +337,7 @@ void UISystem::navigate(InputSystem& in) {
   }
   if (in.keyDown(Key::Tab)) {
     auto all = navigable();
+    std::stable_sort(all.begin(), all.end(), [](Selectable* a, Selectable* b) { return a->tabGroup < b->tabGroup; });
     if (all.empty()) return;
     auto it = std::find(all.begin(), all.end(), focused());
     bool back = in.key(Key::Shift);

@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "base/keys.h"
+#include "base/progress.h"
 #include "base/scenes.h"
 #include "shell/screens/store_links.h"
 #include "shell/sounds_manager.h"
@@ -133,12 +134,9 @@ void MainMenuController::start() {
   auto& p = ct::prefs();
   p.setInt(keys::ShowAdonStart, 1);
   showMenu(true);
-  if (p.getInt(keys::FirstTime) == 0) {
-    p.setInt(keys::Music, 1);
-    p.setInt(keys::Sound, 1);
-    p.setInt(keys::Vibration, 1);
-    p.setInt(keys::FirstTime, 1);
-  }
+  progress::startFirstSoundSettings();
+  // A level cut off by a kill gives back what it paid before any screen shows a balance.
+  progress::returnLevelPurchases();
   ct::Device::setNeverSleep(true);
   if (SoundsManager::instance) SoundsManager::instance->Play_Sound(SoundsLocation::MainMenu);
   if (MobAdsNetwork::instance) {

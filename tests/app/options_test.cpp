@@ -83,6 +83,17 @@ TEST(Options, BadCommandLinesGetOneClearLineAndExitTwo) {
       {{"--settings", dir + "/missing.ini"}, "No such file"},
       {{"--replay", "/dev/zero"}, "not a regular file"},
       {{"--data-dir", "/etc/passwd"}, "not a folder"},
+      // An empty value after '=' is an error, never the next word taken as the value.
+      {{"--data-dir=", "--headless", "--frames", "5"}, "--data-dir"},
+      {{"--record=", "--headless"}, "--record"},
+      {{"--replay=", "--headless"}, "--replay"},
+      {{"--settings="}, "--settings"},
+      {{"--record", ""}, "--record"},
+      // A recording goes to a new name or over an earlier recording, nothing else.
+      {{"--record", "/dev/full"}, "not a regular file"},
+      {{"--record", fifo}, "not a regular file"},
+      {{"--record", dir}, "is a folder"},
+      {{"--record", big}, "not a recording"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -92,6 +103,22 @@ TEST(Options, BadCommandLinesGetOneClearLineAndExitTwo) {
     EXPECT_NE(r.output.find(c.mention), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("--help"), std::string::npos) << r.output;
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Options, RecordGoesToANewNameOrOverAnEarlierRecording) {
+  const std::string dir = ::testing::TempDir() + "ct-record-" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string old = dir + "/old.rec", empty = dir + "/empty.rec";
+  std::ofstream(old) << app::kRecordingHeader << "\nseed 1\n";
+  std::ofstream{empty};
+  for (const std::string& target : {dir + "/new.rec", old, empty}) {
+    auto r = parseOptions({"--headless", "--record", target});
+    EXPECT_TRUE(r.options) << target << ": " << r.output;
+  }
+  auto eq = parseOptions({"--headless", "--data-dir=" + dir});
+  ASSERT_TRUE(eq.options) << eq.output;
+  EXPECT_EQ(eq.options->dataDir, dir);
   std::filesystem::remove_all(dir);
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 using app::Recording;
@@ -100,4 +105,34 @@ TEST(Recording, AnyDamageIsReadOrRefusedNeverTrusted) {
     }
     EXPECT_TRUE(r->frameTime >= 0.0001 && r->frameTime <= 1);
   }
+}
+
+// The end of a run never replaces what is not a recording: a device, a pipe, the player's file.
+TEST(Recording, WriteReplacesOnlyAnEarlierRecording) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("ct-recwrite-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const Recording r = sample();
+  std::string error;
+  const fs::path rec = dir / "run.rec";
+  ASSERT_TRUE(r.write(rec, error)) << error;
+  ASSERT_TRUE(r.write(rec, error)) << error;  // over the earlier one
+  std::string back;
+  ASSERT_TRUE(Recording::read(rec, error)) << error;
+
+  const fs::path notes = dir / "notes.txt", fifo = dir / "pipe";
+  std::ofstream(notes) << "my notes\n";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& target : {notes, fifo, fs::path("/dev/null")}) {
+    SCOPED_TRACE(target.string());
+    error.clear();
+    EXPECT_FALSE(r.write(target, error));
+    EXPECT_NE(error.find("not"), std::string::npos) << error;
+  }
+  std::ifstream in(notes);
+  std::getline(in, back);
+  EXPECT_EQ(back, "my notes");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(fs::exists(dir / "notes.txt.part"));
+  fs::remove_all(dir);
 }

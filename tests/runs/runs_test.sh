@@ -40,6 +40,8 @@ case $scenario in
     ;;
   bad-values)
     mkfifo pipe.ini
+    printf 'caretaker recording 1\nseed twelve\n' >damaged.rec
+    echo "my notes" >notes.txt
     while IFS='|' read -r mention args; do
       # shellcheck disable=SC2086
       run 2 $args
@@ -53,7 +55,14 @@ not a regular file|--headless --settings /dev/zero
 not a regular file|--headless --settings pipe.ini
 is a folder|--headless --settings /tmp
 needs a window|--headless --screenshot shot.png
+--replay: damaged.rec:2|--headless --replay damaged.rec
+--data-dir|--data-dir= --headless --frames 5
+--record|--headless --frames 5 --record notes.txt
+--record|--headless --frames 5 --record pipe.ini
 TABLE
+    [[ ! -e --headless ]] || fail "an empty --data-dir= made a folder of the next word"
+    [[ $(cat notes.txt) == "my notes" ]] || fail "--record replaced a file that is not a recording"
+    [[ -p pipe.ini ]] || fail "--record replaced a pipe"
     ;;
   replay-bot)  # a recorded level plays back to the same save
     run 0 --headless --autoplay shelter:1 --data-dir "$work/data" --record bot.rec
@@ -83,15 +92,30 @@ TABLE
     ;;
   monkey-failure-replays)  # a failure writes its recording and the replay fails at the same frame
     run 0 --headless --frames 1 --data-dir "$work/data"
-    "$writer" "$work/data/prefs.sqlite" kill Coins -5 >/dev/null 2>&1
+    # A level number past every career: hand-edited values the start corrects (negative coins)
+    # would not get this far.
+    "$writer" "$work/data/prefs.sqlite" kill Level_Number 999 >/dev/null 2>&1
     run 3 --headless --monkey 60 --seed 9 --data-dir "$work/data"
     has 'FAILED at frame 1 (seed 9'
-    has '"Coins" is -5'
+    has '"Level_Number" is 999'
     has "caretaker --replay caretaker-monkey-9.rec --headless"
     [[ -f caretaker-monkey-9.rec ]] || fail "no recording written"
     run 3 --headless --replay caretaker-monkey-9.rec
     has 'FAILED at frame 1 (seed 9'
-    has '"Coins" is -5'
+    has '"Level_Number" is 999'
+    ;;
+  play-demo)  # the README's first command, twice, never on the player's own save
+    play=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../../scripts/play
+    mkdir home
+    for n in 1 2; do
+      env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME= CARETAKER_BIN="$game" \
+        timeout 120 bash "$play" >out.txt 2>&1 || fail "scripts/play run $n exit status $?"
+      has "autoplay: shelter:1 completed"
+    done
+    [[ -z $(ls -A home) ]] || fail "the demo wrote into the player's home: $(find home)"
+    env -u DISPLAY HOME="$work/home" CARETAKER_BIN="$game" timeout 120 bash "$play" --data-dir "$work/mine" >out.txt 2>&1 \
+      || fail "scripts/play --data-dir exit status $?"
+    [[ -f mine/prefs.sqlite ]] || fail "the demo did not play on the --data-dir given"
     ;;
   read-only)  # the game is played on what the save holds, and says changes will not be kept
     run 0 --headless --frames 30 --data-dir "$work/data"

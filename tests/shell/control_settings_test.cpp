@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace keys = game::keys;
 
 namespace {
@@ -103,6 +105,25 @@ TEST_F(ControlSettingsTest, OutOfRangeStoredValuesFallBackAndAreWrittenBackOnce)
   frame();
   settings();
   EXPECT_TRUE(ct::log::captured().empty());
+}
+
+// A NULL in the file reads NaN: it must never reach the look or the camera.
+TEST_F(ControlSettingsTest, NonFiniteViewSettingsAreOutOfRange) {
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(bad);
+    ct::log::clearCapture();
+    save.setFloat(keys::LookSensitivity, bad);
+    save.setFloat(keys::FieldOfView, bad);
+    auto& s = settings();
+    EXPECT_FLOAT_EQ(s.sensitivity(), game::ControlSettings::kDefaultSensitivity);
+    EXPECT_FLOAT_EQ(s.fieldOfView(), game::ControlSettings::kDefaultFieldOfView);
+    EXPECT_EQ(save.getFloat(keys::LookSensitivity), 0.f);
+    EXPECT_EQ(save.getFloat(keys::FieldOfView), 0.f);
+    EXPECT_EQ(ct::log::captured().size(), 2u);
+    engine.destroy(s.gameObject());
+    frame();
+  }
 }
 
 TEST_F(ControlSettingsTest, RebindingTakesTheNextKeyStoresItAndEscapeGivesUp) {

@@ -2,7 +2,9 @@
 #include "platform/input/input.h"
 
 #include <algorithm>
+#include <map>
 #include "base/money.h"
+#include "base/progress.h"
 #include "shell_fixture.h"
 
 using game::GameStatus;
@@ -24,7 +26,47 @@ void progress(ct::MemoryPrefs& p, int mode, int levelNumber) {
   p.setInt(keys::Level_Number, levelNumber);
 }
 
+// Records which writes were made inside a batch (one commit of the save file).
+struct BatchWatch final : ct::Prefs {
+  ct::MemoryPrefs inner;
+  int depth = 0;
+  std::map<std::string, bool> inBatch;  // key -> last write was inside a batch
+  std::vector<ct::PrefsEntry> entries() const override { return inner.entries(); }
+  int getInt(std::string_view k) const override { return inner.getInt(k); }
+  float getFloat(std::string_view k) const override { return inner.getFloat(k); }
+  void setInt(std::string_view k, int v) override { inner.setInt(k, v), inBatch[std::string(k)] = depth > 0; }
+  void setFloat(std::string_view k, float v) override { inner.setFloat(k, v), inBatch[std::string(k)] = depth > 0; }
+  ct::Stored stored(std::string_view k, bool f) const override { return inner.stored(k, f); }
+  void beginBatch() override { ++depth; }
+  void commitBatch() override { --depth; }
+};
+
 // ---------------------------------------------------------------- start
+
+// A kill between the first start's writes must not leave a started save without its money:
+// they reach the disk in one commit, the sound settings' first-run values too. A save that has
+// started but lost its money anyway reads the starting amount.
+TEST_F(ShellTest, FirstStartWritesItsValuesInOneCommit) {
+  BatchWatch watch;
+  ct::usePrefs(&watch);
+  loadGameplay();
+  engine.tick(0.02);
+  for (auto key : {keys::Level_Number, keys::FirstPlay, keys::Money}) {
+    ASSERT_TRUE(watch.inBatch.contains(std::string(key))) << key;
+    EXPECT_TRUE(watch.inBatch[std::string(key)]) << key;
+  }
+  watch.inBatch.clear();
+  game::progress::startFirstSoundSettings();
+  for (auto key : {keys::Music, keys::Sound, keys::Vibration, keys::FirstTime}) EXPECT_TRUE(watch.inBatch[std::string(key)]) << key;
+
+  ct::MemoryPrefs lost;  // killed between the writes of an older game: started, no money
+  lost.setInt(keys::FirstPlay, 1);
+  lost.setInt(keys::Level_Number, 1);
+  ct::usePrefs(&lost);
+  EXPECT_FLOAT_EQ(game::progress::money(), game::progress::kStartMoney);
+  EXPECT_FLOAT_EQ(lost.getFloat(keys::Money), game::progress::kStartMoney);  // written back
+  ct::usePrefs(&save);
+}
 
 TEST_F(ShellTest, FirstPlayInitialisesProgressOnce) {
   loadGameplay();
@@ -502,6 +544,23 @@ TEST_F(ShellTest, RewardedOfferOnlinePaysOrReportsTheFailure) {
   gm->WatchVideo();
   gm->WatchVideo_No();
   EXPECT_FALSE(gm->PermissionForAd->activeSelf());
+  EXPECT_EQ(engine.timeScale(), 1.0);
+}
+
+// Escape while the start ad's panel is up pauses the game (time scale 0); the panel must still
+// leave, or it covers the pause dialog for good and nothing on screen can be pressed.
+TEST_F(ShellTest, PauseDuringTheStartAdStillLetsThePanelGo) {
+  save.setInt(keys::ShowAdonStart, 1);
+  progress(save, 0, 2);
+  loadGameplay();
+  engine.tick(0.01);
+  ASSERT_TRUE(dialog(gameManager::kAdLoadingPanel));
+  gm->Pause();
+  EXPECT_EQ(engine.timeScale(), 0.0);
+  EXPECT_TRUE(engine.tickUntil([&] { return !dialog(gameManager::kAdLoadingPanel); }, 3, 0.01));
+  EXPECT_TRUE(dialog(gameManager::kPauseDialog));
+  EXPECT_EQ(save.getInt(keys::ShowAdonStart), 0);
+  gm->Resume();
   EXPECT_EQ(engine.timeScale(), 1.0);
 }
 

@@ -54,6 +54,7 @@ TEST_F(LaptopTest, PaysTheCartWhenTheBalanceCoversItAndRefusesItByOneDollarShort
   for (const Case c : {Case{650, true, 0.f}, Case{651, false, 650.f}}) {
     SCOPED_TRACE(c.cart);
     save.setFloat(game::keys::Money, 650.f);
+    save.setFloat(game::keys::HeldMoney, 0.f);
     loadManager(2);
     seconds(2.1);
     laptop->FurnitureAddToCart(c.cart);
@@ -98,6 +99,33 @@ TEST_F(LaptopTest, FirstRackLevelLocksFurnitureOnAddUnlocksOnClearAndBadgesThePu
   EXPECT_FLOAT_EQ(moneyNow(), 450.f);
   laptop->Clear();  // a bought rack stays locked
   EXPECT_FALSE(pressable(racks(), 0));
+}
+
+// What the laptop sells lives only in its level: a level that does not complete (left, failed,
+// retried, or cut off by a kill: the next start finds it so) gives the money back, and one that
+// completes keeps the purchase together with its unlock.
+TEST_F(LaptopTest, APurchaseStandsOnlyWhenItsLevelCompletes) {
+  loadManager(2);
+  seconds(2.1);
+  laptop->FurnitureAddToCart(200);
+  laptop->BuyButtonPressed();
+  EXPECT_FLOAT_EQ(moneyNow(), 450.f);
+  EXPECT_FLOAT_EQ(save.getFloat(game::keys::HeldMoney), 200.f);  // in the same commit as the payment
+  loadManager(2);  // the same level starts again without having completed
+  EXPECT_FLOAT_EQ(moneyNow(), 650.f);
+  EXPECT_EQ(laptop->UserBalanceText->text, "$ 650.00");
+  EXPECT_FALSE(controller->RackPurchased);
+
+  seconds(2.1);
+  laptop->FurnitureAddToCart(200);
+  laptop->BuyButtonPressed();
+  gm->OnLevelComplete();
+  seconds(4);
+  EXPECT_TRUE(completed());
+  EXPECT_EQ(save.getInt(game::keys::levelsKey(1, 3)), 1);
+  EXPECT_FLOAT_EQ(save.getFloat(game::keys::HeldMoney), 0.f);
+  loadManager(3);
+  EXPECT_FLOAT_EQ(moneyNow(), 450.f);
 }
 
 TEST_F(LaptopTest, RestockLevelBuysTheRackFirstThenTheProductThenNothing) {

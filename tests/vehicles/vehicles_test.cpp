@@ -100,6 +100,10 @@ class VehicleTest : public ::testing::Test {
     v.youAreRewarded = &obj(s, "youAreRewarded", false);
     v.RewardedCoins = 250;
     v.UseLoading = loading;
+    v.OpenOnEquipped = openOnEquipped;
+    v.EquippedMark = &obj(s, "InUse", false);
+    v.ModelNames = {"Scooter", "Quad", "Dirt Bike", "Cruiser"};
+    v.ConfirmBuyText = &obj(s, "ConfirmBuyText").addComponent<ct::Text>();
     if (loading == SetLoading::yes) {
       auto& l = s.create("Loading").addComponent<game::Loading>();
       l.LoadingObj = &obj(s, "LoadingScreen", false);
@@ -119,6 +123,7 @@ class VehicleTest : public ::testing::Test {
   ct::Ref<VehicleSelection> vs;
   int startIndex = 0;
   bool withSounds = true;
+  bool openOnEquipped = false;
   SetLoading loading = SetLoading::no;
 };
 
@@ -342,6 +347,40 @@ TEST_F(DresserTest, DressesTheRiderInTheEquippedSkinAndFallsBackWhenOutOfRange) 
     EXPECT_EQ(ct::log::containsSubstring("does not exist"), c.stored != c.used) << c.stored;
     EXPECT_EQ(save.getInt(keys::EquipedItem), c.used) << "written back: " << c.stored;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VehicleTest, TheScreenOpensOnTheRideInUseMarksItAndNamesWhatItSells) {
+  struct Case {
+    int equipped;
+    bool ownsIt;
+    int opensOn;
+  };
+  for (const Case c : {Case{2, true, 2}, Case{2, false, 0}, Case{7, true, 0}, Case{-1, true, 0}}) {
+    SCOPED_TRACE(c.equipped);
+    save.setInt(keys::EquipedItem, c.equipped);
+    save.setInt(keys::buyItemKey(2), c.ownsIt ? 1 : 0);
+    openOnEquipped = true;
+    open();
+    EXPECT_EQ(vs->arrayIndex, c.opensOn);
+    EXPECT_EQ(text(vs->PriceText), c.opensOn == 2 ? "$ 900" : "");
+    engine.tick(kFrame);
+    EXPECT_EQ(on(vs->EquippedMark), c.opensOn == c.equipped) << "only the ride in use is marked";
+  }
+  save.setInt(keys::EquipedItem, 2);
+  open();
+  vs->Previous();
+  engine.tick(kFrame);
+  EXPECT_FALSE(on(vs->EquippedMark));
+  vs->Buy();
+  EXPECT_EQ(text(vs->ConfirmBuyText), "Buy the Quad for $ 500?");
+  vs->No();
+  vs->Next();
+  engine.tick(kFrame);
+  EXPECT_TRUE(on(vs->EquippedMark));
 }
 
 }  // namespace

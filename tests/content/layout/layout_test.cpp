@@ -309,24 +309,51 @@ TEST_F(LayoutTest, EveryLevelsPopupsAndScreensFitAtEverySize) {
   EXPECT_TRUE(faults.empty()) << report();
 }
 
-// The HUD's pieces that can be on screen together never cover each other.
+// The HUD's pieces that can be on screen together never cover each other: the shared HUD, and
+// on each store level the panels of its own that stand beside it (the served count, the bill).
 TEST_F(LayoutTest, HudPiecesKeepClearOfEachOther) {
+  auto check = [&](const std::string& where) {
+    std::vector<ct::GameObject*> pieces;
+    for (const char* name : {"InstructionBar", "PointerArrow", "PauseButton", "CoinCounter", "UserBalance", "TimeUi",
+                             "ControlsHint", "TapItemIndication", "ObjectivesButton"})
+      if (ct::GameObject* found = game::gameplay::findObject(name)) pieces.push_back(found);
+    for (const char* name : {"CustomerCounter", "BillTotalPanel", "CheckoutBillPanel"}) {
+      // A level's own panels count on their level only: the one whose parent is live (the
+      // piece itself shows when it is needed).
+      std::function<ct::GameObject*(ct::GameObject&)> live = [&](ct::GameObject& o) -> ct::GameObject* {
+        if (o.name() == name && (!o.parent() || o.parent()->activeInHierarchy())) return &o;
+        for (auto& c : o.children())
+          if (auto* f = live(*c)) return f;
+        return nullptr;
+      };
+      for (auto& r : engine.activeScene().roots())
+        if (ct::GameObject* found = live(*r)) {
+          pieces.push_back(found);
+          break;
+        }
+    }
+    ASSERT_GE(pieces.size(), 5u);
+    for (const Size& s : kSizes) {
+      ct::Screen::setSize(s.w, s.h);
+      for (size_t i = 0; i < pieces.size(); ++i)
+        for (size_t j = i + 1; j < pieces.size(); ++j) {
+          const ct::Rect a = ct::rectOf(*pieces[i]), b = ct::rectOf(*pieces[j]);
+          if (overlapArea(a, b) > 4.f)
+            faults.push_back(where + " " + std::to_string(s.w) + "x" + std::to_string(s.h) + ": " + pieces[i]->name() +
+                             " " + str(a) + " overlaps " + pieces[j]->name() + " " + str(b));
+        }
+    }
+    ct::Screen::setSize(1280, 720);
+  };
   open(game::scenes::GamePlay);
-  std::vector<ct::GameObject*> pieces;
-  for (const char* name : {"InstructionBar", "PointerArrow", "PauseButton", "CoinCounter", "UserBalance", "TimeUi", "ControlsHint", "TapItemIndication",
-                           "ObjectivesButton"}) {
-    if (ct::GameObject* found = game::gameplay::findObject(name)) pieces.push_back(found);
-  }
-  ASSERT_GE(pieces.size(), 5u);
-  for (const Size& s : kSizes) {
-    ct::Screen::setSize(s.w, s.h);
-    for (size_t i = 0; i < pieces.size(); ++i)
-      for (size_t j = i + 1; j < pieces.size(); ++j) {
-        const ct::Rect a = ct::rectOf(*pieces[i]), b = ct::rectOf(*pieces[j]);
-        if (overlapArea(a, b) > 4.f)
-          faults.push_back(std::to_string(s.w) + "x" + std::to_string(s.h) + ": " + pieces[i]->name() + " " + str(a) +
-                           " overlaps " + pieces[j]->name() + " " + str(b));
-      }
+  check("default");
+  for (const auto& level : game::levels::table()) {
+    if (!level.content || level.career != game::Career::Store) continue;
+    save.setInt(game::keys::FirstPlay, 1);
+    save.setInt(game::keys::SceneNumber, game::careerNumber(level.career));
+    save.setInt(game::keys::Level_Number, level.number());
+    open(game::scenes::GamePlay);
+    check(game::levels::specOf(level));
   }
   EXPECT_TRUE(faults.empty()) << report();
 }

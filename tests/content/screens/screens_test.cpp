@@ -507,3 +507,46 @@ TEST_F(ContentScreensTest, EscAndEnterWorkTheMenusLikeTheirButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab starts on Play and goes along the bottom row before the keeper's gestures, although the
+// gestures stand higher on the screen.
+TEST_F(ContentScreensTest, TabOnTheMainMenuReachesPlayFirst) {
+  auto& in = ct::InputSystem::get();
+  open(game::scenes::index::MainMenu);
+  run(0.1);
+  std::vector<std::string> order;
+  for (int i = 0; i < 11; ++i) {
+    in.feedKey(ct::Key::Tab, true);
+    engine.tick(kFrame);
+    in.feedKey(ct::Key::Tab, false);
+    engine.tick(kFrame);
+    auto* f = ct::UISystem::get().focused();
+    order.push_back(f ? f->gameObject().name() : "");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"PlayButton", "SettingsButton", "PrivacyButton", "RateUsButton",
+                                             "MoreGamesButton", "ExitButton", "WaveButton", "PointButton",
+                                             "DanceButton", "ShakeButton", "PlayButton"}));
+}
+
+// The vehicle screen opens on the ride in use, badges it, and its purchase question names the ride.
+TEST_F(ContentScreensTest, TheVehicleScreenOpensOnTheRideInUseAndNamesTheRideItSells) {
+  save.setInt(keys::buyItemKey(2), 1);
+  save.setInt(keys::EquipedItem, 2);
+  save.setInt(keys::Cash, 5000);
+  open(game::scenes::index::VehicleSelection);
+  run(0.1);
+  auto* vs = engine.findComponent<game::VehicleSelection>();
+  ASSERT_NE(vs, nullptr);
+  EXPECT_EQ(vs->arrayIndex, 2);
+  EXPECT_TRUE(shown("InUseBadge"));
+  EXPECT_EQ(find("PriceText")->getComponent<ct::TextLabel>()->text, "$ 1200");
+  ASSERT_TRUE(press("NextButton"));
+  run(0.1);
+  EXPECT_FALSE(shown("InUseBadge"));
+  ASSERT_TRUE(press("BuyButton"));
+  EXPECT_EQ(vs->ConfirmBuyText->text, "Buy the Harbour Cruiser for $ 2500?");
+}
+
+}  // namespace

@@ -64,6 +64,7 @@ class ShelterScene : public ::testing::Test {
     store.setInt(game::keys::SceneNumber, 0);
     store.setInt(game::keys::Level_Number, number);
     store.setInt(game::keys::Coins, coins);
+    store.setInt(game::keys::HeldCoins, 0);  // nothing paid in a level that did not complete
     engine.loadSceneNow(0);
     gm = game::gameManager::instance.get();
     ASSERT_TRUE(gm);

@@ -187,6 +187,28 @@ TEST_F(ShelterTours, APurchaseNeedsFifteenStoredCoins) {
   }
 }
 
+// The computer's supplies live only in their level: coins paid in a level that does not complete
+// come back when the next level starts; a completed level keeps them.
+TEST_F(ShelterTours, CoinsPaidInALevelStandOnlyWhenItCompletes) {
+  load(1, 40);
+  pc->DogFoodPurchaseConfirmed();
+  EXPECT_EQ(store.getInt(game::keys::Coins), 25);
+  EXPECT_EQ(store.getInt(game::keys::HeldCoins), 15);
+  store.setInt(game::keys::Level_Number, 1);
+  engine.loadSceneNow(0);  // a retry, a return from the menu or the start after a kill
+  frames(3);
+  EXPECT_EQ(store.getInt(game::keys::Coins), 40);
+  EXPECT_EQ(coins(), 40);
+  game::gameManager::instance->gameStatus = game::GameStatus::GamePlaying;
+  game::PcCanvas::instance->DogFoodPurchaseConfirmed();
+  game::gameManager::instance->OnLevelComplete();
+  frames(300);
+  EXPECT_EQ(store.getInt(game::keys::HeldCoins), 0);
+  engine.loadSceneNow(0);
+  frames(3);
+  EXPECT_EQ(store.getInt(game::keys::Coins), 25);
+}
+
 TEST_F(ShelterTours, ARefusedPurchaseStillMovesTheCounterAndTheRackNeverOverflows) {
   load(1, 14);
   pc->CatWaterPurchaseConfirmed();  // refused

@@ -415,6 +415,9 @@ TEST_F(PrefsTest, ForeignDatabaseIsMovedAsideUntouched) {
   } cases[] = {
       {"entries without our columns", "CREATE TABLE entries (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO entries VALUES (1, 'x');"},
       {"another program's tables", "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep me');"},
+      {"our columns and one more, at our version",
+       "CREATE TABLE entries (key TEXT NOT NULL, kind TEXT NOT NULL, value, extra, PRIMARY KEY (key, kind)) WITHOUT ROWID;"
+       "PRAGMA user_version = 1;"},
       {"ours with a negative version",
        "CREATE TABLE entries (key TEXT NOT NULL, kind TEXT NOT NULL, value, PRIMARY KEY (key, kind)) WITHOUT ROWID;"
        "PRAGMA user_version = -4;"},
@@ -444,8 +447,14 @@ TEST_F(PrefsTest, ForeignDatabaseIsMovedAsideUntouched) {
 }
 
 TEST_F(PrefsTest, SaveOfANewerVersionIsReadButNeverWritten) {
+  // A newer version may have added a column of its own: still our save, not a stranger's file.
+  const std::pair<const char*, const char*> newerSaves[] = {
+      {"PRAGMA user_version = 2;", "2"}, {"ALTER TABLE entries ADD COLUMN changed INTEGER; PRAGMA user_version = 3;", "3"}};
+  for (const auto& [newer, version] : newerSaves) {
+  SCOPED_TRACE(newer);
+  fs::remove(file_);
   openStore()->setInt("coins", 7);
-  makeDatabase(file_, "PRAGMA user_version = 2;");
+  makeDatabase(file_, newer);
   const std::string bytes = readBytes(file_);
   for (int run = 0; run < 2; ++run) {
     auto opened = ct::SqlitePrefs::open(file_);
@@ -461,7 +470,8 @@ TEST_F(PrefsTest, SaveOfANewerVersionIsReadButNeverWritten) {
     EXPECT_EQ(status.unsaved, 1u);
   }
   EXPECT_TRUE(readBytes(file_) == bytes);
-  EXPECT_EQ(query(file_, "PRAGMA user_version"), std::vector<std::string>{"2"});
+  EXPECT_EQ(query(file_, "PRAGMA user_version"), std::vector<std::string>{version});
+  }
 }
 
 // A folder the player cannot write to: the save is read, changes stay in memory, and neither
@@ -540,6 +550,79 @@ TEST_F(PrefsTest, BatchThatCannotBeSavedLeavesEveryWriteUnsavedAndNothingOnDisk)
   EXPECT_EQ(reopened->getInt("levels_0_1"), 1);
   EXPECT_EQ(reopened->getInt("level"), 2);
   EXPECT_EQ(reopened->getFloat("money"), 10.5f);
+}
+
+// A group that failed together is retried together: when the retry cannot save one of its
+// entries, none of them reach the disk, so a kill never finds half of it there.
+TEST_F(PrefsTest, FailedBatchIsRetriedWholeOrNotAtAll) {
+  auto store = openStore();
+  store->setInt("level", 1);
+  store->setFloat("money", 650.f);
+  {
+    FileSizeLimit full(0);
+    store->beginBatch();
+    store->setInt("level", 2);
+    store->setFloat("money", 620.f);
+    store->commitBatch();
+    EXPECT_EQ(store->status().unsaved, 2u);
+  }
+  // The disk is back but one entry of the group still cannot be written.
+  makeDatabase(file_,
+               "CREATE TRIGGER refuse_i BEFORE INSERT ON entries WHEN NEW.key = 'money' BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+               "CREATE TRIGGER refuse_u BEFORE UPDATE ON entries WHEN NEW.key = 'money' BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  store->setInt("coins", 5);  // tries the group again with it
+  EXPECT_FALSE(store->status().ok());
+  EXPECT_EQ(query(file_, "SELECT value FROM entries WHERE key = 'level'"), std::vector<std::string>{"1"})
+      << "the level went out without the money of its group";
+  makeDatabase(file_, "DROP TRIGGER refuse_i; DROP TRIGGER refuse_u;");
+  store->setInt("coins", 6);
+  EXPECT_TRUE(store->status().ok());
+  store.reset();
+  auto reopened = openStore();
+  EXPECT_EQ(reopened->getInt("level"), 2);
+  EXPECT_EQ(reopened->getFloat("money"), 620.f);
+  EXPECT_EQ(reopened->getInt("coins"), 6);
+}
+
+// A hand edit can put any value in the file; one of another type than its entry's is marked
+// so the game's readers correct it, and reads 0 (an int) or NaN (a float) until then.
+TEST_F(PrefsTest, ValuesOfTheWrongTypeAreMarkedUntilWrittenAgain) {
+  {
+    auto store = openStore();
+    store->setInt("InvertY", 1);
+    store->setInt("Coins", 3);
+    store->setFloat("Money", 650.f);
+    store->setFloat("FieldOfView", std::nanf(""));
+  }
+  makeDatabase(file_,
+               "UPDATE entries SET value = 'lots' WHERE key = 'Money';"
+               "UPDATE entries SET value = x'01' WHERE key = 'InvertY';"
+               "INSERT INTO entries VALUES ('Vsync', 'int', 1.5), ('Speed', 'float', 12), ('Fullscreen', 'int', '1');");
+  auto store = openStore();
+  struct Case {
+    const char* key;
+    bool isFloat;
+    ct::Stored want;
+  } cases[] = {
+      {"Money", true, ct::Stored::WrongType},   {"InvertY", false, ct::Stored::WrongType},
+      {"Vsync", false, ct::Stored::WrongType},  {"Fullscreen", false, ct::Stored::WrongType},
+      {"Speed", true, ct::Stored::Value},       {"Coins", false, ct::Stored::Value},
+      {"FieldOfView", true, ct::Stored::Value}, {"Missing", false, ct::Stored::Missing},
+      {"Coins", true, ct::Stored::Missing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store->stored(c.key, c.isFloat), c.want);
+  }
+  EXPECT_TRUE(std::isnan(store->getFloat("Money")));
+  EXPECT_EQ(store->getInt("InvertY"), 0);
+  EXPECT_EQ(store->getFloat("Speed"), 12.f);
+  store->setInt("InvertY", 0);  // the same value the mirror holds is still written
+  store->setFloat("Money", 650.f);
+  EXPECT_EQ(store->stored("InvertY", false), ct::Stored::Value);
+  store.reset();
+  EXPECT_EQ(query(file_, "SELECT typeof(value) FROM entries WHERE key = 'InvertY'"), std::vector<std::string>{"integer"});
+  EXPECT_EQ(query(file_, "SELECT value FROM entries WHERE key = 'Money'"), std::vector<std::string>{"650.0"});
 }
 
 TEST(PrefsGlobal, GameStoreIsMemoryUntilOneIsInstalled) {

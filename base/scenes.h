@@ -12,11 +12,12 @@ inline constexpr std::string_view ModeSelection = "03_ModeSelection";
 inline constexpr std::string_view VehicleSelection = "04_VehicleSelection";
 inline constexpr std::string_view LevelSelection = "05_LevelSelection";
 inline constexpr std::string_view GamePlay = "06_GamePlay";
+inline constexpr std::string_view ItemShop = "07_ItemShop";
 
 // Build positions.
 namespace index {
 inline constexpr int Splash = 0, AdStart = 1, MainMenu = 2, ModeSelection = 3, VehicleSelection = 4,
-                     LevelSelection = 5, GamePlay = 6;
+                     LevelSelection = 5, GamePlay = 6, ItemShop = 7;
 }
 
 }  // namespace game::scenes

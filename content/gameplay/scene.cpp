@@ -2,6 +2,7 @@
 // gameplay manager, the shared objective flags and the player; the HUD, dialogs and objectives
 // screen come from their own files and each level's content from the level table.
 #include "content/gameplay/scene.h"
+#include "store/item_shop.h"
 #include "content/screens/screens.h"
 
 #include "content/gameplay/parts.h"
@@ -177,6 +178,7 @@ void buildGameplayScene(ct::Scene& s) {
   fpc.controlsCanvas = &hud.controllerCanvas->gameObject();
   fpc.touchControls = hud.touch;
   player.addComponent<PlayerFacingSync>();
+  player.addComponent<EquippedBoots>();  // the pair from the boot shop sets walk, run and jump
   hud.interaction->player = &fpc;
   if (auto* cross = hud.interactionHud->crosshair.get()) props::aimAtDrone(fpc.cameraObject(), *cross);
 

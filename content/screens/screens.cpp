@@ -11,6 +11,7 @@
 #include "platform/audio/clips.h"
 #include "platform/fx/fx.h"
 #include "platform/ui/ui.h"
+#include "presentation/cameras.h"
 #include "base/money.h"
 #include "base/scenes.h"
 #include "shell/call_at_start.h"
@@ -20,6 +21,7 @@
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shelter/demo.h"
+#include "store/item_shop.h"
 #include "shell/sounds_manager.h"
 #include "vehicles/vehicle_selection.h"
 
@@ -430,6 +432,12 @@ void buildMainMenu(ct::Scene& s) {
   // Tab goes Play, the row along the bottom, then the keeper's gestures (which stand higher).
   play.tabGroup = -2;
   ui::bind(play, controller, &MainMenuController::PlayBtn);
+  auto& shopBtn = ui::button(page, "ShopButton", "Boot shop", at(0.28f, 0.5f).by(0.f, -100.f).sized(260.f, 68.f), {},
+                             ui::Style::Neutral);
+  ui::bind(shopBtn, controller, [] {
+    playButtonClick();
+    ct::Engine::current().loadScene(scenes::ItemShop);
+  });
 
   const ui::Place row = at(0.5f, 0.f).by(0.f, 50.f).sized(0.f, 64.f);
   struct Entry {
@@ -910,6 +918,12 @@ void buildLevelSelection(ct::Scene& s) {
   auto& lm = s.create("LevelManager").addComponent<levelManager>();
   ui::title(canvas, "LevelTitle", "Choose a level", at(0.5f, 1.f).by(0.f, -60.f).sized(800.f, 70.f));
   ui::bind(backButton(canvas), lm, &levelManager::BackSceneBtn);
+  auto& shopBtn = ui::button(canvas, "ShopButton", "Boot shop", at(1.f, 0.f).by(-28.f, 28.f).sized(220.f, 68.f), {},
+                             ui::Style::Neutral);
+  ui::bind(shopBtn, lm, [] {
+    playButtonClick();
+    ct::Engine::current().loadScene(scenes::ItemShop);
+  });
 
   struct ModePage {
     Career career;
@@ -977,6 +991,163 @@ void buildLevelSelection(ct::Scene& s) {
   lm.LoadingAdSprite = kLoadingAdSprite;
 }
 
+// ---------------------------------------------------------------- the boot shop
+
+namespace {
+
+// A boot from primitives, toe towards +z: sole, foot, shaft and a band at the top.
+void boot(ct::GameObject& parent, const std::string& name, float x, const ct::MaterialPtr& upper,
+          const ct::MaterialPtr& sole) {
+  auto& b = parent.createChild(name);
+  b.transform().setLocalPosition({x, 0.f, 0.f});
+  shape(b, name + "Sole", ct::Shape::Box, {0.f, 0.04f, 0.05f}, {0.3f, 0.08f, 0.78f}, sole);
+  shape(b, name + "Foot", ct::Shape::Box, {0.f, 0.19f, 0.08f}, {0.28f, 0.24f, 0.66f}, upper);
+  shape(b, name + "Toe", ct::Shape::Sphere, {0.f, 0.17f, 0.36f}, {0.28f, 0.22f, 0.22f}, upper);
+  shape(b, name + "Shaft", ct::Shape::Box, {0.f, 0.48f, -0.16f}, {0.27f, 0.5f, 0.3f}, upper);
+  shape(b, name + "Band", ct::Shape::Box, {0.f, 0.72f, -0.16f}, {0.29f, 0.06f, 0.32f}, sole);
+}
+
+}  // namespace
+
+void buildItemShop(ct::Scene& s) {
+  ensureSoundsManager(s);
+  normalSpeed(s);
+  auto& world = backdrop(s);
+  auto& canvas = ui::canvasRoot(s, "ItemShopCanvas").gameObject();
+  auto& shop = s.create("ItemShop").addComponent<playerStoreManager>();
+  const auto items = shopItems();
+
+  // The pairs on a turning stand in the yard, one shown at a time.
+  auto& stand = world.createChild("BootStand");
+  stand.transform().setLocalPosition({0.f, 0.f, 0.f});
+  shape(stand, "BootStandBase", ct::Shape::Cylinder, {0.f, 0.15f, 0.f}, {1.6f, 0.15f, 1.6f}, mat("Stand", 0xFFFAF0));
+  auto& turn = stand.createChild("BootTurntable");
+  turn.transform().setLocalPosition({0.f, 0.3f, 0.f});
+  turn.transform().setLocalScale(ct::Vec3(1.6f));
+  turn.addComponent<AutoMoveAndRotate>().rotateDegreesPerSecond = {0.f, 25.f, 0.f};
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string n = "BootPair" + std::to_string(i + 1);
+    auto& pair = turn.createChild(n);
+    const auto upper = mat((n + "Upper").c_str(), items[i].upperColour);
+    const auto sole = mat((n + "Sole").c_str(), items[i].soleColour);
+    boot(pair, n + "Left", -0.2f, upper, sole);
+    boot(pair, n + "Right", 0.2f, upper, sole);
+    shop.ModelSwipe.emplace_back(&pair);
+  }
+
+  auto& hud = ui::group(canvas, "ItemShopHud");
+  ui::title(hud, "ItemShopTitle", "Boot shop", at(0.5f, 1.f).by(0.f, -60.f).sized(700.f, 70.f));
+  auto& back = backButton(hud);
+  ui::bind(back, shop, [m = &shop] { m->BtnController("Back"); });
+
+  auto& cashBox = ui::panel(hud, "CashPanel", at(1.f, 1.f).by(-24.f, -24.f).sized(250.f, 70.f)).gameObject();
+  ui::image(cashBox, "CashIcon", "coin", at(0.f, 0.5f).by(14.f, 0.f).sized(46.f, 46.f), pal::accent);
+  shop.totalCashText = &ui::label(cashBox, "TotalCashText", money::cash(0), at(1.f, 0.5f).by(-18.f, 0.f).sized(170.f, 50.f),
+                                  ui::fonts::heading, pal::ink, ct::TextAlign::MiddleRight);
+
+  // The three bars, left: what the pair does for walking, running and jumping.
+  auto& stats = ui::panel(hud, "BootStatsPanel", at(0.f, 0.5f).by(30.f, 20.f).sized(420.f, 300.f)).gameObject();
+  const char* statNames[3] = {"Walk", "Run", "Jump"};
+  const char* barNames[3] = {"WalkBar", "RunBar", "JumpBar"};
+  ct::Slider* bars[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const float y = -40.f - 84.f * static_cast<float>(i);
+    ui::label(stats, std::string(barNames[i]) + "Caption", statNames[i], at(0.f, 1.f).by(30.f, y).sized(300.f, 36.f),
+              ui::fonts::body, pal::ink, ct::TextAlign::MiddleLeft);
+    auto& bar = ui::slider(stats, barNames[i], "", at(0.f, 1.f).by(30.f, y - 40.f).sized(360.f, 22.f));
+    bar.interactable = false;  // a reading, not a control
+    if (auto* h = bar.gameObject().findChild(std::string(barNames[i]) + "Handle")) h->setActive(false);
+    bars[i] = &bar;
+  }
+  shop.FirstProperty = bars[0];
+  shop.SecondProperty = bars[1];
+  shop.ThirdProperty = bars[2];
+
+  // The pair's card, right: its name, what it is good for and its price.
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string n = "BootCard" + std::to_string(i + 1);
+    auto& card = ui::panel(hud, n, at(1.f, 0.5f).by(-30.f, 20.f).sized(420.f, 300.f)).gameObject();
+    ui::label(card, n + "Name", items[i].name, at(0.5f, 1.f).by(0.f, -44.f).sized(380.f, 50.f), ui::fonts::heading);
+    ui::body(card, n + "Blurb", items[i].blurb, at(0.5f, 0.5f).by(0.f, 10.f).sized(370.f, 110.f), ui::fonts::body);
+    auto& badge = ui::panel(card, n + "PriceBadge", at(0.5f, 0.f).by(0.f, 24.f).sized(220.f, 60.f), pal::barTrack).gameObject();
+    ui::image(badge, n + "PriceIcon", "coin", at(0.f, 0.5f).by(12.f, 0.f).sized(40.f, 40.f), pal::accent);
+    auto& price = ui::label(badge, n + "Price", std::to_string(items[i].price),
+                            at(1.f, 0.5f).by(-16.f, 0.f).sized(140.f, 48.f), ui::fonts::heading, pal::primary,
+                            ct::TextAlign::MiddleRight);
+    shop.itemSwipe.emplace_back(&card);
+    shop.ItemPrices.emplace_back(&price);
+    shop.ItemPricesImages.emplace_back(&badge);
+    shop.FirstValues.push_back(walkBar(items[i]));
+    shop.SecondValues.push_back(runBar(items[i]));
+    shop.ThirdValues.push_back(jumpBar(items[i]));
+  }
+
+  // Paging and the buy / equip / equipped buttons, bottom; on to the level screen under the cash.
+  auto press = [&shop](ct::Button& b, const char* name) {
+    ui::bind(b, shop, [m = &shop, n = std::string(name)] { m->BtnController(n); });
+  };
+  auto& prev = ui::button(hud, "PreviousButton", "<", at(0.5f, 0.f).by(-330.f, 40.f).sized(96.f, 80.f), {},
+                          ui::Style::Neutral);
+  auto& next = ui::button(hud, "NextButton", ">", at(0.5f, 0.f).by(330.f, 40.f).sized(96.f, 80.f), {}, ui::Style::Neutral);
+  auto& buy = ui::button(hud, "BuyButton", "Buy", at(0.5f, 0.f).by(0.f, 40.f).sized(300.f, 80.f), {}, ui::Style::Primary);
+  auto& equip = ui::button(hud, "EquipButton", "Wear", at(0.5f, 0.f).by(0.f, 40.f).sized(300.f, 80.f), {},
+                           ui::Style::Secondary);
+  auto& worn = ui::button(hud, "EquippedButton", "Wearing", at(0.5f, 0.f).by(0.f, 40.f).sized(300.f, 80.f), {},
+                          ui::Style::Neutral);
+  worn.interactable = false;
+  auto& play = ui::button(hud, "PlayButton", "Play", at(1.f, 1.f).by(-24.f, -110.f).sized(250.f, 64.f));
+  buy.isDefault = equip.isDefault = true;
+  press(prev, "Previous");
+  press(next, "Next");
+  press(buy, "Buy");
+  press(equip, "Equipe");
+  press(play, "Proceed");
+  shop.prev_button = &prev.gameObject();
+  shop.next_button = &next.gameObject();
+  shop.buy_button = &buy.gameObject();
+  shop.select_button = &equip.gameObject();
+  shop.selected_button = &worn.gameObject();
+
+  // Popups.
+  ui::PopupOptions yesNo;
+  yesNo.buttons = ui::PopupButtons::YesNo;
+  ui::PopupOptions ok;
+  auto confirm = ui::popup(canvas, "ConfirmBuy", "Buy this pair?", "They will be yours to keep.", yesNo);
+  ui::bind(*confirm.yes, shop, [m = &shop] { m->YNButton("Yes"); });
+  ui::bind(*confirm.no, shop, [m = &shop] { m->YNButton("No"); });
+  constexpr int kRewardedCash = 200;
+  shop.RewardedCash = kRewardedCash;
+  ui::PopupOptions necOpts;
+  necOpts.buttons = ui::PopupButtons::OkCancel;
+  necOpts.okText = "OK";
+  necOpts.noText = "Free cash";
+  auto nec = ui::popup(canvas, "NECMessage", "Not enough cash",
+                       "Save up a little more, or watch a short video for " + money::cash(kRewardedCash) + ".", necOpts);
+  ui::bind(*nec.ok, shop, &playerStoreManager::OKButton);
+  ui::bind(*nec.no, shop, &playerStoreManager::WatchVideo);
+  shop.VideoButton = &nec.no->gameObject();
+  auto permission = ui::popup(canvas, "PermissionForAd", "Free cash",
+                              "Watch a short video to get " + money::cash(kRewardedCash) + "?", yesNo);
+  ui::declineByDefault(permission);
+  ui::bind(*permission.yes, shop, &playerStoreManager::WatchVideo_yes);
+  ui::bind(*permission.no, shop, &playerStoreManager::WatchVideo_No);
+  auto offline = ui::popup(canvas, "CheckInternet", "No connection",
+                           "Videos need the internet. Check your connection and try again.", ok);
+  ui::bind(*offline.ok, shop, &playerStoreManager::Ok_CheckInternet);
+  auto rewarded = ui::popup(canvas, "youAreRewarded", "You are rewarded!",
+                            "+" + money::cash(kRewardedCash) + " for your next pair.", ok);
+  ct::GameObject* rewardedRoot = rewarded.root;
+  ui::bind(*rewarded.ok, shop, [rewardedRoot, m = &shop] {
+    rewardedRoot->setActive(false);
+    m->BtnSoundControl();
+  });
+  shop.ConfirmBuy = confirm.root;
+  shop.NECMessage = nec.root;
+  shop.PermissionForAd = permission.root;
+  shop.CheckInternet = offline.root;
+  shop.youAreRewarded = rewarded.root;
+}
+
 // ---------------------------------------------------------------- build list
 
 void registerScenes(ct::Engine& engine, GameplayBuilder gameplay) {
@@ -988,6 +1159,7 @@ void registerScenes(ct::Engine& engine, GameplayBuilder gameplay) {
   engine.addScene(std::string(scenes::LevelSelection), buildLevelSelection);
   if (!gameplay) gameplay = [](ct::Scene&) {};
   engine.addScene(std::string(scenes::GamePlay), std::move(gameplay));
+  engine.addScene(std::string(scenes::ItemShop), buildItemShop);
 }
 
 }  // namespace game

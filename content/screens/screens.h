@@ -10,7 +10,7 @@ namespace game {
 // Builds the gameplay scene "06_GamePlay"; empty: an empty scene stands in for it.
 using GameplayBuilder = std::function<void(ct::Scene&)>;
 
-// Registers the seven scenes in build order. Call once on a fresh engine.
+// Registers the eight scenes in build order. Call once on a fresh engine.
 void registerScenes(ct::Engine& engine, GameplayBuilder gameplay = {});
 
 // The screens one by one (registerScenes uses these; tests build them on their own).
@@ -20,6 +20,7 @@ void buildMainMenu(ct::Scene& s);
 void buildModeSelection(ct::Scene& s);
 void buildVehicleSelection(ct::Scene& s);
 void buildLevelSelection(ct::Scene& s);
+void buildItemShop(ct::Scene& s);
 
 // The long-lived managers, created by whichever scene is opened first: the sound manager (with
 // its settings panel on its own canvas) and the menu music carrier. No-ops when they exist.

@@ -280,7 +280,7 @@ class LayoutTest : public ::testing::Test {
 TEST_F(LayoutTest, MenusAndTheirPopupsFitAtEverySize) {
   ASSERT_TRUE(fontsReady) << "no font to measure with";
   for (std::string_view scene : {game::scenes::MainMenu, game::scenes::ModeSelection, game::scenes::VehicleSelection,
-                                 game::scenes::LevelSelection}) {
+                                 game::scenes::LevelSelection, game::scenes::ItemShop}) {
     open(scene);
     checkScene(scene);
   }

@@ -97,8 +97,9 @@ class ContentScreensTest : public ::testing::Test {
   int gameplayLoads = 0;
 };
 
-TEST_F(ContentScreensTest, TheBuildListHasTheSevenScenesInOrder) {
-  ASSERT_EQ(engine.sceneCount(), 7);
+TEST_F(ContentScreensTest, TheBuildListHasTheEightScenesInOrder) {
+  ASSERT_EQ(engine.sceneCount(), 8);
+  EXPECT_EQ(engine.sceneIndex("07_ItemShop"), 7);
   EXPECT_EQ(engine.sceneIndex("00_Splash"), 0);
   EXPECT_EQ(engine.sceneIndex("01_AdStart"), 1);
   EXPECT_EQ(engine.sceneIndex("02_MainMenu"), 2);
@@ -106,7 +107,7 @@ TEST_F(ContentScreensTest, TheBuildListHasTheSevenScenesInOrder) {
 }
 
 TEST_F(ContentScreensTest, EveryScreenHasAllItsReferences) {
-  for (int i = 0; i < 6; ++i) {
+  for (int i : {0, 1, 2, 3, 4, 5, 7}) {
     open(i);
     EXPECT_EQ(missingRefs(), std::vector<std::string>{}) << engine.activeSceneName();
   }

@@ -434,6 +434,7 @@ void buildMainMenu(ct::Scene& s) {
   ui::bind(play, controller, &MainMenuController::PlayBtn);
   auto& shopBtn = ui::button(page, "ShopButton", "Boot shop", at(0.28f, 0.5f).by(0.f, -100.f).sized(260.f, 68.f), {},
                              ui::Style::Neutral);
+  shopBtn.tabGroup = -2;  // right after Play
   ui::bind(shopBtn, controller, [] {
     playButtonClick();
     ct::Engine::current().loadScene(scenes::ItemShop);

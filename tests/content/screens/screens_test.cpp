@@ -511,14 +511,14 @@ TEST_F(ContentScreensTest, EscAndEnterWorkTheMenusLikeTheirButtons) {
 
 namespace {
 
-// Tab starts on Play and goes along the bottom row before the keeper's gestures, although the
-// gestures stand higher on the screen.
+// Tab starts on Play and the shop under it and goes along the bottom row before the keeper's
+// gestures, although the gestures stand higher on the screen.
 TEST_F(ContentScreensTest, TabOnTheMainMenuReachesPlayFirst) {
   auto& in = ct::InputSystem::get();
   open(game::scenes::index::MainMenu);
   run(0.1);
   std::vector<std::string> order;
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < 12; ++i) {
     in.feedKey(ct::Key::Tab, true);
     engine.tick(kFrame);
     in.feedKey(ct::Key::Tab, false);
@@ -526,7 +526,7 @@ TEST_F(ContentScreensTest, TabOnTheMainMenuReachesPlayFirst) {
     auto* f = ct::UISystem::get().focused();
     order.push_back(f ? f->gameObject().name() : "");
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"PlayButton", "SettingsButton", "PrivacyButton", "RateUsButton",
+  EXPECT_EQ(order, (std::vector<std::string>{"PlayButton", "ShopButton", "SettingsButton", "PrivacyButton", "RateUsButton",
                                              "MoreGamesButton", "ExitButton", "WaveButton", "PointButton",
                                              "DanceButton", "ShakeButton", "PlayButton"}));
 }

@@ -50,6 +50,11 @@ void LaptopManager::start() {
 
 ct::Routine LaptopManager::levelSetup() {
   co_await ct::seconds(2);
+  // The level's own controller starts with its level, which waits out a start-of-level ad while
+  // the building (and this laptop) already runs: set up once it is there.
+  co_await ct::until([] {
+    return levelNumber() == 15 ? static_cast<bool>(RefillingRacks::instance) : static_cast<bool>(ManagerModeLevelController::instance);
+  });
   auto* m = ManagerModeLevelController::instance.get();
   switch (levelNumber()) {
     case 2:

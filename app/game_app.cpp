@@ -216,6 +216,7 @@ void GameApp::configureEngine(bool windowed) {
   // wait for their close button, or neither.
   const bool asWindow = replay_ ? replay_->window : windowed;
   input.mouseAsTouch = asWindow;
+  touchFromMouse_ = asWindow;
   game::registerScenes(e, game::buildGameplayScene);
   if (asWindow) adOverlay_ = &AdOverlay::create(e);
   notice_ = &SaveNotice::create(e);
@@ -226,6 +227,25 @@ int GameApp::startScene() const {
   if (o_.startScene.empty()) return 0;
   if (o_.startSceneIndex >= 0) return o_.startSceneIndex;
   return engine_->sceneIndex(o_.startScene);
+}
+
+bool GameApp::updatePointerLock(bool windowFocused) {
+  auto& input = engine_->system<ct::InputSystem>();
+  auto* ui = engine_->findSystem<ct::UISystem>();
+  const ct::Vec2 mid = ct::PointerLock::restingPoint(ct::Screen::size());
+  ct::PointerLock::Situation sit;
+  sit.windowFocused = windowFocused;
+  sit.playerHasControl = ct::FirstPersonController::playerHasControl();
+  sit.screenTaken = ui && ui->hitTest(mid) != nullptr;
+  sit.buttonHeld = input.mouseButton(ct::mouse::Left) || input.mouseButton(ct::mouse::Right);
+  if (!pointerLock_.update(sit)) return false;
+  const bool held = pointerLock_.held();
+  input.setPointerHeld(held);
+  input.mouseAsTouch = touchFromMouse_ && !held;
+  ct::FirstPersonController::pointerCapture = held;
+  // Held, the pointer rests at the crosshair; let go, it is there too.
+  input.feedMousePlace(mid);
+  return true;
 }
 
 RunResult GameApp::runHeadless() {
@@ -254,6 +274,7 @@ RunResult GameApp::runHeadless() {
     const int64_t loadsBefore = loadsSeen;
     engine_->tick(beforeTick(res.frames, o_.frameTime));
     ++res.frames;
+    updatePointerLock(true);
     if (bench) {
       double t = secondsSince(f0);
       if (loadsSeen != loadsBefore) loadFrame = res.frames;
@@ -315,27 +336,15 @@ RunResult GameApp::runWindowed() {
   ct::TouchControls::autoHide = true;
   ct::Window* win = window.get();
   ct::Display::install([win](bool on) { win->setFullscreen(on); }, [win](bool on) { win->setVsync(on); });
-  ct::PointerLock pointerLock;
-  auto updatePointerLock = [&] {
-    auto& input = engine_->system<ct::InputSystem>();
-    auto* ui = engine_->findSystem<ct::UISystem>();
-    const ct::Vec2 mid = ct::PointerLock::restingPoint(ct::Screen::size());
-    ct::PointerLock::Situation sit;
-    sit.windowFocused = window->hasInputFocus();
-    sit.playerHasControl = ct::FirstPersonController::playerHasControl();
-    sit.screenTaken = ui && ui->hitTest(mid) != nullptr;
-    sit.buttonHeld = input.mouseButton(ct::mouse::Left) || input.mouseButton(ct::mouse::Right);
-    sit.disabled = bot_ != nullptr;
-    if (!pointerLock.update(sit)) return;
-    const bool held = pointerLock.held();
+  auto updateWindowPointer = [&] {
+    if (!updatePointerLock(window->hasInputFocus())) return;
+    const bool held = pointerLock_.held();
     window->setRelativeMouse(held);
     pump.relativeMouse = held;
-    input.mouseAsTouch = !held;
-    ct::FirstPersonController::pointerCapture = held;
-    // Held, the pointer rests at the crosshair; let go, it reappears there.
-    if (!held) window->warpMouse(mid);
-    input.feedMousePlace(mid);
+    // Let go, the pointer reappears at the crosshair.
+    if (!held) window->warpMouse(ct::PointerLock::restingPoint(ct::Screen::size()));
   };
+
 
   RunResult res;
   if (!engine_->loadSceneNow(startScene())) {
@@ -379,7 +388,7 @@ RunResult GameApp::runWindowed() {
     if (replay_ && res.frames >= o_.frames) break;
     engine_->tick(beforeTick(res.frames, dt));
     ++res.frames;
-    updatePointerLock();
+    updateWindowPointer();
     const bool loadFrame = loaded;
     if (loaded) {
       loaded = false;

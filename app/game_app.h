@@ -5,6 +5,7 @@
 #include "app/recording.h"
 #include "app/save_notice.h"
 #include "platform/core/engine.h"
+#include "platform/input/pointer_lock.h"
 #include "platform/prefs/prefs.h"
 
 #include <filesystem>
@@ -68,6 +69,9 @@ class GameApp {
   bool initReplay(std::string& error);
   // Feeds a replay's input for this frame and records it; the frame's length to tick.
   double beforeTick(int64_t frame, double dt);
+  // Holds or lets go of the pointer for the frame just played, by one rule for a window and a
+  // headless run (a bot plays either under it); true when the hold changed.
+  bool updatePointerLock(bool windowFocused);
 
   Options o_;
   std::filesystem::path dataDir_;
@@ -82,6 +86,8 @@ class GameApp {
   autoplay::Bot* bot_ = nullptr;
   ct::Ref<AdOverlay> adOverlay_;
   std::string shotDir_;
+  ct::PointerLock pointerLock_;
+  bool touchFromMouse_ = false;  // the left button stands in for a finger while the pointer is free
 };
 
 }  // namespace app

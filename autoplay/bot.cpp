@@ -102,6 +102,8 @@ Bot::Bot(Plan plan) : plan_(std::move(plan)) {}
 void Bot::releaseInputs(ct::Engine& e) {
   auto& in = e.system<ct::InputSystem>();
   if (pressed_) in.feedMouseButton(0, false);
+  if (keyPressed_ != ct::Key::None) in.feedKey(keyPressed_, false);
+  keyPressed_ = ct::Key::None;
   if (walking_) {
     in.feedKey(ct::Key::W, false);
     in.feedMouseButton(1, false);
@@ -192,7 +194,7 @@ bool Bot::handleInterruption(ct::Engine& e) {
     ct::GameObject* b = findActive(e, i.dismissButton);
     auto* sel = b ? b->getComponent<ct::Selectable>() : nullptr;
     auto* rect = b ? b->getComponent<ct::UIRect>() : nullptr;
-    if (sel && rect && e.system<ct::UISystem>().isClickable(*sel)) {
+    if (sel && rect && e.system<ct::UISystem>().isClickable(*sel) && !e.system<ct::InputSystem>().pointerHeld()) {
       auto& in = e.system<ct::InputSystem>();
       in.feedMouseMove(ct::UISystem::screenCenter(*rect));
       in.feedMouseButton(0, true);
@@ -211,7 +213,9 @@ bool Bot::doClick(ct::Engine& e, const Step& s, std::string& seen) {
   if (pressed_) {
     // Let go; the click counts once the button has really fired (something may have covered it
     // between press and release, like an ad coming up).
-    in.feedMouseButton(0, false);
+    if (keyPressed_ != ct::Key::None) in.feedKey(keyPressed_, false);
+    else in.feedMouseButton(0, false);
+    keyPressed_ = ct::Key::None;
     pressed_ = false;
     releasedFrames_ = 1;
     return false;
@@ -245,6 +249,27 @@ bool Bot::doClick(ct::Engine& e, const Step& s, std::string& seen) {
                                 : "something covers the button: '" + std::string(top ? top->name() : "nothing") + "'";
     return false;
   }
+  notePressWays(e, s.target, *obj);
+  // The pointer is held while the player walks: nothing on screen can be pointed at. A prompt
+  // that a key presses (a click at the crosshair, for the interact key's) is pressed that way;
+  // any other button is out of a person's reach.
+  ct::Key key = ct::Key::None;
+  bool clickAtCrosshair = false;
+  if (in.pointerHeld()) {
+    auto* k = obj->getComponent<ct::KeyShortcut>();
+    auto* b = obj->getComponent<ct::Button>();
+    if (!k || !k->enabled() || !b || ui.shortcutButton(k->currentKey()) != b) {
+      if (heldBlockSince_ < 0) heldBlockSince_ = e.realtime();
+      seen = fmt::format("'{}' is on screen, but the pointer is held (the player walks) and no key presses it: a "
+                         "person cannot press it",
+                         s.target);
+      if (e.realtime() - heldBlockSince_ > kHeldPointerGrace) stuck_ = true;
+      return false;
+    }
+    clickAtCrosshair = preferClicks_ && k->key == ct::Key::None && k->action == ct::Action::Interact;
+    if (!clickAtCrosshair) key = k->currentKey();
+  }
+  heldBlockSince_ = -1;
   *clickFired_ = false;
   clickButton_ = obj->getComponent<ct::Button>();
   if (auto* b = clickButton_.get()) {
@@ -253,10 +278,44 @@ bool Bot::doClick(ct::Engine& e, const Step& s, std::string& seen) {
   } else {
     *clickFired_ = true;  // toggles and sliders: the press itself is the action
   }
-  in.feedMouseMove(ct::UISystem::screenCenter(*rect));
-  in.feedMouseButton(0, true);
+  if (key != ct::Key::None) {
+    in.feedKey(key, true);
+    keyPressed_ = key;
+  } else {
+    if (!clickAtCrosshair) in.feedMouseMove(ct::UISystem::screenCenter(*rect));
+    in.feedMouseButton(0, true);
+  }
   pressed_ = true;
   return false;
+}
+
+// Whether a person could make this press by keyboard and by mouse in the state the game is in
+// now; a way missing is noted once per button and moment.
+void Bot::notePressWays(ct::Engine& e, const std::string& name, ct::GameObject& obj) {
+  auto& ui = e.system<ct::UISystem>();
+  auto& in = e.system<ct::InputSystem>();
+  auto* b = obj.getComponent<ct::Button>();
+  auto* sel = obj.getComponent<ct::Selectable>();
+  auto* k = obj.getComponent<ct::KeyShortcut>();
+  const bool shortcut = k && k->enabled() && b && ui.shortcutButton(k->currentKey()) == b;
+  bool byMouse = false, byKeys = false;
+  std::string why;
+  if (in.pointerHeld()) {
+    byMouse = shortcut && k->key == ct::Key::None && k->action == ct::Action::Interact;
+    byKeys = shortcut;
+    why = "the pointer is held";
+  } else {
+    byMouse = true;  // clickable: checked before
+    const auto all = ui.navigable();
+    const bool reachable = ui.navigationActive() && sel && std::find(all.begin(), all.end(), sel) != all.end();
+    byKeys = shortcut || reachable;
+    why = ui.navigationActive() ? "Tab and Enter do not reach it" : "the player walks, so Tab and Enter move nothing";
+  }
+  const std::string key = fmt::format("{}@{}", name, index_);
+  if ((byMouse && byKeys) || lastWaysChecked_ == key) return;
+  lastWaysChecked_ = key;
+  oneWay_.push_back(fmt::format("{}: press '{}' {}: not possible ({})", plan_.name, name,
+                                byKeys ? "by mouse" : "by keyboard", why));
 }
 
 namespace {
@@ -283,7 +342,6 @@ ct::Vec3 targetPoint(ct::GameObject& o, ct::Vec3* halfExtent) {
 // Turns the player with right-button mouse drags and walks with W, like a person at a desk.
 // Returns the heading error left after this frame's turn.
 float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward, bool pitch) {
-  auto& in = e.system<ct::InputSystem>();
   ct::Vec3 p = fp.transform().position();
   ct::Vec3 d = toward - p;
   float want = glm::degrees(std::atan2(d.x, d.z));
@@ -296,24 +354,57 @@ float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& t
     const float wantPitch = -glm::degrees(std::atan2(de.y, glm::length(ct::Vec2(de.x, de.z))));
     pitchErr = wantPitch - fp.pitch();
   }
-  const float perPixel = 0.1f * fp.lookSensitivity;  // degrees of yaw per pixel of mouse travel
   float turn = std::clamp(err, -12.f, 12.f);
+  const float pitchStep = std::abs(pitchErr) > 0.5f ? std::clamp(pitchErr, -8.f, 8.f) : 0.f;
+  if (!turnView(e, fp, std::abs(turn) > 0.01f ? turn : 0.f, pitchStep)) {
+    forward = false;
+    return err;
+  }
+  forward = std::abs(err) < 35.f;
+  return std::max(std::abs(err - turn), pitch ? std::abs(pitchErr - pitchStep) : 0.f);
+}
+
+bool Bot::turnView(ct::Engine& e, ct::FirstPersonController& fp, float yawDeg, float pitchDeg) {
+  auto& in = e.system<ct::InputSystem>();
+  const float perPixel = 0.1f * fp.lookSensitivity;  // degrees of turn per pixel of mouse travel
+  if (in.pointerHeld()) {
+    // The window holds the pointer: the mouse's motion is the turn.
+    if (walking_ && regrab_ == 0) in.feedMouseButton(1, false);
+    walking_ = true;
+    regrab_ = -1;  // no button of ours is down
+    lockWait_ = 0;
+    if (yawDeg != 0 || pitchDeg != 0) in.feedMouseDelta({yawDeg / perPixel, pitchDeg / perPixel});
+    return true;
+  }
+  if (fp.acceptsInput() && lockWait_ < 8) {
+    // In control, the window takes the pointer once the buttons are up: wait for it, as a person
+    // finds the pointer gone when a popup closes.
+    if (walking_ && regrab_ == 0) in.feedMouseButton(1, false);
+    walking_ = false;
+    ++lockWait_;
+    return false;
+  }
+  // The pointer stays free (UI at the middle of the screen, the window in the background): look by
+  // dragging with the right button, as on a desk, lifting it now and then.
   ct::Vec2 centre(ct::Screen::width() * 0.5f, ct::Screen::height() * 0.5f);
-  if (!walking_) {
+  if (!walking_ || regrab_ < 0) {
     // Bring the mouse to the middle first and grab on the next frame, so the move is no look.
     mouse_ = centre;
     in.feedMouseMove(mouse_);
     regrab_ = 2;
     walking_ = true;
-    forward = false;
-    return err;
+    dragFrames_ = 0;
+    return false;
   }
-  if (regrab_ != 0 || std::abs(mouse_.x - centre.x) > ct::Screen::width() * 0.3f ||
+  ++dragFrames_;
+  if (regrab_ != 0 || dragFrames_ > 90 || std::abs(mouse_.x - centre.x) > ct::Screen::width() * 0.3f ||
       std::abs(mouse_.y - centre.y) > ct::Screen::height() * 0.28f) {
-    // Out of desk room: lift the mouse (button up), bring it back, grab again next frame.
+    // Out of desk room (or a while on): lift the mouse, bring it back, grab again next frame.
     if (regrab_ == 0) {
       in.feedMouseButton(1, false);
       regrab_ = 1;
+      dragFrames_ = 0;
+      lockWait_ = 0;  // the window may take the pointer now
     } else if (regrab_ == 1) {
       mouse_ = centre;
       in.feedMouseMove(mouse_);
@@ -322,14 +413,15 @@ float Bot::steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& t
       in.feedMouseButton(1, true);
       regrab_ = 0;
     }
-  } else if (std::abs(turn) > 0.01f || std::abs(pitchErr) > 0.5f) {
-    mouse_.x += turn / perPixel;
-    mouse_.y += std::clamp(pitchErr, -8.f, 8.f) / perPixel;
+    return true;
+  }
+  if (yawDeg != 0 || pitchDeg != 0) {
+    mouse_.x += yawDeg / perPixel;
+    mouse_.y += pitchDeg / perPixel;
     mouse_.y = std::clamp(mouse_.y, ct::Screen::height() * 0.2f, ct::Screen::height() * 0.8f);
     in.feedMouseMove(mouse_);
   }
-  forward = std::abs(err) < 35.f;
-  return std::max(std::abs(err - turn), pitch ? std::abs(pitchErr) : 0.f);
+  return true;
 }
 
 void Bot::in0(ct::Engine& e) {
@@ -547,7 +639,7 @@ bool Bot::doCarry(ct::Engine& e, const Step& s, std::string& seen) {
       const ct::Vec3 h = im->heldObject()->transform().position();
       if (std::abs(h.x - goal.x) < half.x + 0.3f && std::abs(h.z - goal.z) < half.z + 0.3f) return true;
     }
-    seen = "the player has no control";
+    seen = noControl(e, *fp);
     return false;
   }
   if (!pick) goal.y = goal.y - half.y + 0.02f;  // a volume: the spot is on its floor, at its middle
@@ -574,15 +666,10 @@ bool Bot::doCarry(ct::Engine& e, const Step& s, std::string& seen) {
   const ct::Vec3 de = goal - eye;
   const float yawErr = wrapDeg(glm::degrees(std::atan2(de.x, de.z)) - fp->yaw());
   const float pitchErr = -glm::degrees(std::atan2(de.y, glm::length(ct::Vec2(de.x, de.z)))) - fp->pitch();
-  const float perPixel = 0.1f * fp->lookSensitivity;
-  if (!walking_) {
-    walking_ = true;
-    regrab_ = 0;
+  if (!turnView(e, *fp, std::clamp(yawErr, -12.f, 12.f), std::clamp(pitchErr, -8.f, 8.f))) {
+    seen = "waiting for the window to take the pointer";
+    return false;
   }
-  in.feedMouseButton(1, true);
-  mouse_.x += std::clamp(yawErr, -12.f, 12.f) / perPixel;
-  mouse_.y += std::clamp(pitchErr, -8.f, 8.f) / perPixel;
-  in.feedMouseMove(mouse_);
   const float left = std::max(std::abs(yawErr), std::abs(pitchErr));
   ct::Interactable* hit = im->currentHit();
   if (pick) {
@@ -603,6 +690,22 @@ bool Bot::doCarry(ct::Engine& e, const Step& s, std::string& seen) {
   return false;
 }
 
+// What keeps the player from acting: the time scale, the on-screen controls, what sits at the
+// middle of the screen.
+std::string Bot::noControl(ct::Engine& e, ct::FirstPersonController& fp) {
+  std::string canvasInfo = "none";
+  if (auto* co = fp.controlsCanvas.get()) {
+    auto* cv = co->getComponent<ct::Canvas>();
+    canvasInfo = fmt::format("'{}' {}", co->name(),
+                             cv ? (cv->shown() ? "shown" : "hidden") : co->activeInHierarchy() ? "active" : "inactive");
+  }
+  auto* top = e.system<ct::UISystem>().hitTest(ct::Screen::size() * 0.5f);
+  std::string path;
+  for (ct::GameObject* o = top; o; o = o->parent()) path = o->name() + (path.empty() ? "" : "/" + path);
+  return fmt::format("the player has no control (time scale {}, controls canvas {}, at the middle of the screen: {})",
+                     e.timeScale(), canvasInfo, top ? path : std::string("nothing"));
+}
+
 bool Bot::doInteract(ct::Engine& e, const Step& s, std::string& seen) {
   auto* fp = ct::FirstPersonController::instance.get();
   auto* im = ct::InteractionManager::instance.get();
@@ -619,7 +722,7 @@ bool Bot::doInteract(ct::Engine& e, const Step& s, std::string& seen) {
     return false;
   }
   if (!fp->acceptsInput()) {
-    seen = "the player has no control";
+    seen = noControl(e, *fp);
     return false;
   }
   // Face the target (yaw and pitch by mouse; the kit's ray comes from the eye).
@@ -645,7 +748,9 @@ bool Bot::doInteract(ct::Engine& e, const Step& s, std::string& seen) {
 bool Bot::doTap(ct::Engine& e, const Step& s, std::string& seen) {
   auto& in = e.system<ct::InputSystem>();
   if (tapPressed_) {
-    in.feedMouseButton(0, false);
+    if (keyPressed_ != ct::Key::None) in.feedKey(keyPressed_, false);
+    else in.feedMouseButton(0, false);
+    keyPressed_ = ct::Key::None;
     tapPressed_ = false;
     return true;
   }
@@ -662,6 +767,38 @@ bool Bot::doTap(ct::Engine& e, const Step& s, std::string& seen) {
       item = o;
   if (!item) {
     seen = "no item lies at the anchor yet";
+    return false;
+  }
+  if (in.pointerHeld()) {
+    // The pointer rests at the crosshair: turn the view onto the item, then click it.
+    auto* fp = ct::FirstPersonController::instance.get();
+    if (!fp) {
+      seen = "no player";
+      return false;
+    }
+    const ct::Vec3 eye = fp->eyePosition();
+    const ct::Vec3 de = targetPoint(*item, nullptr) - eye;
+    const float yawErr = wrapDeg(glm::degrees(std::atan2(de.x, de.z)) - fp->yaw());
+    const float pitchErr = -glm::degrees(std::atan2(de.y, glm::length(ct::Vec2(de.x, de.z)))) - fp->pitch();
+    ct::RaycastHit hit;
+    const bool onItem = ct::Physics::raycast(ct::Ray{eye, fp->lookDirection()}, 10.f, hit, ~0u, ct::QueryTriggers::Collide) &&
+                        hit.gameObject && (hit.gameObject == item || hit.gameObject->parent() == item);
+    if (onItem && std::max(std::abs(yawErr), std::abs(pitchErr)) < 6.f) {
+      // The interact key scans what the crosshair is on; a click there does the same.
+      if (preferClicks_) {
+        in.feedMouseButton(0, true);
+      } else {
+        keyPressed_ = ct::Bindings::key(ct::Action::Interact);
+        in.feedKey(keyPressed_, true);
+      }
+      tapPressed_ = true;
+      return false;
+    }
+    turnView(e, *fp, std::clamp(yawErr, -6.f, 6.f), std::clamp(pitchErr, -6.f, 6.f));
+    seen = fmt::format("turning the crosshair onto '{}' ({:.1f} deg across, {:.1f} deg up or down; the view at yaw "
+                       "{:.0f}, pitch {:.0f}{})",
+                       item->name(), yawErr, pitchErr, fp->yaw(), fp->pitch(),
+                       fp->isDocked() ? ", seated" : "");
     return false;
   }
   const ct::Vec2 screen(static_cast<float>(ct::Screen::width()), static_cast<float>(ct::Screen::height()));
@@ -785,7 +922,8 @@ BotState Bot::step(ct::Engine& e) {
     }
   }
   if (done) {
-    finishStep(e, s.kind == StepKind::Check ? "ok" : "done");
+    const bool held = e.system<ct::InputSystem>().pointerHeld();
+    finishStep(e, s.kind == StepKind::Check ? "ok" : held ? "done, pointer held" : "done");
   } else if (stuck_ || (s.kind != StepKind::Wait && e.realtime() - stepStart_ > limit)) {
     stuck_ = false;
     fail(e, seen.empty() ? "timed out" : seen);

@@ -94,6 +94,16 @@ class Bot {
   const std::vector<std::string>& screenshots() const { return shots_; }
 
   static constexpr double kDefaultLimit = 60.0;  // seconds of real frame time per step
+  // How long a button may sit on screen, needing a click the held pointer cannot give, before
+  // the step fails saying so.
+  static constexpr double kHeldPointerGrace = 2.0;
+
+  // While the pointer is held, a prompt's button that a click at the crosshair acts on is clicked
+  // rather than pressed with its key (a run by mouse); off, the key is pressed.
+  void setPreferClicks(bool on) { preferClicks_ = on; }
+  // Presses of the route that a person could make only one way: "press 'X' by keyboard: ..."
+  // (with the pointer free, Tab and Enter do not reach it; held, no key presses it) or by mouse.
+  const std::vector<std::string>& oneWayPresses() const { return oneWay_; }
 
  private:
   bool doClick(ct::Engine& e, const Step& s, std::string& seen);
@@ -109,6 +119,11 @@ class Bot {
   bool handleAd(ct::Engine& e);
   bool handleInterruption(ct::Engine& e);
   float steer(ct::Engine& e, ct::FirstPersonController& fp, const ct::Vec3& toward, bool& forward, bool pitch = false);
+  // Turns the view by these degrees as a person's mouse does: relative motion while the pointer
+  // is held, otherwise a drag with the right button; false while waiting for the pointer.
+  bool turnView(ct::Engine& e, ct::FirstPersonController& fp, float yawDeg, float pitchDeg);
+  static std::string noControl(ct::Engine& e, ct::FirstPersonController& fp);
+  void notePressWays(ct::Engine& e, const std::string& name, ct::GameObject& obj);
   void releaseInputs(ct::Engine& e);
   void finishStep(ct::Engine& e, const std::string& outcome);
   void fail(ct::Engine& e, const std::string& seen);
@@ -155,6 +170,15 @@ class Bot {
   std::vector<std::string> shots_;
   bool shotDone_ = false;
   std::string shotError_;
+  // Held pointer: frames waited for the window to take the pointer, the key a prompt was pressed
+  // with, since when a button has waited for a click the held pointer cannot give.
+  int lockWait_ = 0;
+  int dragFrames_ = 0;
+  ct::Key keyPressed_ = ct::Key::None;
+  double heldBlockSince_ = -1;
+  bool preferClicks_ = false;
+  std::vector<std::string> oneWay_;
+  std::string lastWaysChecked_;
 };
 
 }  // namespace autoplay

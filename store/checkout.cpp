@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "platform/core/log.h"
+#include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -191,7 +192,36 @@ void ItemsRemovalInteraction::update() {
     tap = tap || t.phase == ct::TouchPhase::Began;
     if (t.phase == ct::TouchPhase::Began) at = t.position;
   }
-  if (tap) tapAt(at);
+  if (tap) {
+    tapAt(at);
+    return;
+  }
+  // Seated, the interact key scans the item under the crosshair; elsewhere it stands the player up.
+  if (ct::Bindings::down(ct::Action::Interact) && ct::DockSeat::occupied()) {
+    const ct::Vec2 crosshair(ct::Screen::width() * 0.5f, ct::Screen::height() * 0.5f);
+    if (scannableAt(crosshair)) {
+      if (auto* in = ct::Engine::current().findSystem<ct::InputSystem>()) {
+        in->swallow(ct::Bindings::key(ct::Action::Interact));
+        in->swallow(ct::Bindings::padButton(ct::Action::Interact));
+      }
+      tapAt(crosshair);
+    }
+  }
+}
+
+bool ItemsRemovalInteraction::scannableAt(ct::Vec2 point) const {
+  auto* cam = ct::Camera::main();
+  if (!cam) return false;
+  ct::RaycastHit hit;
+  if (!ct::Physics::raycast(cam->screenPointToRay(point, {ct::Screen::width(), ct::Screen::height()}), 50.f, hit, ~0u,
+                            ct::QueryTriggers::Collide) ||
+      !hit.collider)
+    return false;
+  ct::GameObject* obj = &hit.collider->gameObject();
+  if (!obj->compareTag("Item")) return false;
+  ItemPicking* ip = obj->getComponent<ItemPicking>();
+  if (!ip && obj->parent()) ip = obj->parent()->getComponent<ItemPicking>();
+  return ip && ip->Status == ItemPicking::ItemStatus::BeingScanned;
 }
 
 void ItemsRemovalInteraction::tapAt(ct::Vec2 point) {

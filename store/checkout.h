@@ -78,6 +78,8 @@ class ItemsRemovalInteraction : public ct::Component {
   void update() override;
   // What a tap at this screen point does (the frame step calls it on a tap).
   void tapAt(ct::Vec2 screenPoint);
+  // An item waiting to be scanned lies under this screen point.
+  bool scannableAt(ct::Vec2 screenPoint) const;
 };
 
 }  // namespace game

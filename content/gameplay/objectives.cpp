@@ -46,19 +46,6 @@ class TourChecklist : public ct::Component {
   }
 };
 
-// T opens the tasks while the pointer is held for mouse look (the button cannot be clicked then);
-// not when a player has bound T to an action.
-class TasksKey : public ct::Component {
- public:
-  void update() override {
-    if (!ct::Input::getKeyDown(ct::Key::T)) return;
-    for (int a = 0; a < static_cast<int>(ct::Action::Count); ++a)
-      if (ct::Bindings::key(static_cast<ct::Action>(a)) == ct::Key::T) return;
-    auto* b = getComponent<ct::Button>();
-    if (b && ct::UISystem::get().isClickable(*b)) b->click();
-  }
-};
-
 }  // namespace
 
 ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Objectivesviewing& ov,
@@ -69,7 +56,9 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
   auto& button = ui::button(canvas, std::string(names::ObjectivesButton), "Tasks",
                             at(1.f, 1.f).by(-20.f, -112.f).sized(150.f, 64.f), std::move(open), ui::Style::Secondary);
   out.button = &button.gameObject();
-  button.gameObject().addComponent<TasksKey>();
+  // T opens the tasks while the pointer is held for mouse look (the button cannot be clicked
+  // then); not when a player has bound T to an action.
+  ui::keyPrompt(button).key = ct::Key::T;
 
   auto& panelImg = ui::panel(canvas, "ObjPanel", ui::fillParent(36.f));
   auto& panel = panelImg.gameObject();

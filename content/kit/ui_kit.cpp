@@ -143,6 +143,17 @@ ct::Button& button(ct::GameObject& parent, std::string name, std::string text, c
   return b;
 }
 
+ct::KeyShortcut& keyPrompt(ct::Button& b, ct::Action action) {
+  auto& k = b.gameObject().addComponent<ct::KeyShortcut>();
+  k.action = action;
+  if (auto* l = b.gameObject().findChild(b.gameObject().name() + "Label")) {
+    k.label = l->getComponent<ct::TextLabel>();
+    if (k.label) k.caption = k.label->text;
+  }
+  if (k.label) k.label->text = k.labelText();
+  return k;
+}
+
 void bind(ct::Button& b, ct::Component& owner, std::function<void()> fn) { b.onClick.addListener(owner, std::move(fn)); }
 
 ct::Toggle& toggle(ct::GameObject& parent, std::string name, std::string text, const Place& where, bool on) {

@@ -108,6 +108,10 @@ ct::Color styleColor(Style s);
 ct::Button& button(ct::GameObject& parent, std::string name, std::string text, const Place& where,
                    std::function<void()> onClick = {}, Style style = Style::Primary);
 
+// A HUD prompt that works while the pointer is held: the action's key presses the button (and a
+// click at the crosshair, for Interact), and its label names the key ("E  Use Computer").
+ct::KeyShortcut& keyPrompt(ct::Button& b, ct::Action action = ct::Action::Interact);
+
 // Binds a component's no-argument operation to a click; the binding dies with the component.
 template <class T> void bind(ct::Button& b, T& target, void (T::*op)()) {
   T* t = &target;

@@ -119,6 +119,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   // ---- the desk volume and the button it offers ----
   auto& desk = world::trigger(*g.root, "PCDesk", g.computer + ct::Vec3(0, 1, 0), {2.4f, 2.0f, 1.8f});
   auto& use = ui::button(*hud.hud, "UseComputerButton", "Use Computer", at(0.5f, 0.f).by(0.f, 130.f).sized(300.f, 72.f));
+  ui::keyPrompt(use);  // pressed with the interact key while the player walks, pointer held
   use.gameObject().setActive(false);
   auto& interact = desk.addComponent<InteractWithPC>();
   interact.InteractButton = &use.gameObject();

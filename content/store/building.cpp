@@ -243,6 +243,9 @@ void buildStoreShared(ct::Scene& s, gameManager& gm, const GameplayHud& hud, Sto
   auto& tseat = tillSeat.addComponent<ct::DockSeat>();
   tseat.dockPoint = &teye;
   tseat.hintText = "Sit at the till";
+  // The view turns over the counter and the queue, no further.
+  tseat.lookYawLimit = 75.f;
+  tseat.lookPitchRange = {-20.f, 70.f};
   auto& tss = tillSeat.addComponent<StoreSeat>();
   tseat.onDocked.addListener(tss, [x = &tss] { x->ManagerSitOnCounter(); });
   tseat.onUndocked.addListener(tss, [x = &tss] { x->UndockedFromManagerCounter(); });

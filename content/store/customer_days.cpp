@@ -571,7 +571,9 @@ void buildShoppingDay(const LevelSite& site, int index) {
   auto& seat = seatObj.addComponent<ct::DockSeat>();
   seat.dockPoint = &eye;
   seat.hintText = "Sit at the checkout";
-  seat.lockLook = true;
+  // Seated, the view turns over the counter, so the crosshair scans what is on it.
+  seat.lookYawLimit = 60.f;
+  seat.lookPitchRange = {-10.f, 70.f};
   auto& ss = seatObj.addComponent<StoreSeat>();
   ss.BasketPosition = &anchor(root, "CheckoutBasketPosition", st.counter + ct::Vec3(-1.05f, 1.08f, -0.95f));
   ss.ItemPosition = &anchor(root, "CheckoutItemPosition", st.counter + ct::Vec3(-0.2f, 1.06f, -0.95f));

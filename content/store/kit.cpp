@@ -403,8 +403,10 @@ void openBoxButton(ct::GameObject& canvas, const std::vector<ItemsCarton*>& cart
   auto& holder = canvas.createChild("OpenBoxPrompt");
   auto& prompt = holder.addComponent<OpenBoxPrompt>();
   for (auto* c : cartons) prompt.cartons.emplace_back(c);
-  auto& b = button(canvas, "OpenBoxButton", "Open Box", at(0.5f, 0.f).by(0.f, 150.f).sized(240.f, 70.f), {},
+  auto& b = button(canvas, "OpenBoxButton", "Open Box", at(0.5f, 0.f).by(0.f, 150.f).sized(300.f, 70.f), {},
                    Style::Primary);
+  // The carton is in the hand, the pointer held: the interact key opens it.
+  keyPrompt(b).forHeldObject = true;
   b.gameObject().setActive(false);
   prompt.button = &b.gameObject();
   bind(b, prompt, &OpenBoxPrompt::open);

@@ -136,7 +136,17 @@ void FirstPersonController::look(float dt) {
     }
   }
   std::erase_if(lookFingers_, [&](int id) { return std::find(alive.begin(), alive.end(), id) == alive.end(); });
-  if (apply && (dyaw != 0 || dpitch != 0)) setYawPitch(yaw_ + dyaw, pitch_ + dpitch);
+  if (!apply || (dyaw == 0 && dpitch == 0)) return;
+  float yaw = yaw_ + dyaw, pitch = pitch_ + dpitch;
+  if (DockSeat* s = seat_.get(); s && s->isDocked() && !seatMoving_) {
+    const Vec2 base = s->seatedYawPitch();
+    if (s->lookYawLimit >= 0) {
+      const float off = std::clamp(std::remainder(yaw - base.x, 360.f), -s->lookYawLimit, s->lookYawLimit);
+      yaw = base.x + off;
+    }
+    pitch = std::clamp(pitch, s->lookPitchRange.x, s->lookPitchRange.y);
+  }
+  setYawPitch(yaw, pitch);
 }
 
 // ---- movement ----

@@ -219,6 +219,13 @@ class DockSeat : public Interactable {
   Ref<GameObject> standPoint;  // where the player stands up (feet); unset: where they sat down from
   float dockSeconds = 0.5f;
   bool lockLook = false;       // also stop looking around while seated
+  // Seated, the view turns this far either side of the seat's facing (degrees; negative: no
+  // limit) and tilts within the pitch range (positive looks down), so what the seat is for stays
+  // in reach of the crosshair.
+  float lookYawLimit = -1.f;
+  Vec2 lookPitchRange{-80.f, 80.f};
+  // The seat's facing and tilt as docking sets them (degrees).
+  Vec2 seatedYawPitch() const;
   std::string undockHint = "Get up";
   // Fired when the player sits down / gets up (once each, at the call).
   UIEvent<> onDocked, onUndocked;

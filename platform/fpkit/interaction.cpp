@@ -28,6 +28,16 @@ bool boundsOf(GameObject& obj, phys::Aabb& out) {
 
 void InteractionManager::onCreate() {
   if (!instance) instance = this;
+  // What the crosshair offers comes before a HUD prompt's key (the seat a seated player sits on
+  // does not: the prompt is what the seat is for).
+  UISystem::get().worldTakesInteract = [](bool forHeldObject) {
+    InteractionManager* m = instance.get();
+    if (!m || !m->isActiveAndEnabled()) return false;
+    Interactable* c = m->currentHit();
+    FirstPersonController* p = m->playerController();
+    if (c && !(p && p->isDocked() && c == p->seat())) return true;
+    return m->heldObject() != nullptr && !forHeldObject;
+  };
   if (!hud && buildHud) hud = &buildInteractionHud(gameObject());
 }
 

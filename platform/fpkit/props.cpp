@@ -105,6 +105,12 @@ void DockSeat::moveBody(FirstPersonController& p, const Vec3& feet, std::optiona
   }
 }
 
+Vec2 DockSeat::seatedYawPitch() const {
+  if (!dockPoint) return Vec2(0.f);
+  const Vec3 fwd = dockPoint->transform().forward();
+  return Vec2(glm::degrees(std::atan2(fwd.x, fwd.z)), glm::degrees(-std::asin(std::clamp(fwd.y, -1.f, 1.f))));
+}
+
 void DockSeat::dock(FirstPersonController* player, bool instant) {
   FirstPersonController* p = player ? player : FirstPersonController::instance.get();
   if (docked_ || !p) return;

@@ -61,6 +61,9 @@ void InputSystem::feedPadAxis(PadAxis a, float value) {
 void InputSystem::swallow(Key k) {
   if (k > Key::None && k < Key::Count) swallowed_[static_cast<size_t>(k)] = true;
 }
+void InputSystem::swallowMouseButton(int b) {
+  if (b >= 0 && b < 3) mouseSwallowed_[b] = true;
+}
 Key InputSystem::firstKeyDown() const {
   for (size_t i = 1; i < kKeys; ++i)
     if (downNow_[i] && !swallowed_[i]) return static_cast<Key>(i);
@@ -121,7 +124,10 @@ void InputSystem::apply() {
   // A swallowed key is let go once its release has been seen.
   for (size_t k = 1; k < kKeys; ++k)
     if (swallowed_[k] && !held_[k]) swallowed_[k] = false;
-  for (int b = 0; b < 3; ++b) mouseDown_[b] = mouseUp_[b] = mouseChanged_[b] = false;
+  for (int b = 0; b < 3; ++b) {
+    if (mouseSwallowed_[b] && !mouseHeld_[b]) mouseSwallowed_[b] = false;
+    mouseDown_[b] = mouseUp_[b] = mouseChanged_[b] = false;
+  }
   mouseDelta_ = Vec2(0.f);
   scroll_ = Vec2(0.f);
   text_.clear();
@@ -165,6 +171,7 @@ void InputSystem::apply() {
         break;
       }
       case EvType::MouseMove: {
+        if (pointerHeld_) break;  // a held pointer stays where it rests
         if (mouseBlocked) { ok = false; break; }
         if (mouseAsTouch && mouseHeld_[0]) {
           applyTouch(0, TouchPhase::Moved, e.v, true, ok);

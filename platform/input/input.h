@@ -112,6 +112,14 @@ class InputSystem : public EngineSystem {
   // Swallows a key from now until it is next released: it reads as not held, not down and not
   // up, so a key a menu used (Esc closing a dialog) does not also reach the game.
   void swallow(Key k);
+  // The same for a mouse button (a click a HUD prompt took does not also reach the world).
+  void swallowMouseButton(int b);
+
+  // The window holds the pointer (hidden, at the middle of the screen): motion reaches the game
+  // only as deltas, and a move to a position is dropped, as no person can make one. Set at once,
+  // not queued, by whoever runs the pointer lock (the window, or a headless run the same way).
+  void setPointerHeld(bool held) { pointerHeld_ = held; }
+  bool pointerHeld() const { return pointerHeld_; }
 
   // Applies the queued events for the current engine frame, once per frame (this system's
   // beginFrame, before the UI's: see SystemOrder).
@@ -123,9 +131,9 @@ class InputSystem : public EngineSystem {
   bool keyDown(Key k) const { return flag(k, downNow_); }
   bool keyUp(Key k) const { return flag(k, upNow_); }
   bool anyKeyDown() const;
-  bool mouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
-  bool mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
-  bool mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+  bool mouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b] && !mouseSwallowed_[b]; }
+  bool mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b] && !mouseSwallowed_[b]; }
+  bool mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b] && !mouseSwallowed_[b]; }
   Vec2 mousePosition() const { return mousePos_; }
   Vec2 mouseDelta() const { return mouseDelta_; }
   Vec2 mouseScroll() const { return scroll_; }
@@ -162,7 +170,8 @@ class InputSystem : public EngineSystem {
   float pad_[static_cast<size_t>(PadAxis::Count)] = {};
   InputDevice lastDevice_ = InputDevice::KeyboardMouse;
   bool touchUsed_ = false;
-  bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {}, mouseChanged_[3] = {};
+  bool mouseHeld_[3] = {}, mouseDown_[3] = {}, mouseUp_[3] = {}, mouseChanged_[3] = {}, mouseSwallowed_[3] = {};
+  bool pointerHeld_ = false;
   Vec2 mousePos_{0.f}, mouseDelta_{0.f}, scroll_{0.f};
   std::vector<Touch> touches_;
   std::vector<int> touchChanged_;  // fingers that began or ended in this pass

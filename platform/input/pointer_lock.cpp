@@ -3,7 +3,7 @@
 namespace ct {
 
 bool PointerLock::update(const Situation& s) {
-  const bool wanted = s.windowFocused && s.playerHasControl && !s.screenTaken && !s.disabled;
+  const bool wanted = s.windowFocused && s.playerHasControl && !s.screenTaken;
   bool next = held_;
   if (!wanted) next = false;
   // Taking the pointer waits until the buttons are up: a click that closed a popup or a slider

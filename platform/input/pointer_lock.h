@@ -2,6 +2,8 @@
 // When the window holds the mouse pointer: hidden, its motion only turns the view, and clicks
 // go to the world through the middle of the screen. It is held while the player walks and looks
 // and let go whenever something else takes the screen, so a menu is never under a hidden pointer.
+// Every run goes by it, a bot's and a headless one's too: what a person cannot press with the
+// pointer held, no test presses either.
 #include "platform/core/math.h"
 
 namespace ct {
@@ -13,7 +15,6 @@ class PointerLock {
     bool playerHasControl = false;  // the player body takes input (no pause, popup, cutscene)
     bool screenTaken = false;       // UI that takes clicks sits at the middle of the screen
     bool buttonHeld = false;        // a mouse button is down (a press that began on UI ends first)
-    bool disabled = false;          // a bot drives the run
   };
   // Moves to the state the situation asks for; true when held() changed.
   bool update(const Situation& s);

@@ -536,3 +536,32 @@ void ScrollRect::update() {
 }
 
 }  // namespace ct
+
+namespace ct {
+
+Key KeyShortcut::currentKey() const {
+  if (key == Key::None) return Bindings::key(action);
+  for (size_t a = 0; a < static_cast<size_t>(Action::Count); ++a)
+    if (Bindings::key(static_cast<Action>(a)) == key) return Key::None;
+  return key;
+}
+
+std::string KeyShortcut::labelText() const {
+  std::string name;
+  if (key == Key::None && Input::lastDevice() == InputDevice::Gamepad && Bindings::padButton(action) != Key::None) {
+    name = std::string(keyName(Bindings::padButton(action)));
+    if (name.starts_with("Pad")) name = name.substr(3);
+  } else {
+    name = std::string(keyName(currentKey()));
+  }
+  return name.empty() || currentKey() == Key::None ? caption : name + "  " + caption;
+}
+
+void KeyShortcut::update() {
+  if (TextLabel* l = label.get()) {
+    std::string t = labelText();
+    if (l->text != t) l->text = std::move(t);
+  }
+}
+
+}  // namespace ct

@@ -281,6 +281,29 @@ class Button : public Selectable {
   void onPointerClick(const PointerEvent& e) override;
 };
 
+// A button a key presses too: a HUD prompt that has to work while the window holds the pointer
+// (the player walks with the pointer hidden at the crosshair). The frontmost pressable button
+// whose action key goes down is clicked, and the key does nothing else; while the pointer is
+// held, a left click that no UI takes does the same for an Interact button. Its label reads the
+// key and the caption ("E  Use Computer"), following the player's bindings.
+class KeyShortcut : public Component {
+ public:
+  Action action = Action::Interact;
+  // A fixed key of its own instead of the action's binding (T for the Tasks screen); it gives
+  // way while the player has bound that key to an action.
+  Key key = Key::None;
+  // The key that presses it now (None: given way).
+  Key currentKey() const;
+  std::string caption;      // the button's own words
+  Ref<TextLabel> label;     // unset: the label is left alone
+  // The prompt concerns what the player holds ("Open Box" on a carton in the hand): it takes the
+  // interact key before putting the object down does.
+  bool forHeldObject = false;
+  // The label's words for the current binding.
+  std::string labelText() const;
+  void update() override;
+};
+
 class ToggleGroup;
 
 class Toggle : public Selectable {
@@ -435,6 +458,15 @@ class UISystem : public EngineSystem {
   std::function<void(Key)> keyCatcher;
   // The frontmost pressable cancel button, or null.
   Button* cancelButton() const;
+  // True while the world takes the interact key itself (the first-person kit sets it: what the
+  // crosshair rests on, or putting down what is held unless the prompt is about that): an
+  // Interact shortcut then waits, so E picks up and puts down the food by the computer's desk.
+  std::function<bool(bool forHeldObject)> worldTakesInteract;
+  // The frontmost button a key of this action presses now (a KeyShortcut on a clickable button),
+  // or null.
+  Button* shortcutButton(Action a) const;
+  // The same for a key (an action's binding or a fixed key).
+  Button* shortcutButton(Key k) const;
   Selectable* focused() const;
   void setFocus(Selectable* s);
   // Draw the focus ring: something has the focus and the last input was a key or a controller.
@@ -466,6 +498,7 @@ class UISystem : public EngineSystem {
   bool moveFocus(Vec2 dir);
   Selectable* defaultFocus(const std::vector<Selectable*>& all) const;
   bool confirm(InputSystem& in, Key k);
+  bool pressShortcut(InputSystem& in);
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Press> presses_;

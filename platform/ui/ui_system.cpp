@@ -154,6 +154,7 @@ void UISystem::beginFrame() {
   std::erase_if(presses_, [](const Press& p) { return !p.target; });
 
   Vec2 m = in->mousePosition();
+  const bool shortcut = pressShortcut(*in);
   if (in->mouseButtonDown(mouse::Left)) pointerDown(-1, m);
   else if (in->mouseButton(mouse::Left)) pointerMove(-1, m);
   if (in->mouseButtonUp(mouse::Left)) pointerUp(-1, m, false);
@@ -170,6 +171,7 @@ void UISystem::beginFrame() {
     }
   }
   hovered_ = eventTarget(hitTest(in->mousePosition()));
+  if (shortcut) return;
   if (in->mouseDelta() != Vec2(0.f) || in->mouseButtonDown(mouse::Left)) focusShown_ = false;
   navigate(*in);
 }
@@ -281,6 +283,64 @@ Button* UISystem::cancelButton() const {
         if (b->isCancel && b->enabled() && isClickable(*b)) return b;
   }
   return nullptr;
+}
+
+namespace {
+// Shortcut buttons front to back that a press could reach now.
+template <class Pred> Button* frontmostShortcut(const UISystem& ui, Pred pred) {
+  auto canvases = ui.canvasesBackToFront();
+  std::vector<GameObject*> order;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    order.clear();
+    UISystem::collectDrawOrder(**it, order);
+    for (auto o = order.rbegin(); o != order.rend(); ++o) {
+      auto* k = (*o)->getComponent<KeyShortcut>();
+      if (!k || !k->enabled() || !pred(*k)) continue;
+      if (auto* b = (*o)->getComponent<Button>(); b && b->enabled() && ui.isClickable(*b)) return b;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+Button* UISystem::shortcutButton(Action a) const {
+  return frontmostShortcut(*this, [a](const KeyShortcut& k) { return k.key == Key::None && k.action == a; });
+}
+
+Button* UISystem::shortcutButton(Key key) const {
+  if (key == Key::None) return nullptr;
+  return frontmostShortcut(*this, [key](const KeyShortcut& k) { return k.currentKey() == key; });
+}
+
+bool UISystem::pressShortcut(InputSystem& in) {
+  if (keyCatcher) return false;
+  // The click of a held pointer lands at the crosshair; with no UI there it is the prompt's.
+  const bool click = in.pointerHeld() && in.mouseButtonDown(mouse::Left) && !hitTest(in.mousePosition());
+  if (!click && !in.anyKeyDown()) return false;
+  Button* b = nullptr;
+  Key pressed = Key::None;
+  for (size_t i = 1; i < static_cast<size_t>(Key::Count) && !b; ++i) {
+    const Key k = static_cast<Key>(i);
+    if (!in.keyDown(k)) continue;
+    // A controller button stands for the action it is fixed to.
+    Key as = k;
+    if (isPadButton(k))
+      for (size_t a = 0; a < static_cast<size_t>(Action::Count); ++a)
+        if (Bindings::padButton(static_cast<Action>(a)) == k) as = Bindings::key(static_cast<Action>(a));
+    b = shortcutButton(as);
+    if (b) pressed = k;
+  }
+  if (!b && click) b = shortcutButton(Action::Interact);
+  if (!b) return false;
+  auto* ks = b->getComponent<KeyShortcut>();
+  if (ks && ks->key == Key::None && ks->action == Action::Interact && worldTakesInteract &&
+      worldTakesInteract(ks->forHeldObject))
+    return false;
+  if (pressed != Key::None) in.swallow(pressed);
+  else in.swallowMouseButton(mouse::Left);
+  focus_.reset();
+  b->click();
+  return true;
 }
 
 void UISystem::navigate(InputSystem& in) {

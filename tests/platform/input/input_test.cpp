@@ -182,11 +182,10 @@ TEST(PointerLockTest, HeldExactlyWhileThePlayerHasControlOfAFocusedWindow) {
     bool held;
   };
   const Case cases[] = {
-      {"walking", {true, true, false, false, false}, true},
-      {"window in the background", {false, true, false, false, false}, false},
-      {"pause, popup or cutscene", {true, false, false, false, false}, false},
-      {"UI at the middle of the screen", {true, true, true, false, false}, false},
-      {"a bot drives the run", {true, true, false, false, true}, false},
+      {"walking", {true, true, false, false}, true},
+      {"window in the background", {false, true, false, false}, false},
+      {"pause, popup or cutscene", {true, false, false, false}, false},
+      {"UI at the middle of the screen", {true, true, true, false}, false},
   };
   for (const Case& c : cases) {
     PointerLock lock;
@@ -197,7 +196,7 @@ TEST(PointerLockTest, HeldExactlyWhileThePlayerHasControlOfAFocusedWindow) {
 
 TEST(PointerLockTest, TakingWaitsForTheButtonsButLettingGoNeverWaits) {
   PointerLock lock;
-  PointerLock::Situation s{true, true, false, true, false};  // a click that closed a popup is still down
+  PointerLock::Situation s{true, true, false, true};  // a click that closed a popup is still down
   EXPECT_FALSE(lock.update(s));
   EXPECT_FALSE(lock.held());
   s.buttonHeld = false;
@@ -224,6 +223,36 @@ TEST_F(InputTest, AHeldPointerMovesOnlyByDeltasAndCanBePlacedWithoutMotion) {
   frame();
   EXPECT_EQ(in.mouseDelta(), Vec2(15, -4));
   EXPECT_EQ(Input::mousePosition(), Vec2(640, 360));
+  // Held, a move to a place is no motion a person can make: it is dropped, and a click lands at
+  // the resting point.
+  in.setPointerHeld(true);
+  in.feedMouseMove({900, 80});
+  in.feedMouseButton(mouse::Left, true);
+  frame();
+  EXPECT_EQ(Input::mousePosition(), Vec2(640, 360));
+  EXPECT_EQ(in.mouseDelta(), Vec2(0.f));
+  EXPECT_TRUE(Input::getMouseButtonDown(mouse::Left));
+  in.setPointerHeld(false);
+  in.feedMouseMove({900, 80});
+  frame();
+  EXPECT_EQ(Input::mousePosition(), Vec2(900, 80));
+}
+
+TEST_F(InputTest, ASwallowedClickReadsAsNoClickUntilItsReleaseHasPassed) {
+  in.feedMouseButton(mouse::Left, true);
+  frame();
+  ASSERT_TRUE(Input::getMouseButtonDown(mouse::Left));
+  in.swallowMouseButton(mouse::Left);
+  EXPECT_FALSE(Input::getMouseButtonDown(mouse::Left));
+  EXPECT_FALSE(Input::getMouseButton(mouse::Left));
+  frame();
+  EXPECT_FALSE(Input::getMouseButton(mouse::Left));
+  in.feedMouseButton(mouse::Left, false);
+  frame();
+  EXPECT_FALSE(Input::getMouseButtonUp(mouse::Left));
+  in.feedMouseButton(mouse::Left, true);
+  frame();
+  EXPECT_TRUE(Input::getMouseButtonDown(mouse::Left)) << "the next click is a click again";
 }
 
 TEST_F(InputTest, RebindingSwapsKeysSoNoKeyDoesTwoThings) {

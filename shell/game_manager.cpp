@@ -160,13 +160,10 @@ void gameManager::clockStep() {
     seconds = std::floor(gameTime - minutes * 60.f);
     miliseconds += dt * 100.f;
     if (gamePlayTime) {
-      // Each part rounded to a whole number, halves away from zero, with at least two digits
-      // after any sign: the step that crosses zero leaves minutes at -1, shown "-01".
-      auto part = [](float v) {
-        const long r = std::lround(v);
-        return r < 0 ? fmt::format("-{:02}", -r) : fmt::format("{:02}", r);
-      };
-      gamePlayTime->text = fmt::format("{}:{}:{}", part(minutes), part(seconds), part(miliseconds));
+      // Minutes and seconds left, two digits each; the step that crosses zero shows 00:00. (The
+      // hundredths counter runs on, but a third field counting to 90 read as a clock's seconds.)
+      const long left = std::max(0L, static_cast<long>(std::floor(std::max(gameTime, 0.f))));
+      gamePlayTime->text = fmt::format("{:02}:{:02}", left / 60, left % 60);
     }
     if (miliseconds > 90) miliseconds = 0;
   }

@@ -208,7 +208,7 @@ TEST_F(ShellTest, TimedLevelClockWarnsOnceAndFailsOnce) {
   progress(save, 0, 1);
   loadGameplay({.soundManager = true, .timedLevel = 0, .levelTime = 75});
   engine.tick(0.02);
-  EXPECT_EQ(gm->gamePlayTime->text, "01:14:02");
+  EXPECT_EQ(gm->gamePlayTime->text, "01:14");  // minutes and seconds left
   EXPECT_TRUE(gm->TimeUi->activeSelf());
 
   ASSERT_GT(timeUntil([&] { return gm->IsTimeLess; }, 70, 0.02), 0);
@@ -232,8 +232,8 @@ TEST_F(ShellTest, ClockLabelKeepsTwoDigitsPerPart) {
     const char* label;  // after the first 0.02 s step
     GameStatus status;
   } cases[] = {
-      {600.f, "09:59:02", GameStatus::GamePlaying},
-      {0.01f, "-01:59:02", GameStatus::GameOver},  // the step that crosses zero
+      {600.f, "09:59", GameStatus::GamePlaying},
+      {0.01f, "00:00", GameStatus::GameOver},  // the step that crosses zero
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.levelTime);

@@ -15,6 +15,7 @@
 #include "shell/game_manager.h"
 #include "shelter/objectives.h"
 #include "shelter/guidance_log.h"
+#include "shelter/level_earnings.h"
 #include "shelter/pointer_arrow.h"
 
 #include <cmath>
@@ -217,9 +218,17 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
 
   auto complete = dialog(dialogs, "LevelCompleteDialog", "Level Complete!", "", {700.f, 440.f});
   complete.message->text = "Great work, caretaker!";
-  complete.message->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -40.f};
+  complete.message->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -24.f};
   typeOnOpen(*complete.message);
   gm.LevelCompleteStars = stars(complete, "LevelCompleteStar");
+  {
+    // What the level earned, under the praise.
+    auto& earned = ui::label(*complete.panel, "LevelCompleteCoins", "", at(0.5f, 0.5f).by(0.f, -70.f).sized(600.f, 40.f),
+                             ui::fonts::body, ui::palette::ink);
+    auto& e = dialogs.addComponent<LevelEarnings>();
+    e.Dialog = complete.root;
+    e.Line = &earned;
+  }
   auto& next = dialogButton(complete, "Next", "Next", 0, 3, {}, ui::Style::Secondary);
   next.isDefault = true;
   bind(next, &GM::Next);

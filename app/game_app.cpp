@@ -3,6 +3,7 @@
 #include "base/game_settings.h"
 #include "base/scenes.h"
 #include "app/ad_overlay.h"
+#include "app/background.h"
 #include "app/data_paths.h"
 #include "app/save_notice.h"
 #include "autoplay/bot.h"
@@ -330,7 +331,17 @@ RunResult GameApp::runWindowed() {
   // A replay takes its input from the recording alone; what the window gets goes nowhere.
   ct::InputSystem ignored;
   ct::InputPump pump(replay_ ? ignored : engine_->system<ct::InputSystem>());
-  pump.focusChanged = [](bool gained) { ct::Device::notifyPause(!gained); };
+  // A focus change is no trip to the background on a desktop; a long minimise is.
+  BackgroundWatch background;
+  pump.minimizedChanged = [&background](bool minimized) {
+    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (minimized) {
+      background.minimized(now);
+    } else if (background.restored(now)) {
+      ct::Device::notifyPause(true);
+      ct::Device::notifyPause(false);
+    }
+  };
   ct::Screen::setSize(window->width(), window->height());
   // A desktop shows the on-screen controls only once a finger touches the screen.
   ct::TouchControls::autoHide = true;

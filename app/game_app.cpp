@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include "base/game_settings.h"
+#include "base/progress.h"
 #include "base/scenes.h"
 #include "app/ad_overlay.h"
 #include "app/background.h"
@@ -127,6 +128,9 @@ bool GameApp::init(std::string& error) {
                   settingsFile.string());
   }
   ct::Random::seed(o_.seed);
+  // Corrected before a recording notes the start: a value of the wrong type has no form of its
+  // own in a recording, so the replay starts from the corrected save.
+  game::progress::checkStoredValues();
   if (!o_.recordFile.empty() || o_.monkeySeconds > 0) {
     recorder_ = std::make_unique<Recorder>();
     Recording& rec = recorder_->rec;

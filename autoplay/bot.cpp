@@ -316,6 +316,9 @@ void Bot::notePressWays(ct::Engine& e, const std::string& name, ct::GameObject& 
   lastWaysChecked_ = key;
   oneWay_.push_back(fmt::format("{}: press '{}' {}: not possible ({})", plan_.name, name,
                                 byKeys ? "by mouse" : "by keyboard", why));
+  const std::string line = fmt::format("[{:7.2f} s] {}", e.realtime(), oneWay_.back());
+  transcript_.push_back(line);
+  if (print_) print_(line);
 }
 
 namespace {

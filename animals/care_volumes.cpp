@@ -1,5 +1,7 @@
 #include "animals/care_volumes.h"
 
+#include "platform/fpkit/fpkit.h"
+
 #include "animals/agents.h"
 #include "shelter/care_guidance.h"
 #include "platform/core/log.h"
@@ -35,6 +37,11 @@ void CareVolume::play(const ct::Ref<ct::ParticleEffect>& e) {
 void CareVolume::stop(const ct::Ref<ct::ParticleEffect>& e) {
   if (e) e->stop();
 }
+bool CareVolume::carried(const ct::Collider& other) {
+  auto* kit = ct::InteractionManager::instance.get();
+  return kit && kit->heldObject() == &other.gameObject();
+}
+
 void CareVolume::show(const ct::Ref<ct::GameObject>& o, bool on) {
   if (o) o->setActive(on);
 }
@@ -477,7 +484,7 @@ void BlackCatTrackPutBack::onTriggerEnter(ct::Collider& other) {
 }
 
 void TrackEnds::onTriggerEnter(ct::Collider& other) {
-  if (!tagged(other, "Dog")) return;
+  if (!tagged(other, "Dog") || carried(other)) return;
   ++TobbyWalk;
   if (auto* d = DogNavMesh::instance.get()) param(d->animator.get(), "TrackEnds", true);
   objective([](ObjectivesHandling& o) { o.L3Obj2 = true; });
@@ -488,7 +495,7 @@ void TrackEnds::onTriggerEnter(ct::Collider& other) {
 }
 
 void L5TrackEnds::onTriggerEnter(ct::Collider& other) {
-  if (!tagged(other, "Dog2")) return;
+  if (!tagged(other, "Dog2") || carried(other)) return;
   ++InkyWalk;
   show(TrackPathMarkers, false);
   show(TrackPutBack, false);
@@ -503,7 +510,7 @@ void L5TrackEnds::onTriggerEnter(ct::Collider& other) {
 }
 
 void Track3Ends::onTriggerEnter(ct::Collider& other) {
-  if (!tagged(other, "Dog3")) return;
+  if (!tagged(other, "Dog3") || carried(other)) return;
   ++DaisyWalk;
   if (auto* d = DogNavMesh3::instance.get()) param(d->animator.get(), "TrackEnds", true);
   objective([](ObjectivesHandling& o) { o.L8Obj1 = true; });
@@ -514,7 +521,7 @@ void Track3Ends::onTriggerEnter(ct::Collider& other) {
 }
 
 void Dog4TrackEnds::onTriggerEnter(ct::Collider& other) {
-  if (!tagged(other, "Dog4")) return;
+  if (!tagged(other, "Dog4") || carried(other)) return;
   ++AkiroWalk;
   if (auto* d = DogNavMesh4::instance.get()) param(d->animator.get(), "TrackEnds", true);
   objective([](ObjectivesHandling& o) { o.L9Obj3Akiro = true; });

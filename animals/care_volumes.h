@@ -24,6 +24,8 @@ class CareVolume : public ct::Component {
   static void play(const ct::Ref<ct::ParticleEffect>& e);
   static void stop(const ct::Ref<ct::ParticleEffect>& e);
   static void show(const ct::Ref<ct::GameObject>& o, bool on);
+  // In the player's arms: a dog carried to the end of the track has not walked it.
+  static bool carried(const ct::Collider& other);
 };
 
 // Food or water reaching an animal. Counter semantics: `count` grows on each matching entry.

@@ -31,11 +31,17 @@ void LevelController::CloseObjectives() {
   ct::setShown(ObjectivesPanel, false);
 }
 
-void LevelController::paintTile(size_t j, const ct::Color& c, int count) {
+void LevelController::paintTile(size_t j, bool reached, int count) {
+  const ct::Color& c = reached ? Reached : Pending;
   if (j < ObjectivesBarUI.size() && ObjectivesBarUI[j]) ObjectivesBarUI[j]->color = c;
   if (j < ItemsinGrid.size() && ItemsinGrid[j]) {
     auto& tile = *ItemsinGrid[j];
-    if (auto* img = tile.getComponent<ct::Image>()) img->color = c;
+    if (auto* img = tile.getComponent<ct::Image>()) {
+      img->color = c;
+      // A tick reads as done: only a reached count wears one.
+      const std::string& mark = reached ? ReachedMark : PendingMark;
+      if (!mark.empty()) img->sprite = mark;
+    }
     if (auto* child = tile.child(0))
       if (auto* label = child->getComponent<ct::TextLabel>()) {
         label->color = c;
@@ -51,13 +57,13 @@ void LevelController::CheckObjectivesStatus() {
     for (size_t j = 0; j < levelRequirements.size(); ++j) {
       if (levelRequirements[j].itemID != rec.itemID) continue;
       const bool reached = rec.quantity >= levelRequirements[j].requiredQuantity;
-      paintTile(j, reached ? Reached : Pending, rec.quantity);
+      paintTile(j, reached, rec.quantity);
       if (reached && j < Racks.size() && Racks[j]) ct::Outline::remove(*Racks[j]);
     }
 }
 
 void LevelController::ResetObjectivesOnClearBasket() {
-  for (size_t j = 0; j < std::max(ObjectivesBarUI.size(), ItemsinGrid.size()); ++j) paintTile(j, Pending, 0);
+  for (size_t j = 0; j < std::max(ObjectivesBarUI.size(), ItemsinGrid.size()); ++j) paintTile(j, false, 0);
 }
 
 void LevelController::CloseMarketDoors() {

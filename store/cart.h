@@ -6,6 +6,7 @@
 #include "platform/ui/ui.h"
 #include "shell/game_manager.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
@@ -34,6 +35,8 @@ class LevelController : public ct::Component, public StoreLevelScript {
   ct::Ref<ct::GameObject> CounterCube;
   ct::Color Reached{0.18f, 0.70f, 0.30f, 1};
   ct::Color Pending{1, 1, 1, 1};
+  // The tile's picture while the count is short and once it is reached (empty: left as it is).
+  std::string PendingMark, ReachedMark;
 
   int LevelNumber() const { return levelNumber; }
   const std::vector<LevelRequirement>& LevelRequirements() const { return levelRequirements; }
@@ -51,7 +54,7 @@ class LevelController : public ct::Component, public StoreLevelScript {
   void start() override;
 
  private:
-  void paintTile(size_t j, const ct::Color& c, int count);
+  void paintTile(size_t j, bool reached, int count);
   int levelNumber = 0;
   std::vector<LevelRequirement> levelRequirements;
 };

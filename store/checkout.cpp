@@ -106,7 +106,7 @@ void ManagerModeCounterManager::ItemOutOfTheBasket() {
   if (c->PickedItems.empty()) {
     ct::log::line("All Items Scanned");
     CardMachinePickup();
-    store::instruction("Enters The Correct Total Amount And Press OK.");
+    store::instruction("Enter The Correct Total Amount And Press OK.");
     if (g) ct::setShown(g->TapItemIndication, false);
     return;
   }

@@ -203,7 +203,7 @@ void StoreSeat::ItemOutOfTheBasket() {
   }
   ct::log::line("All Items Scanned");
   if (auto* cc = CashCounterManager::instance.get()) cc->CardMachinePickup();
-  store::instruction("Enters The Correct Total Amount And Press OK.");
+  store::instruction("Enter The Correct Total Amount And Press OK.");
   ct::setShown(g->TapItemIndication, false);
 }
 

@@ -126,7 +126,7 @@ void ManagerModeDemoLevel::start() {
   instance = this;
   ct::setShown(LaptopDock, false);
   if (auto* g = gm()) colliderOf(g->OpenClose, false);
-  store::instruction("Go To The Store Enterance", false);
+  store::instruction("Go To The Store Entrance", false);
   store::showHud(true);
 }
 

@@ -74,8 +74,9 @@ ct::GameObject& cage(ct::GameObject& parent, std::string name, std::string text,
   world::fence(c, "Bars", mn, mx, {{Side::South, w * 0.5f - 0.5f, w * 0.5f + 0.5f}}, 0.9f);  // low enough to see the animals over
   const ct::Vec2 mid = (mn + mx) * 0.5f;
   world::shape(c, "Bowl", ct::Shape::Cylinder, {mid.x - w * 0.25f, 0.05f, mx.y - 0.6f}, {0.4f, 0.05f, 0.4f}, p.metal);
+  // Empty until water is poured in (the care volumes show what is in a bowl).
   world::shape(c, "WaterBowl", ct::Shape::Cylinder, {mid.x + w * 0.25f, 0.05f, mx.y - 0.6f}, {0.4f, 0.05f, 0.4f},
-               p.water);
+               p.metal);
   world::box(c, "Bed", {mid.x, 0.08f, mid.y}, {1.0f, 0.12f, 0.7f}, p.cushion, world::None);
   world::label(world::box(c, "Sign", {mid.x, 1.5f, mn.y}, {0.9f, 0.3f, 0.04f}, p.sign, world::None), std::move(text),
                0.5f);
@@ -131,7 +132,7 @@ Grounds buildShelterGrounds(ct::GameObject& env) {
 
   auto& bath = world::room(root, "BathRoom", {9, 0}, {18, 9}, {{Side::South, 3.5f, 5.5f}}, p.tiles, p.plaster);
   auto& tub = world::box(bath, "Tub", {13.5f, 0.35f, 6.8f}, {2.4f, 0.7f, 1.3f}, p.plaster);
-  world::box(tub, "TubWater", {0, 0.36f, 0}, {0.85f, 0.05f, 0.8f}, p.water, world::None);
+  // Empty between baths: the bath's water and suds come and go with it (BathWater).
   world::label(tub, "Bath Tub", 1.0f);
   world::label(bath.createChild("Sign"), "Bathroom", 3.2f);
   bath.findChild("Sign")->transform().setLocalPosition({13.5f, 0, 0});

@@ -8,11 +8,14 @@
 #include "platform/audio/clips.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/touch/touch.h"
+#include "base/money.h"
+#include "base/progress.h"
 #include "shell/coin_system.h"
 #include "shell/control_settings.h"
 #include "shell/game_manager.h"
 #include "shelter/objectives.h"
 #include "shelter/guidance_log.h"
+#include "shelter/level_earnings.h"
 #include "shelter/pointer_arrow.h"
 
 #include <cmath>
@@ -140,8 +143,11 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
                              ui::fonts::body, ui::palette::ink, ct::TextAlign::MiddleLeft);
   auto& balance = ui::panel(stats, "UserBalance", at(0.f, 1.f).by(20.f, -96.f).sized(380.f, 64.f));
   balance.gameObject().setActive(false);
+  // "$ " before the two decimals, as the laptop writes money.
+  ui::label(balance.gameObject(), "UserBalanceDollar", "$", at(0.f, 0.5f).by(14.f, 0.f).sized(22.f, 50.f),
+            ui::fonts::body, ui::palette::ink, ct::TextAlign::MiddleLeft);
   auto& balanceText = ui::label(balance.gameObject(), "UserBalanceText", "650.00",
-                                at(0.f, 0.5f).by(14.f, 0.f).sized(170.f, 50.f), ui::fonts::body, ui::palette::ink,
+                                at(0.f, 0.5f).by(38.f, 0.f).sized(150.f, 50.f), ui::fonts::body, ui::palette::ink,
                                 ct::TextAlign::MiddleLeft);
   auto& watchBtn = ui::button(balance.gameObject(), "WatchVideoBtn", "+ $100",
                               at(1.f, 0.5f).by(-8.f, 0.f).sized(170.f, 52.f), {}, ui::Style::Secondary);
@@ -149,7 +155,7 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   // The clock goes under the coins and the store's balance, clear of the instruction bar.
   auto& timeUi = ui::panel(stats, "TimeUi", at(0.f, 1.f).by(20.f, -172.f).sized(200.f, 64.f));
   timeUi.gameObject().setActive(false);
-  auto& clock = ui::label(timeUi.gameObject(), "gamePlayTime", "00:00:00", ui::fillParent(6.f), ui::fonts::body);
+  auto& clock = ui::label(timeUi.gameObject(), "gamePlayTime", "00:00", ui::fillParent(6.f), ui::fonts::body);
   clock.getComponent<ct::UIRect>()->pivot = {0.5f, 0.5f};  // beats about its middle
   clock.gameObject().addComponent<ct::Animator>(clockController());
   // The keys, bottom left, where the touch joystick would be (hidden when the touch controls show).
@@ -160,8 +166,12 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
                             ui::fonts::small);
   keysText.color = {1, 1, 1, 0.95f};
   keysHint.addComponent<ControlsHint>().Text = &keysText;
-  auto& tapHint = ui::label(hud, "TapItemIndication", "Tap an item to scan it",
-                            at(0.5f, 0.f).by(0.f, 200.f).sized(600.f, 50.f), ui::fonts::body);
+  // Light letters on a dark strip: it shows over the brown counter.
+  auto& tapHint = ui::panel(hud, "TapItemIndication", at(0.5f, 0.f).by(0.f, 200.f).sized(420.f, 56.f),
+                            {0.16f, 0.12f, 0.10f, 0.78f});
+  tapHint.raycastTarget = false;
+  ui::label(tapHint.gameObject(), "TapItemIndicationText", "Tap an item to scan it", ui::fillParent(6.f), ui::fonts::body,
+            {1, 1, 1, 1});
   tapHint.gameObject().setActive(false);
 
   // ---- touch controls and the interaction HUD ----
@@ -208,9 +218,17 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
 
   auto complete = dialog(dialogs, "LevelCompleteDialog", "Level Complete!", "", {700.f, 440.f});
   complete.message->text = "Great work, caretaker!";
-  complete.message->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -40.f};
+  complete.message->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -24.f};
   typeOnOpen(*complete.message);
   gm.LevelCompleteStars = stars(complete, "LevelCompleteStar");
+  {
+    // What the level earned, under the praise.
+    auto& earned = ui::label(*complete.panel, "LevelCompleteCoins", "", at(0.5f, 0.5f).by(0.f, -70.f).sized(600.f, 40.f),
+                             ui::fonts::body, ui::palette::ink);
+    auto& e = dialogs.addComponent<LevelEarnings>();
+    e.Dialog = complete.root;
+    e.Line = &earned;
+  }
   auto& next = dialogButton(complete, "Next", "Next", 0, 3, {}, ui::Style::Secondary);
   next.isDefault = true;
   bind(next, &GM::Next);
@@ -280,8 +298,10 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   bind(*basketFull.yes, &GM::Yes_BasketFullPopup);
   bind(*basketFull.no, &GM::No_BasketFullPopup);
   gm.BasketFullWarningPopup = basketFull.root;
+  // The loan is the money the store career starts with.
   auto loan = ui::popup(dialogs, "BankLoanPopup", "Bank Loan",
-                        "The bank has lent you money to set up your store. Spend it wisely!");
+                        "The bank has lent you " + money::dollars(progress::kStartMoney) +
+                            " to set up your store. Spend it wisely!");
   bind(*loan.ok, &GM::OK_BankLoanPopup);
   gm.BankLoanPopup = loan.root;
 

@@ -254,7 +254,9 @@ SoundsManager& ensureSoundsManager(ct::Scene& s) {
 
   // A link that could not be opened says so, over every screen.
   auto& noticeCanvas = ui::canvasRoot(o, "LinkNoticeCanvas", 90);
-  auto& noticeBox = ui::panel(noticeCanvas.gameObject(), "LinkNotice", at(0.5f, 0.f).by(0.f, 140.f).sized(900.f, 90.f),
+  // At the top, under the save notice's place: popups keep their buttons low, and a notice over
+  // a quit question's Yes and No hid them.
+  auto& noticeBox = ui::panel(noticeCanvas.gameObject(), "LinkNotice", at(0.5f, 1.f).by(0.f, -84.f).sized(900.f, 80.f),
                               {0.16f, 0.12f, 0.10f, 0.9f});
   noticeBox.raycastTarget = false;
   auto& noticeText = ui::body(noticeBox.gameObject(), "LinkNoticeText", "", ui::fillParent(10.f), ui::fonts::small);

@@ -1,6 +1,7 @@
 #include "content/shelter/animal_bodies.h"
 
 #include "platform/fx/fx.h"
+#include "platform/model/model.h"
 #include "platform/physics/physics.h"
 
 #include <algorithm>
@@ -319,6 +320,13 @@ std::shared_ptr<ct::AnimatorController> buildController(AnimalKind k) {
     c->addState(a.state, a.clip->length, true);
     c->setClip(a.state, a.clip, {}, 0.25f);
   }
+  // An animal drawn from a model plays its file's clips of these names; the keyframed ones above
+  // stay for bodies built from parts and for any clip a model lacks.
+  const std::pair<const char*, const char*> modelClips[] = {
+      {"Idle", "Idle"},     {"Walk", "Walk"},         {"Eating", "Eat"}, {"Drinking", "Drink"},
+      {"Sleeping", "Sleep"}, {"Carried", "Carried"},  {"Bathing", "Bath"}, {"Playing", "Play"}};
+  for (auto [state, clip] : modelClips)
+    if (c->state(state)) c->setModelClip(state, clip);
   for (size_t i = 0; i < acts.size(); ++i) {
     if (!acts[i].param) continue;
     auto& t = c->addAnyStateTransition(acts[i].state).whenTrue(acts[i].param);
@@ -371,11 +379,18 @@ std::shared_ptr<const ct::AnimatorController> animalAnimatorController(AnimalKin
 
 namespace {
 
+// The animals made as models so far; the others are still built from parts.
+const char* modelFile(AnimalKind kind) { return kind == AnimalKind::Inky ? "inky.glb" : nullptr; }
+
 void dress(ct::GameObject& root, AnimalKind kind, std::string_view name) {
   const Look l = lookOf(kind);
   const float s = l.size;
   if (!animalTag(kind).empty()) root.setTag(std::string(animalTag(kind)));
-  buildBody(root, l);
+  ct::ModelPtr model = modelFile(kind) ? ct::Models::get(modelFile(kind)) : nullptr;
+  if (model)
+    ct::placeModel(root, model, "Model");
+  else
+    buildBody(root, l);
   const float height = (0.36f * l.legLength + 0.45f + l.neck) * s;
   auto& label = root.addComponent<ct::WorldLabel>();
   label.text = std::string(name);
@@ -389,7 +404,8 @@ void dress(ct::GameObject& root, AnimalKind kind, std::string_view name) {
   body.useGravity = false;
   const float len = (l.mane ? 1.5f : 0.95f) * s;
   root.addComponent<ct::BoxCollider>(Vec3(0.45f * s, height, len), Vec3(0, height * 0.5f, 0.02f * s));
-  root.addComponent<ct::Animator>(animalAnimatorController(kind));
+  auto& animator = root.addComponent<ct::Animator>(animalAnimatorController(kind));
+  if (model) animator.setClipSet(model->clips);
 }
 
 }  // namespace

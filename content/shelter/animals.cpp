@@ -2,6 +2,7 @@
 
 #include "animals/agents.h"
 #include "animals/animal_handling.h"
+#include "animals/care_visuals.h"
 #include "animals/care_volumes.h"
 #include "content/shelter/animal_bodies.h"
 #include "content/kit/world_kit.h"
@@ -184,9 +185,7 @@ ct::GameObject& serving(ct::GameObject& parent, std::string name, const char* ta
   pick.hintText = water ? "Pick up water" : "Pick up food";
   pick.putDownHint = water ? "Put the water down" : "Put the food down";
   pick.holdOffset = {0.25f, -0.3f, 0.6f};
-  auto& l = world::label(o, water ? "Water" : "Food", 0.55f);
-  l.size = 0.16f;
-  l.visibleDistance = 8.f;
+  o.addComponent<ServingStock>();
   return o;
 }
 
@@ -362,6 +361,46 @@ ShelterAnimals buildShelterAnimals(ct::GameObject& env, const Grounds& g, const 
                           "CatWaterDetection", "HorseWaterDetection"})
       if (auto* v = vols.findChild(n)) v->addComponent<ct::PutDownZone>().acceptTags = {"Water"};
   }
+  // What is in each bowl: serving fills it, the animal eating or drinking at its spot empties it.
+  {
+    static const auto kibble = ct::Material::create("Kibble", {0.55f, 0.36f, 0.18f, 1});
+    static const auto drink = ct::Material::create("BowlWater", {0.35f, 0.65f, 0.98f, 1});
+    auto fill = [&](const char* volumeName, bool water, ct::GameObject* eater, ct::GameObject* spot, Vec3 at,
+                    float radius, float reach) {
+      ct::GameObject* v = vols.findChild(volumeName);
+      if (!v) return;
+      auto& heap = world::shape(root, std::string(volumeName) + "Contents", ct::Shape::Cylinder, at,
+                                {radius, water ? 0.02f : 0.035f, radius}, water ? drink : kibble);
+      heap.setActive(false);
+      auto& b = v->addComponent<BowlContents>();
+      b.accepts = water ? "Water" : "Food";
+      b.Contents = &heap;
+      b.Eater = eater;
+      b.EatingSpot = spot;
+      b.reach = reach;
+    };
+    const char* dogFood[] = {"FoodPlaced", "FoodDetectionCage2", "FoodServedCage3", "FoodServedCage4"};
+    const char* dogWater[] = {"WaterServedCage1", "WaterServedCage2", "WaterServedCage3", "WaterServedCage4"};
+    for (int i = 0; i < 4; ++i) {
+      const Vec3 f = bowlVolume(i, false), w = bowlVolume(i, true);
+      fill(dogFood[i], false, bodies[i], dm[i].eat, {f.x, 0.09f, f.z}, 0.3f, 0.9f);
+      fill(dogWater[i], true, bodies[i], dm[i].drink, {w.x, 0.09f, w.z}, 0.3f, 0.9f);
+    }
+    auto* lunaAgent = out.luna->getComponent<BlackCatNavMesh>();
+    const Vec3 cf = bowlVolume(4, false), cw = bowlVolume(4, true);
+    fill("CatFoodDetection", false, out.luna, lunaAgent->EatingPosition.get(), {cf.x, 0.09f, cf.z}, 0.3f, 0.9f);
+    fill("CatWaterDetection", true, out.luna, lunaAgent->DrinkingPosition.get(), {cw.x, 0.09f, cw.z}, 0.3f, 0.9f);
+    // Blaze's feed and water tubs in front of his stall.
+    const auto& pal = world::Palette::get();
+    for (bool water : {false, true}) {
+      const Vec3 at = kHorseStall + Vec3(water ? 0.8f : -0.8f, 0.f, -1.6f);
+      world::shape(root, water ? "HorseWaterTub" : "HorseFeedTub", ct::Shape::Cylinder, at + Vec3(0, 0.14f, 0),
+                   {0.7f, 0.14f, 0.7f}, pal.metal);
+      fill(water ? "HorseWaterDetection" : "HorseFoodDetection", water, out.blaze, nullptr, at + Vec3(0, 0.29f, 0),
+           0.6f, 2.4f);
+    }
+  }
+
   // Cages of the dogs without a probe, and the cat's.
   const Vec3 cageSize{2.8f, 1.2f, 3.1f};
   auto cageCenter = [&](int i) { return Vec3{cageMid(i), 0.6f, (kCageFrontZ + kCageBackZ) * 0.5f}; };
@@ -434,12 +473,82 @@ ShelterAnimals buildShelterAnimals(ct::GameObject& env, const Grounds& g, const 
     serving(servings, "WaterBottle" + std::to_string(i + 1), "Water",
             g.foodRack + Vec3(-0.6f + 0.4f * i, 0.f, -0.2f));
   }
+  // One name over each row: a label per bag would print over its neighbours.
+  for (bool water : {false, true}) {
+    auto& row = servings.createChild(water ? "WaterRowLabel" : "FoodRowLabel");
+    row.transform().setLocalPosition(g.foodRack + Vec3(-0.2f, 0.f, water ? -0.2f : 0.4f));
+    auto& l = world::label(row, water ? "Water" : "Food", 0.55f);
+    l.size = 0.16f;
+    l.visibleDistance = 8.f;
+  }
   // Blaze's buckets: he empties them, and they are cleared away after his meal.
   auto& horseFood = serving(servings, "HorseFood", "Food", g.horseFoodRack + Vec3(-0.4f, 0.f, 0.f));
   auto& horseWater = serving(servings, "HorseWater", "Water", g.horseFoodRack + Vec3(0.4f, 0.f, 0.f));
   if (auto* h = out.blaze->getComponent<HorseNavMesh>()) {
     h->FoodBucket = {&horseFood};
     h->WaterBucket = {&horseWater};
+  }
+
+  // A dog walked on the track goes on a lead at the player's side.
+  auto onTrack = [](const ct::GameObject& d) {
+    if (auto* a = d.getComponent<DogNavMesh2>()) return a->OnWalkingTrack;
+    if (auto* a = d.getComponent<DogNavMesh3>()) return a->OnWalkingTrack;
+    if (auto* a = d.getComponent<DogNavMesh4>()) return a->OnWalkingTrack;
+    if (d.getComponent<DogNavMesh>())
+      if (auto* c = CageDetection::instance.get()) return c->OnWalkingTrack;
+    return false;
+  };
+  static const auto rope = ct::Material::create("Lead", {0.75f, 0.18f, 0.16f, 1});
+  auto& leads = root.createChild("Leads");
+  for (int i = 0; i < 4; ++i) {
+    auto& l = leads.createChild(std::string(animalName(dogs[i])) + "Lead");
+    auto& r = world::box(l, "Rope", {0, 0, 0}, {0.025f, 0.025f, 1.f}, rope, world::None);
+    r.setActive(false);
+    auto& lead = l.addComponent<DogLead>();
+    lead.Dog = bodies[i];
+    lead.Player = &player;
+    lead.Rope = &r;
+    lead.onTrack = onTrack;
+  }
+
+  // The ball flies and the dog fetches it while a dog plays in the play area.
+  if (ball && ball->getComponent<ct::PickUpObject>()) {
+    auto& game = play.addComponent<BallGame>();
+    game.Ball = ball;
+    for (auto* b : bodies) game.Dogs.emplace_back(b);
+    const float y = ball->transform().position().y;
+    game.areaMin = {playAt.x - 4.f, y, playAt.z - 4.f};
+    game.areaMax = {playAt.x + 4.f, y, playAt.z + 4.f};
+    game.playing = [](const ct::GameObject& d) {
+      if (auto* a = d.getComponent<DogNavMesh2>()) return a->InPlayground;
+      if (auto* a = d.getComponent<DogNavMesh3>()) return a->InPlayground;
+      if (auto* a = d.getComponent<DogNavMesh4>()) return a->InPlayground;
+      if (d.getComponent<DogNavMesh>())
+        if (auto* c = CageDetection::instance.get()) return c->InPlayground;
+      return false;
+    };
+  }
+
+  // Water and suds in the tub while a bath runs.
+  {
+    static const auto bathWater = ct::Material::create("TubWater", {0.45f, 0.75f, 0.98f, 0.85f});
+    static const auto suds = ct::Material::create("Suds", {0.97f, 0.98f, 1.f, 1});
+    auto& tubFx = root.createChild("TubBath");
+    auto& w = world::box(tubFx, "BathWater", kTub + Vec3(0, 0.01f, 0), {2.2f, 0.02f, 1.1f}, bathWater, world::None);
+    auto& f = world::shape(tubFx, "BathSuds", ct::Shape::Sphere, kTub + Vec3(0, 0.06f, 0), {1.8f, 0.22f, 0.9f}, suds);
+    w.setActive(false);
+    f.setActive(false);
+    auto& bw = tubFx.addComponent<BathWater>();
+    bw.Water = &w;
+    bw.Suds = &f;
+    bw.bathing = [] {
+      for (TubVolume* t : {static_cast<TubVolume*>(TubDetection::instance.get()),
+                           static_cast<TubVolume*>(CeasarInTubDetection::instance.get()),
+                           static_cast<TubVolume*>(DaisyInTubDetection::instance.get()),
+                           static_cast<TubVolume*>(AkiroInBathTub::instance.get())})
+        if (t && t->bathing()) return true;
+      return false;
+    };
   }
 
   // The pick-up addition lives with the animals.

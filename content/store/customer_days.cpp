@@ -29,6 +29,8 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
 #include <array>
 #include <deque>
 #include <string>
@@ -217,14 +219,30 @@ CheckoutUi checkoutUi(ct::GameObject& root, const std::string& billName, bool bi
                      .gameObject();
   auto& display = label(screen, "KeypadDisplay", "0", center().sized(310.f, 60.f), fonts::heading, {1, 1, 1, 1});
   keypad.inputText = &display;
-  static const char* const kKeys[12] = {"7", "8", "9", "4", "5", "6", "1", "2", "3", ".", "0", "OK"};
-  const Place grid = at(0.5f, 0.f).by(0.f, 170.f);
-  for (int i = 0; i < 12; ++i) {
+  // Digits, the decimal point, a key that takes the last character back and one that clears, OK.
+  static const char* const kKeys[14] = {"7", "8", "9", "4", "5", "6", "1", "2", "3", ".", "0", "\u2190", "C", "OK"};
+  const Place grid = at(0.5f, 0.f).by(0.f, 190.f);
+  const ct::Vec2 cell{100.f, 70.f}, gap{12.f, 10.f};
+  for (int i = 0; i < 14; ++i) {
     const std::string key = kKeys[i];
-    auto& b = button(kp, "Keypad_" + key, key, gridSlot(grid, i, 3, 4, {100.f, 84.f}, {12.f, 12.f}).sized(100.f, 84.f),
-                     {}, key == "OK" ? Style::Secondary : Style::Neutral);
-    if (key == "OK") bind(b, keypad, &Keypad::EnterAmount);
-    else bind(b, keypad, &Keypad::OnButtonPress, key);
+    Place where = gridSlot(grid, i, 3, 5, cell, gap).sized(cell.x, cell.y);
+    if (key == "OK") {  // two keys wide, under the 0 and the arrow
+      const Place a = gridSlot(grid, 13, 3, 5, cell, gap), b = gridSlot(grid, 14, 3, 5, cell, gap);
+      where = a;
+      where.by(0.5f * (a.offset.x + b.offset.x), a.offset.y).sized(2 * cell.x + gap.x, cell.y);
+    }
+    auto& b = button(kp, key == "\u2190" ? std::string("Keypad_Back") : "Keypad_" + key, key, where, {},
+                     key == "OK" ? Style::Secondary : Style::Neutral);
+    if (key == "OK") {
+      bind(b, keypad, &Keypad::EnterAmount);
+      b.isDefault = true;  // Enter pays
+    } else if (key == "C") {
+      bind(b, keypad, &Keypad::Clear);
+    } else if (key == "\u2190") {
+      bind(b, keypad, &Keypad::Backspace);
+    } else {
+      bind(b, keypad, &Keypad::OnButtonPress, key);
+    }
     keypad.KeypadButtons.emplace_back(&b);
   }
   kp.setActive(false);
@@ -238,6 +256,7 @@ CheckoutUi checkoutUi(ct::GameObject& root, const std::string& billName, bool bi
   };
   keypad.Successful = &note("PaymentSuccessful", "Payment Successful", ct::Color::hex(0x3E9A55));
   keypad.InvalidAmount = &note("InvalidAmountPopup", "Invalid Amount", ct::Color::hex(0xC8443A));
+  if (auto* t = keypad.InvalidAmount->findChild("InvalidAmountPopupText")) keypad.InvalidAmountText = t->getComponent<ct::TextLabel>();
   return out;
 }
 
@@ -365,6 +384,24 @@ void buildServingDay(const LevelSite& site, int index) {
                                  ct::TextAlign::MiddleLeft);
   counterPanel.gameObject().setActive(false);
   dc.CustomerCounter = &counterPanel.gameObject();
+  if (index >= 8) {  // the days that show the Tasks button
+    gameManager* gmp = &site.manager;
+    ct::Ref<gameManager> gmRef(gmp);
+    ct::Ref<DealingCustomers> dcRef(&dc);
+    ct::Ref<ManagerModeCounterManager> mcRef(&mc);
+    auto satOnce = std::make_shared<bool>(false);
+    storekit::dayTasks(
+        root, *gmp,
+        {{"Turn the sign by the door to Open", [gmRef] { return gmRef && gmRef->MarketOpened; }, {}},
+         {"Sit at the till",
+          [mcRef, dcRef, satOnce] {
+            *satOnce = *satOnce || (mcRef && mcRef->ManagerAtCounter) || (dcRef && dcRef->CustomersDealed > 0);
+            return *satOnce;
+          },
+          {}},
+         {"Serve the customers at the till", [dcRef] { return dcRef && dcRef->CustomersDealed >= dcRef->CustomersToDeal; },
+          [dcRef] { return dcRef ? fmt::format("{}/{}", dcRef->CustomersDealed, dcRef->CustomersToDeal) : std::string(); }}});
+  }
   if (auto* sign = site.manager.OpenClose.get())
     if (auto* moc = sign->getComponent<MarketOpenClose>()) {
       ct::Ref<DealingCustomers> self(&dc);
@@ -516,7 +553,7 @@ void buildShoppingDay(const LevelSite& site, int index) {
     list.push_back({kRackProduct[e.rack] + 1, e.quantity});
     // On the dark strip: a tick that turns green, its count beside it (the tile's first child), the name.
     auto& entry = group(strip.gameObject(), fmt::format("ListEntry{}", j), rowSlot(center(), j, n, 186.f, 10.f).sized(186.f, 80.f));
-    auto& tile = image(entry, fmt::format("ListTile{}", j), "tick", at(0.f, 0.5f).by(6.f, 0.f).sized(40.f, 40.f));
+    auto& tile = image(entry, fmt::format("ListTile{}", j), "circle", at(0.f, 0.5f).by(6.f, 0.f).sized(40.f, 40.f));
     tile.raycastTarget = false;
     auto& count = label(tile.gameObject(), fmt::format("ListTile{}Count", j), "0", at(1.f, 0.5f).by(36.f, 0.f).sized(34.f, 50.f),
                         fonts::heading, {1, 1, 1, 1}, ct::TextAlign::MiddleCenter);
@@ -533,6 +570,8 @@ void buildShoppingDay(const LevelSite& site, int index) {
     lc.ObjectivesBarUI.emplace_back(&bar);
     lc.Racks.emplace_back(racks[e.rack].root);
   }
+  lc.PendingMark = "circle";
+  lc.ReachedMark = "tick";
   lc.setLevel(index + 1, list);
   if (objectives.message) objectives.message->gameObject().setActive(false);
 

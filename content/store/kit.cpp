@@ -8,6 +8,7 @@
 #include "platform/timeline/cutscene.h"
 #include "platform/tween/tween.h"
 #include "shell/game_manager.h"
+#include "store/day_tasks.h"
 #include "store/items.h"
 #include "store/laptop.h"
 #include "store/stock.h"
@@ -370,6 +371,36 @@ ct::GameObject& tip(ct::GameObject& canvas, const std::string& name, const std::
       .color = palette::onButton;
   strip.gameObject().setActive(false);
   return strip.gameObject();
+}
+
+DayTasks& dayTasks(ct::GameObject& root, gameManager& gm, const std::vector<DayTask>& tasks) {
+  auto& dt = root.addComponent<DayTasks>();
+  auto& canvas = canvasRoot(root, "DayTasksCanvas", 25).gameObject();
+  PopupOptions o;
+  o.okText = "Close";
+  o.size = {700.f, 200.f + 56.f * static_cast<float>(tasks.size())};
+  auto p = popup(canvas, "DayTasksPanel", "Today's Tasks", "", o);
+  if (p.message) p.message->gameObject().setActive(false);
+  bind(*p.ok, dt, &DayTasks::CloseObjectives);
+  dt.Panel = p.root;
+  dt.UIToDeactivate = {gm.hud};
+  for (size_t i = 0; i < tasks.size(); ++i) {
+    const std::string n = fmt::format("DayTask{}", i);
+    auto& row = group(*p.panel, n, at(0.5f, 1.f).by(0.f, -96.f - 56.f * static_cast<float>(i)).sized(600.f, 48.f));
+    auto& box = panel(row, n + "Box", at(0.f, 0.5f).by(4.f, 0.f).sized(40.f, 40.f), palette::barTrack);
+    auto& tick = image(box.gameObject(), n + "Tick", "tick", fillParent(4.f), palette::secondary);
+    auto& text = label(row, n + "Text", tasks[i].text, at(0.f, 0.5f).by(60.f, 0.f).sized(530.f, 46.f), fonts::body,
+                       palette::ink, ct::TextAlign::MiddleLeft);
+    DayTasks::Task t;
+    t.text = tasks[i].text;
+    t.done = tasks[i].done;
+    t.count = tasks[i].count;
+    t.label = &text;
+    t.tick = &tick.gameObject();
+    tick.gameObject().setActive(false);
+    dt.Tasks.push_back(std::move(t));
+  }
+  return dt;
 }
 
 // Shows itself while a closed carton of its list is in the player's hand.

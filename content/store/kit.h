@@ -20,6 +20,7 @@ namespace game {
 class gameManager;
 class Placement;
 class ItemsCarton;
+class DayTasks;
 }  // namespace game
 
 namespace game::storekit {
@@ -97,6 +98,15 @@ ui::Popup guidance(ct::GameObject& canvas, const std::string& name, const std::s
 // A one-time tip strip under the instruction line (a tutorial overlay's picture); it lets the
 // pointer through.
 ct::GameObject& tip(ct::GameObject& canvas, const std::string& name, const std::string& text);
+
+// The Tasks screen of a day without a shopping list, on its own canvas: a row per step with a
+// tick, a Close button; the Tasks button opens it (DayTasks on `root`).
+struct DayTask {
+  std::string text;
+  std::function<bool()> done;
+  std::function<std::string()> count;
+};
+DayTasks& dayTasks(ct::GameObject& root, gameManager& gm, const std::vector<DayTask>& tasks);
 
 // The on-screen button that opens the carton in the hand ("OpenBoxButton" on the HUD canvas).
 void openBoxButton(ct::GameObject& canvas, const std::vector<ItemsCarton*>& cartons);

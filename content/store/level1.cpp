@@ -62,6 +62,20 @@ class GlideAfterStartAd : public ct::Component {
   bool started_ = false;
 };
 
+// Shows `target` once `watched` has switched itself off (the entrance volume, once walked through).
+class ShowOnceGone : public ct::Component {
+ public:
+  ct::Ref<ct::GameObject> watched, target;
+  void update() override {
+    if (done_ || !watched || watched->activeSelf()) return;
+    done_ = true;
+    ct::setShown(target, true);
+  }
+
+ private:
+  bool done_ = false;
+};
+
 // The broom in the player's hands: a stick and a head that sweeps the floor just ahead. The head's
 // volume is what the garbage notices.
 ct::GameObject& heldBroom(ct::GameObject& player) {
@@ -122,9 +136,10 @@ void build(const LevelSite& site) {
   enter.addComponent<MarketEnterTrigger>().ArrowIndication = &arrow;
 
   // ---- the broom by the door, and the one the player holds ----
+  // In sight from the doorway: behind the open left door leaf it could not be seen.
   auto& broom = root.createChild("Broom");
   broom.setTag("Broom");
-  broom.transform().setPosition(st.at(-4.0f, 0, -3.0f));
+  broom.transform().setPosition(st.at(-3.0f, 0, -1.5f));
   auto& stick = world::shape(broom, "Stick", ct::Shape::Cylinder, {0, 0.75f, 0}, {0.05f, 0.75f, 0.05f}, m.broomStick,
                              world::None);
   stick.transform().setLocalRotation(ct::eulerDeg(-12.f, 0.f, 0.f));
@@ -134,6 +149,12 @@ void build(const LevelSite& site) {
   pick.hintText = "Pick up the broom";
   pick.interactionDistance = 3.0f;
   world::label(broom, "Broom", 1.8f);
+  // Once inside, a marker over the broom shows the way; it goes with the broom.
+  auto& broomMarker = storekit::marker(broom, "BroomMarker", broom.transform().position(), 2.5f);
+  broomMarker.setActive(false);
+  auto& showMarker = root.addComponent<ShowOnceGone>();
+  showMarker.watched = &enter;
+  showMarker.target = &broomMarker;
   if (gm.Player) gm.Broom = &heldBroom(*gm.Player);
 
   // ---- garbage on the shop floor, each with its glow ----
@@ -166,6 +187,20 @@ void build(const LevelSite& site) {
     g.addComponent<Garbage>();
     cleaning.GarbageItems.emplace_back(&g);
   }
+
+  // ---- the day's tasks behind the Tasks button ----
+  ct::Ref<ct::GameObject> enterRef(&enter), heldRef(gm.Broom);
+  ct::Ref<Cleaning> cleaningRef(&cleaning);
+  storekit::dayTasks(root, gm,
+                     {{"Walk into your store", [enterRef] { return enterRef && !enterRef->activeSelf(); }, {}},
+                      {"Pick up the broom", [heldRef] { return heldRef && heldRef->activeSelf(); }, {}},
+                      {"Sweep up the garbage",
+                       [cleaningRef] { return cleaningRef && cleaningRef->ItemsCleaned >= cleaningRef->ItemsToClean; },
+                       [cleaningRef] {
+                         return cleaningRef ? fmt::format("{}/{}", std::min(cleaningRef->ItemsCleaned, cleaningRef->ItemsToClean),
+                                                          cleaningRef->ItemsToClean)
+                                            : std::string();
+                       }}});
 }
 
 }  // namespace

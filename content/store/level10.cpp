@@ -39,13 +39,17 @@ void build(const LevelSite& site) {
        "This is the entrance. Customers come in through these doors once you turn the sign by the door to Open."},
       {"TourCounterTrigger", st.counter + ct::Vec3(-2.6f, 1, -0.2f), {1.6f, 2, 2.4f},
        "This is the cash counter. Sit at the till to scan your customers' items and take their payment."},
-      {"TourLaptopTrigger", st.laptop + ct::Vec3(2.0f, 1, 0), {1.6f, 2, 2.4f},
+      // Over the desk front, its stool and where one stands to sit down.
+      {"TourLaptopTrigger", st.laptop + ct::Vec3(1.0f, 1, 0), {2.6f, 2, 2.8f},
        "This is your laptop. Order racks and products here; deliveries arrive by the door."},
   };
   ct::GameObject* made[3] = {};
   for (int i = 0; i < 3; ++i) {
     auto& t = world::trigger(root, stops[i].name, stops[i].at, stops[i].size);
-    storekit::marker(t, std::string(stops[i].name) + "Marker", stops[i].at - ct::Vec3(0, 1, 0), 2.2f);
+    // The laptop's marker stands over the stool, clear above the desk's "Laptop" label.
+    const bool laptop = i == 2;
+    storekit::marker(t, std::string(stops[i].name) + "Marker", laptop ? st.laptop + ct::Vec3(1.3f, 0, 0) : stops[i].at - ct::Vec3(0, 1, 0),
+                     laptop ? 2.6f : 2.2f);
     auto& tm = t.addComponent<TriggerManagement>();
     tm.InstructionString = stops[i].text;
     made[i] = &t;
@@ -56,6 +60,12 @@ void build(const LevelSite& site) {
     tm->HaveNextTrigger = true;
     tm->NextTrigger = made[i + 1];
   }
+
+  ct::Ref<ManagerModeDemoLevel> dRef(&d);
+  const char* const visits[3] = {"Visit the entrance", "Visit the cash counter", "Visit your laptop"};
+  std::vector<storekit::DayTask> tasks;
+  for (int i = 0; i < 3; ++i) tasks.push_back({visits[i], [dRef, i] { return dRef && dRef->TriggerCounter > i; }, {}});
+  storekit::dayTasks(root, site.manager, tasks);
 }
 
 }  // namespace

@@ -81,6 +81,17 @@ void build(const LevelSite& site) {
       });
   }
   if (st.hudCanvas) storekit::openBoxButton(*st.hudCanvas, boxes);
+
+  // ---- the day's tasks: each product bought, then all four unpacked ----
+  ct::Ref<RefillingRacks> rr(&r);
+  std::vector<storekit::DayTask> tasks;
+  const char* const names[4] = {"coffee", "potatoes", "chicken", "eggs"};
+  for (int k = 0; k < 4; ++k)
+    tasks.push_back({fmt::format("Buy {} on the laptop", names[k]),
+                     [rr, k] { return rr && rr->boughtPrefix() > k; }, {}});
+  tasks.push_back({"Unpack each carton onto its rack", [rr] { return rr && rr->ItemsPlaced >= 4; },
+                   [rr] { return rr ? fmt::format("{}/4", rr->ItemsPlaced) : std::string(); }});
+  storekit::dayTasks(root, site.manager, tasks);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "content/kit/world_kit.h"
 #include "store/levels.h"
 
+#include <memory>
+
 namespace game::levels {
 
 namespace {
@@ -34,6 +36,12 @@ void build(const LevelSite& site) {
   auto& t = world::trigger(root, "StoreIntroTrigger", st.at(0, 1, 1.0f), {4.0f, 2.0f, 3.0f});
   t.addComponent<TriggerToShowInstruction>();
   storekit::marker(t, "StoreIntroMarker", st.at(0, 0, 1.0f), 2.4f);
+
+  ct::Ref<ct::GameObject> popupRef(intro.root);
+  auto seen = std::make_shared<bool>(false);
+  storekit::dayTasks(root, site.manager,
+                     {{"Walk into the middle of your store",
+                       [popupRef, seen] { return *seen = *seen || (popupRef && popupRef->activeSelf()); }, {}}});
 }
 
 }  // namespace

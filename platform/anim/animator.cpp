@@ -124,6 +124,14 @@ AnimatorController& AnimatorController::setClip(std::string_view stateName, Anim
   return *this;
 }
 
+AnimatorController& AnimatorController::setModelClip(std::string_view stateName, std::string clipName) {
+  if (auto* s = state(stateName))
+    s->modelClip = std::move(clipName);
+  else
+    log::warn("animator controller: no state '{}' for a model clip", stateName);
+  return *this;
+}
+
 void AnimatorController::addSubGraphBehaviour(std::string subGraph, std::shared_ptr<StateBehaviour> b) {
   subGraphBehaviours_[std::move(subGraph)].push_back(std::move(b));
 }
@@ -376,8 +384,25 @@ const std::vector<int>& Animator::slotsFor(const AnimClip& clip) {
   return clipSlots_.back().second;
 }
 
+void Animator::setClipSet(ClipSetPtr clips) {
+  clipSet_ = std::move(clips);
+  poseDirty_ = true;
+}
+
+const AnimClip* Animator::clipFor(const AnimState* s) const {
+  if (!s) return nullptr;
+  if (!s->modelClip.empty() && clipSet_) {
+    if (const AnimClip* c = clipSet_->find(s->modelClip)) return c;
+    if (!clipSet_->clips.empty() && warned_.insert("clip:" + s->modelClip).second)
+      log::warn("model {}: no clip \"{}\" (state {}); playing the built-in motion", clipSet_->source, s->modelClip,
+                s->name);
+  }
+  return s->clip.get();
+}
+
 void Animator::startBlend(const AnimState* to) {
-  clipTime_ = to ? stateTime_ * (to->length > 0 && to->clip ? to->clip->length / to->length : 1.f) : 0.f;
+  const AnimClip* toClip = clipFor(to);
+  clipTime_ = to ? stateTime_ * (to->length > 0 && toClip ? toClip->length / to->length : 1.f) : 0.f;
   poseDirty_ = true;
   const float len = to ? to->blendSeconds : 0.f;
   if (len <= 0 || parts_.empty()) {
@@ -398,7 +423,8 @@ float Animator::clipWeight() const { return blending_ && blendLength_ > 0 ? std:
 
 void Animator::evaluateClips(float dt) {
   const AnimState* s = stateDef(current_);
-  const AnimClip* clip = s ? s->clip.get() : nullptr;
+  const AnimClip* clip = clipFor(s);
+  const bool modelClip = s && clip && clip != s->clip.get();
   if (!clip && parts_.empty()) return;
   if (dt <= 0 && !poseDirty_) return;  // paused: the pose holds
   poseDirty_ = false;
@@ -424,7 +450,8 @@ void Animator::evaluateClips(float dt) {
       crot.resize(parts_.size(), identityQuat());
       cscl.resize(parts_.size(), Vec3(1.f));
     }
-    const float t = clip->localTime(clipTime_);
+    // A model clip loops or plays once as its state says.
+    const float t = modelClip && !s->loop ? std::clamp(clipTime_, 0.f, clip->length) : clip->localTime(clipTime_);
     for (size_t i = 0; i < clip->tracks.size(); ++i) {
       const int slot = slots[i];
       if (slot < 0) continue;
@@ -435,6 +462,7 @@ void Animator::evaluateClips(float dt) {
         case ClipChannel::Position: cpos[k] += v; break;
         case ClipChannel::Rotation: crot[k] = crot[k] * eulerDeg(v); break;
         case ClipChannel::Scale: cscl[k] *= v; break;
+        case ClipChannel::Turn: crot[k] = crot[k] * tr.sampleTurn(t); break;
       }
     }
   }

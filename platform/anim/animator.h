@@ -90,6 +90,9 @@ struct AnimState {
   float speed = 1;
   std::vector<std::shared_ptr<StateBehaviour>> behaviours;
   AnimClipPtr clip;             // the motion it plays; none leaves the parts as they are
+  // A clip of the animator's model, by name, played instead of `clip` when the model has it
+  // (`clip` stays the motion for models without it and for bodies built from parts).
+  std::string modelClip;
   std::string speedParam;   // float parameter that scales the clip's speed; empty: 1
   float blendSeconds = 0.2f;  // crossfade from the previous pose when the state is entered
 };
@@ -131,6 +134,9 @@ class AnimatorController {
   // The clip a state plays, with the float parameter that scales its speed and its blend-in time.
   AnimatorController& setClip(std::string_view state, AnimClipPtr clip, std::string speedParam = {},
                               float blendSeconds = 0.2f);
+  // The model clip a state plays by name (see Animator::setClipSet); the speed parameter and the
+  // blend time are setClip's.
+  AnimatorController& setModelClip(std::string_view state, std::string clipName);
   void addSubGraphBehaviour(std::string subGraph, std::shared_ptr<StateBehaviour> b);
 
   const std::vector<AnimParamDef>& params() const { return params_; }
@@ -244,6 +250,12 @@ class Animator : public Component {
   float clipWeight() const;
   // The part a clip track names, searched among the object's descendants; null when missing.
   GameObject* findPart(std::string_view name) const;
+  // The clips of the model this animator drives. States naming a model clip play it from here; a
+  // clip the set lacks is logged once (naming the file) and the state's own clip plays instead.
+  void setClipSet(ClipSetPtr clips);
+  const ClipSet* clipSet() const { return clipSet_.get(); }
+  // The clip the current state plays (the model's or the state's own); null for none.
+  const AnimClip* currentClip() const { return clipFor(stateDef(current_)); }
 
   void onEnable() override;
   void onDisable() override;
@@ -277,6 +289,7 @@ class Animator : public Component {
   };
   const std::vector<int>& slotsFor(const AnimClip& clip);
   void startBlend(const AnimState* to);
+  const AnimClip* clipFor(const AnimState* s) const;
   void evaluateClips(float dt);
   template <class F> void forBehaviours(int state, F&& fn);
 
@@ -292,6 +305,7 @@ class Animator : public Component {
   float lookAtWeight_ = 0;
   mutable std::set<std::string, std::less<>> warned_;
   bool registered_ = false;
+  ClipSetPtr clipSet_;
   std::vector<PartSlot> parts_;
   std::vector<std::pair<const AnimClip*, std::vector<int>>> clipSlots_;
   float clipTime_ = 0, blendTime_ = 0, blendLength_ = 0;

@@ -18,6 +18,26 @@ Vec3 ClipTrack::sample(float t) const {
   return glm::mix(lo->value, hi->value, u);
 }
 
+Quat ClipTrack::sampleTurn(float t) const {
+  if (keys.empty()) return Quat(1.f, 0.f, 0.f, 0.f);
+  if (t <= keys.front().time) return keys.front().turn;
+  if (t >= keys.back().time) return keys.back().turn;
+  auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const ClipKey& k) { return v < k.time; });
+  auto lo = hi - 1;
+  const float span = hi->time - lo->time;
+  const float u = span > 0 ? (t - lo->time) / span : 1.f;
+  return glm::slerp(lo->turn, hi->turn, u);
+}
+
+AnimClip& AnimClip::turn(std::string_view part, float time, Quat q) {
+  key(part, ClipChannel::Turn, time, Vec3(0.f));
+  for (auto& t : tracks)
+    if (t.part == part && t.channel == ClipChannel::Turn)
+      for (auto& k : t.keys)
+        if (k.time == time) k.turn = q;
+  return *this;
+}
+
 AnimClip& AnimClip::key(std::string_view part, ClipChannel ch, float time, Vec3 value) {
   ClipTrack* tr = nullptr;
   for (auto& t : tracks)

@@ -7,6 +7,7 @@
 //   Position  metres added to the rest position (local space of the part's parent)
 //   Rotation  Euler degrees applied after the rest rotation
 //   Scale     factors multiplied into the rest scale
+//   Turn      a quaternion applied after the rest rotation (model clips: no Euler wrap-around)
 // Keys are interpolated linearly; a looping clip wraps at its length, a clip played once holds its
 // last pose.
 #include "platform/core/math.h"
@@ -18,11 +19,12 @@
 
 namespace ct {
 
-enum class ClipChannel { Position, Rotation, Scale };
+enum class ClipChannel { Position, Rotation, Scale, Turn };
 
 struct ClipKey {
   float time = 0;
   Vec3 value{0.f};
+  Quat turn{1.f, 0.f, 0.f, 0.f};  // Turn tracks only
 };
 
 struct ClipTrack {
@@ -33,6 +35,8 @@ struct ClipTrack {
   // Value at clip-local time t (0..length); before the first key the first value, after the last
   // key the last value.
   Vec3 sample(float t) const;
+  // A Turn track's quaternion at t (spherical interpolation between keys).
+  Quat sampleTurn(float t) const;
 };
 
 // The neutral value of a channel: no offset, no turn, unit scale.
@@ -53,6 +57,7 @@ class AnimClip {
   AnimClip& rot(std::string_view part, float time, Vec3 eulerDeg) { return key(part, ClipChannel::Rotation, time, eulerDeg); }
   AnimClip& pos(std::string_view part, float time, Vec3 offset) { return key(part, ClipChannel::Position, time, offset); }
   AnimClip& scale(std::string_view part, float time, Vec3 factor) { return key(part, ClipChannel::Scale, time, factor); }
+  AnimClip& turn(std::string_view part, float time, Quat q);
   // A back-and-forth swing on one axis over the whole length: 0, +amp, 0, -amp, 0 (phase in
   // turns shifts it), sampled at `steps` keys per cycle.
   AnimClip& swing(std::string_view part, ClipChannel ch, Vec3 amplitude, float phase = 0, int cycles = 1,
@@ -64,5 +69,18 @@ class AnimClip {
 };
 
 using AnimClipPtr = std::shared_ptr<const AnimClip>;
+
+// The named clips a model brings (its file's animations, as offsets from its rest pose), which
+// animator states ask for by name.
+struct ClipSet {
+  std::string source;  // the file, for log lines
+  std::vector<AnimClipPtr> clips;
+  const AnimClip* find(std::string_view name) const {
+    for (auto& c : clips)
+      if (c && c->name == name) return c.get();
+    return nullptr;
+  }
+};
+using ClipSetPtr = std::shared_ptr<const ClipSet>;
 
 }  // namespace ct

@@ -131,11 +131,46 @@ MaterialPtr Renderer::ownMaterial(size_t slot) {
   return *cell;
 }
 
+void SkinnedMeshRenderer::boneMatrices(std::vector<Mat4>& out) const {
+  out.clear();
+  if (!skinned()) return;
+  const size_t n = std::min(bones.size(), inverseBind->size());
+  out.resize(n);
+  const Mat4 own = transform().localToWorld();
+  for (size_t i = 0; i < n; ++i) {
+    const GameObject* b = bones[i].get();
+    out[i] = b ? b->transform().localToWorld() * (*inverseBind)[i] : own;
+  }
+}
+
 void Renderer::worldBounds(Vec3& mn, Vec3& mx) const {
-  Vec3 h = shapeSize(shape) * 0.5f;
-  Mat4 m = transform().localToWorld();
   mn = Vec3(1e30f);
   mx = Vec3(-1e30f);
+  auto addBox = [&](const Mat4& m, const Vec3& lo, const Vec3& hi) {
+    for (int i = 0; i < 8; ++i) {
+      Vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+      Vec3 w = Vec3(m * Vec4(c, 1.f));
+      mn = glm::min(mn, w);
+      mx = glm::max(mx, w);
+    }
+  };
+  if (mesh) {
+    // A skinned mesh's box follows the pose: each joint carries the box of what it weighs.
+    auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(this);
+    if (skin && skin->skinned() && mesh->jointBounds.size() >= skin->bones.size()) {
+      for (size_t j = 0; j < skin->bones.size(); ++j) {
+        const auto& [lo, hi] = mesh->jointBounds[j];
+        if (lo.x > hi.x) continue;
+        const GameObject* b = skin->bones[j].get();
+        addBox(b ? b->transform().localToWorld() : transform().localToWorld(), lo, hi);
+      }
+      if (mn.x <= mx.x) return;
+    }
+    addBox(transform().localToWorld(), mesh->boundsMin, mesh->boundsMax);
+    return;
+  }
+  Vec3 h = shapeSize(shape) * 0.5f;
+  Mat4 m = transform().localToWorld();
   for (int i = 0; i < 8; ++i) {
     Vec3 c((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
     Vec3 w = Vec3(m * Vec4(c, 1.f));

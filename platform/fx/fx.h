@@ -2,6 +2,7 @@
 // What the scene looks like, as data: materials, renderers, lights, fog, particles, outlines,
 // cameras and world labels. The window build draws it; headless builds and tests read it.
 #include "platform/core/engine.h"
+#include "platform/fx/mesh_asset.h"
 
 #include <cstdint>
 #include <map>
@@ -15,7 +16,8 @@ namespace ct {
 // ---------------------------------------------------------------- textures and materials
 
 // Procedural textures: the renderer generates the pixels from the kind and the two colours.
-enum class TextureKind { Solid, Checker, Stripes, Noise, Grass, Wood, Tiles, Fur, Gradient };
+// Image textures carry their pixels (a model's PNGs).
+enum class TextureKind { Solid, Checker, Stripes, Noise, Grass, Wood, Tiles, Fur, Gradient, Image };
 
 struct Texture {
   std::string name;
@@ -25,6 +27,9 @@ struct Texture {
   float cells = 8;  // pattern repeats across the texture (checker squares, stripes, tiles)
   int size = 64;    // pixels per side
   uint32_t seed = 1;
+  std::shared_ptr<const ImagePixels> image;  // Image kind
+  TextureFilter filter = TextureFilter::Trilinear;
+  bool repeat = true;  // wrap (false: clamp to the edge)
 
   static std::shared_ptr<Texture> make(std::string name, TextureKind kind, Color a, Color b = {0, 0, 0, 1},
                                        float cells = 8);
@@ -46,6 +51,7 @@ class Material {
   TexturePtr mainTexture;   // also the texture property "_MainTex"
   Vec2 mainTextureOffset{0, 0};
   Vec2 mainTextureScale{1, 1};
+  bool doubleSided = false;  // both faces drawn (thin model parts: ears, leaves)
 
   // Named colour properties ("_EmissionColor", "_FogColor"); "_Color" is `color`.
   void setColor(std::string_view prop, const Color& c);
@@ -84,9 +90,12 @@ class Renderer : public Component {
  public:
   Renderer() = default;
   // A copy shares the materials again; owning is per renderer.
-  Renderer(const Renderer& o) : Component(o), shape(o.shape), material(o.material), materials(o.materials) {}
+  Renderer(const Renderer& o)
+      : Component(o), shape(o.shape), mesh(o.mesh), material(o.material), materials(o.materials) {}
 
   Shape shape = Shape::Box;
+  // A model's mesh, drawn instead of the shape (the transform is not scaled to the shape's size).
+  std::shared_ptr<const MeshAsset> mesh;
   MaterialPtr material;                // slot 0 when `materials` is empty
   std::vector<MaterialPtr> materials;  // optional: one per slot
 
@@ -103,8 +112,22 @@ class Renderer : public Component {
 };
 
 class MeshRenderer : public Renderer {};
-// Drawn the same way; a separate kind because effects look for one or the other.
-class SkinnedMeshRenderer : public Renderer {};
+
+// A mesh bent by a skeleton: each vertex follows up to four joints (objects of the model's node
+// hierarchy that clips move). Without a skinned mesh it is drawn like a MeshRenderer.
+class SkinnedMeshRenderer : public Renderer {
+ public:
+  std::vector<Ref<GameObject>> bones;                 // the skin's joints, in the mesh's joint order
+  std::shared_ptr<const std::vector<Mat4>> inverseBind;  // per joint: mesh space to the joint's bind space
+
+  bool skinned() const { return mesh && mesh->skinned && inverseBind && !bones.empty(); }
+  // Per joint: the joint's world pose times its inverse bind matrix (bind-pose mesh space to
+  // world); a joint that is gone keeps the renderer's own pose. Empty when not skinned.
+  void boneMatrices(std::vector<Mat4>& out) const;
+  void refs(SceneRefs& r) override {
+    for (auto& b : bones) r.optional(b);
+  }
+};
 
 class SpriteRenderer : public Renderer {
  public:

@@ -31,6 +31,14 @@ layout(location = 9) in vec3 iN2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
 layout(location = 12) in vec4 iUV;
+#if MODEL
+layout(location = 13) in vec4 aColor;
+#endif
+#if SKINNED
+layout(location = 14) in uvec4 aJoints;
+layout(location = 15) in vec4 aWeights;
+uniform mat4 uBones[BONES];
+#endif
 uniform mat4 uViewProj;
 #if NEED_WORLD
 out vec3 vWorld;
@@ -51,26 +59,44 @@ out vec3 vNormal;
 out vec2 vUV;
 #endif
 // Per-instance values stay flat: the rasteriser then skips interpolating them on every pixel.
+// Model meshes carry vertex colours, which must blend across the face.
+#if MODEL
+out vec4 vColor;
+#else
 flat out vec4 vColor;
+#endif
 flat out vec3 vEmission;
 void main() {
+#if SKINNED
+  // Up to four joints a vertex; the instance matrix applies after the skin (an outline's growth).
+  mat4 skin = uBones[aJoints.x] * aWeights.x + uBones[aJoints.y] * aWeights.y + uBones[aJoints.z] * aWeights.z +
+              uBones[aJoints.w] * aWeights.w;
+  vec4 w = mat4(iM0, iM1, iM2, iM3) * (skin * vec4(aPos, 1.0));
+  vec3 aN = mat3(skin) * aNormal;
+#else
   vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+  vec3 aN = aNormal;
+#endif
 #if NEED_WORLD
   vWorld = w.xyz;
 #endif
 #if !UNLIT && FLAT
-  vec3 n = normalize(mat3(iN0, iN1, iN2) * aNormal);
+  vec3 n = normalize(mat3(iN0, iN1, iN2) * aN);
   vNormal = n;
   float sun = dot(n, -uSunDir);
   vLightFront = uAmbient + uSunColor * max(sun, 0.0);
   vLightBack = uAmbient + uSunColor * max(-sun, 0.0);
 #elif !UNLIT
-  vNormal = mat3(iN0, iN1, iN2) * aNormal;
+  vNormal = mat3(iN0, iN1, iN2) * aN;
 #endif
 #if TEXTURED
   vUV = aUV * iUV.zw + iUV.xy;
 #endif
+#if MODEL
+  vColor = iColor * aColor;
+#else
   vColor = iColor;
+#endif
   vEmission = iEmission.rgb;
   gl_Position = uViewProj * w;
 }
@@ -90,7 +116,11 @@ in vec3 vNormal;
 #if TEXTURED
 in vec2 vUV;
 #endif
+#if MODEL
+in vec4 vColor;
+#else
 flat in vec4 vColor;
+#endif
 flat in vec3 vEmission;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
@@ -149,18 +179,29 @@ void main() {
 }
 )";
 
-const char* kFlatVs = R"(#version 330 core
+const char* kFlatVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 iM0;
 layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 10) in vec4 iColor;
+#if SKINNED
+layout(location = 14) in uvec4 aJoints;
+layout(location = 15) in vec4 aWeights;
+uniform mat4 uBones[BONES];
+#endif
 uniform mat4 uViewProj;
 out vec4 vColor;
 void main() {
   vColor = iColor;
+#if SKINNED
+  mat4 skin = uBones[aJoints.x] * aWeights.x + uBones[aJoints.y] * aWeights.y + uBones[aJoints.z] * aWeights.z +
+              uBones[aJoints.w] * aWeights.w;
+  gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * (skin * vec4(aPos, 1.0)));
+#else
   gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+#endif
 }
 )";
 
@@ -223,10 +264,14 @@ bool lampReaches(const PointLight& p, const Vec3& boxMin, const Vec3& boxMax) {
 }
 
 // The slot of a lit shader variant; unlit variants have no light terms.
-size_t litIndex(bool textured, bool unlit, int fog, int points, bool flat) {
+size_t litIndex(bool textured, bool unlit, int fog, int points, bool flat, int kind = 0) {
   if (unlit) points = 0, flat = false;
-  return size_t(textured) + 2 * size_t(unlit) + 4 * size_t(fog) + 16 * size_t(points) + 80 * size_t(flat);
+  if (kind) flat = false;
+  return size_t(textured) + 2 * size_t(unlit) + 4 * size_t(fog) + 16 * size_t(points) + 80 * size_t(flat) +
+         160 * size_t(kind);
 }
+
+constexpr int kPrimitiveMeshes = kPrimitiveShapeCount * kMeshDetails;
 
 }  // namespace
 
@@ -271,6 +316,12 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
   }
+  for (auto& m : models_) {
+    glDeleteVertexArrays(1, &m.gpu.vao);
+    glDeleteBuffers(1, &m.gpu.vbo);
+    glDeleteBuffers(1, &m.gpu.ibo);
+  }
+  for (auto& i : images_) glDeleteTextures(1, &i.tex);
   for (auto& [k, t] : textures_) glDeleteTextures(1, &t);
   for (auto& [k, t] : sprites_)
     if (t) glDeleteTextures(1, &t);
@@ -280,6 +331,7 @@ GLRenderer::~GLRenderer() {
   for (auto& v : lit_)
     if (v.program) glDeleteProgram(v.program);
   glDeleteProgram(flatProgram_);
+  if (flatSkinnedProgram_) glDeleteProgram(flatSkinnedProgram_);
   glDeleteProgram(skyProgram_);
 }
 
@@ -287,8 +339,15 @@ bool GLRenderer::init(std::string& error) {
   if (ready_) return true;
   // The common variant up front, so a driver that refuses the shaders fails here.
   if (!litVariant(true, false, 0, 0, false, error)) return false;
-  flatProgram_ = gl::buildProgram(kFlatVs, kFlatFs, error);
+  const std::string bones = "#define BONES " + std::to_string(kMaxSkinBones) + "\n";
+  const std::string flatVs = "#version 330 core\n#define SKINNED 0\n" + bones + kFlatVs;
+  flatProgram_ = gl::buildProgram(flatVs.c_str(), kFlatFs, error);
   if (!flatProgram_) return false;
+  // Skinned outlines: a driver without room for the bones draws them unrimmed rather than failing.
+  std::string skinErr;
+  const std::string flatSkinnedVs = "#version 330 core\n#define SKINNED 1\n" + bones + kFlatVs;
+  flatSkinnedProgram_ = gl::buildProgram(flatSkinnedVs.c_str(), kFlatFs, skinErr);
+  if (flatSkinnedProgram_) flatSkinnedBones_ = glGetUniformLocation(flatSkinnedProgram_, "uBones");
   skyProgram_ = gl::buildProgram(kSkyVs, kSkyFs, error);
   if (!skyProgram_) return false;
   skyInvViewProjLoc_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
@@ -338,16 +397,19 @@ bool GLRenderer::init(std::string& error) {
 }
 
 GLRenderer::LitVariant* GLRenderer::litVariant(bool textured, bool unlit, int fog, int points, bool flat,
-                                               std::string& error) {
+                                               std::string& error, int kind) {
   if (unlit) points = 0, flat = false;
-  size_t index = litIndex(textured, unlit, fog, points, flat);
+  if (kind) flat = false;
+  size_t index = litIndex(textured, unlit, fog, points, flat, kind);
   LitVariant& v = lit_[index];
   if (v.program) return &v;
   if (v.failed) return nullptr;
   std::string defs = "#version 330 core\n#define TEXTURED " + std::to_string(int(textured)) + "\n#define UNLIT " +
                      std::to_string(int(unlit)) + "\n#define FOG " + std::to_string(fog) + "\n#define POINTS " +
                      std::to_string(points) + "\n#define NEED_WORLD " + std::to_string(int(fog != 0 || points > 0)) +
-                     "\n#define FLAT " + std::to_string(int(flat)) + "\n";
+                     "\n#define FLAT " + std::to_string(int(flat)) + "\n#define MODEL " + std::to_string(int(kind >= 1)) +
+                     "\n#define SKINNED " + std::to_string(int(kind == 2)) + "\n#define BONES " +
+                     std::to_string(kMaxSkinBones) + "\n";
   std::string vs = defs + kLitVs, fs = defs + kLitFs;
   v.program = gl::buildProgram(vs.c_str(), fs.c_str(), error);
   if (!v.program) {
@@ -365,6 +427,7 @@ GLRenderer::LitVariant* GLRenderer::litVariant(bool textured, bool unlit, int fo
   v.fogColor = loc("uFogColor");
   v.fogParams = loc("uFogParams");
   v.eye = loc("uEye");
+  v.bones = loc("uBones");
   v.points = points;
   glUseProgram(v.program);
   glUniform1i(loc("uTex"), 0);
@@ -390,6 +453,69 @@ GLuint GLRenderer::spriteTexture(const std::string& name) {
   return t;
 }
 
+GLuint GLRenderer::imageTexture(const std::shared_ptr<const ImagePixels>& image, TextureFilter filter, bool repeat) {
+  if (!image || image->width <= 0 || image->height <= 0 ||
+      image->rgba.size() < size_t(image->width) * size_t(image->height) * 4)
+    return 0;
+  for (const ImageTex& i : images_)
+    if (i.image == image && i.filter == filter && i.repeat == repeat) return i.tex;
+  // Colour images hold display values, as every colour the renderer lights does: sampled as they are.
+  GLuint t = gl::uploadRgba(image->rgba.data(), image->width, image->height, repeat, filter == TextureFilter::Trilinear);
+  if (filter == TextureFilter::Nearest) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  images_.push_back({image, filter, repeat, t});
+  return t;
+}
+
+int GLRenderer::modelSlot(const std::shared_ptr<const MeshAsset>& asset) {
+  if (auto it = modelSlots_.find(asset.get()); it != modelSlots_.end()) return it->second;
+  ModelGpu m;
+  m.asset = asset;
+  MeshGpu& g = m.gpu;
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(asset->vertices.size() * sizeof(MeshAssetVertex)), asset->vertices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(asset->indices.size() * sizeof(uint32_t)), asset->indices.data(),
+               GL_STATIC_DRAW);
+  auto stride = GLsizei(sizeof(MeshAssetVertex));
+  auto at = [](size_t off) { return reinterpret_cast<void*>(off); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshAssetVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshAssetVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshAssetVertex, uv)));
+  for (GLuint a = 3; a <= 12; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glEnableVertexAttribArray(13);
+  glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshAssetVertex, color)));
+  glEnableVertexAttribArray(14);
+  glVertexAttribIPointer(14, 4, GL_UNSIGNED_BYTE, stride, at(offsetof(MeshAssetVertex, joints)));
+  glEnableVertexAttribArray(15);
+  glVertexAttribPointer(15, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshAssetVertex, weights)));
+  glBindVertexArray(0);
+  g.indexCount = GLsizei(asset->indices.size());
+  g.boundsMin = asset->boundsMin;
+  g.boundsMax = asset->boundsMax;
+  models_.push_back(std::move(m));
+  int slot = kPrimitiveMeshes + int(models_.size()) - 1;
+  modelSlots_.emplace(asset.get(), slot);
+  return slot;
+}
+
+const GLRenderer::MeshGpu& GLRenderer::gpuMesh(int mesh) const {
+  return mesh < kPrimitiveMeshes ? meshes_[size_t(mesh)] : models_[size_t(mesh - kPrimitiveMeshes)].gpu;
+}
+
 int GLRenderer::builtVariants() const {
   return int(std::count_if(lit_.begin(), lit_.end(), [](const LitVariant& v) { return v.program != 0; }));
 }
@@ -403,6 +529,7 @@ int GLRenderer::prepare(const std::vector<DrawItem>& items, FogFalloff fog, cons
     bool unlit, blend;
     GLuint tex;
     uint64_t key;
+    int kind = 0, mesh = -1;
   };
   std::vector<Want> wants;
   GLint target = 0;
@@ -410,25 +537,31 @@ int GLRenderer::prepare(const std::vector<DrawItem>& items, FogFalloff fog, cons
   GLuint patternTex = 0, spriteTex = 0;
   for (const DrawItem& d : items) {
     GLuint tex = d.texture ? texture(*d.texture) : d.textureHandle;
+    if (!tex && d.image) tex = imageTexture(d.image, d.imageFilter, d.imageRepeat);
     int sampler = !tex ? 0 : d.texture ? 1 : 2;
     if (sampler == 1) tex = patternTex ? patternTex : (patternTex = tex);
-    if (sampler == 2) tex = spriteTex ? spriteTex : (spriteTex = tex);
-    bool flat = flatShape(d.shape);
+    if (sampler == 2 && !d.image) tex = spriteTex ? spriteTex : (spriteTex = tex);
+    const int kind = !d.mesh ? 0 : (d.bones && d.boneCount > 0 && d.mesh->skinned ? 2 : 1);
+    const int meshSlot = d.mesh ? modelSlot(d.mesh) : -1;
+    bool flat = !d.mesh && flatShape(d.shape);
     bool blend = d.color.a < 1.f || d.blend;
     // The lamps that can reach its world box, as the frame's classify counts them.
     int points = 0;
     if (!d.unlit) {
-      const MeshGpu& base = meshes_[size_t(d.shape) * kMeshDetails];
-      WorldBox box = worldBox(d.model, base.boundsMin, base.boundsMax);
+      const MeshGpu& base = d.mesh ? gpuMesh(meshSlot) : meshes_[size_t(d.shape) * kMeshDetails];
+      WorldBox box = kind == 2 ? WorldBox{(d.boxMin + d.boxMax) * 0.5f, (d.boxMax - d.boxMin) * 0.5f}
+                               : worldBox(d.model, base.boundsMin, base.boundsMax);
       for (const PointLight& p : lamps) points += lampReaches(p, box.centre - box.half, box.centre + box.half);
       points = std::min(points, 4);
     }
     for (int f : {0, int(fog)}) {
-      auto v = litIndex(tex != 0, d.unlit, f, points, flat);
+      auto v = litIndex(tex != 0, d.unlit, f, points, flat, kind);
       uint64_t key = (uint64_t(uint32_t(target)) << 32) + uint64_t(v) * 8 + uint64_t(blend) * 4 + uint64_t(sampler);
       bool seen = std::find(prepared_.begin(), prepared_.end(), key) != prepared_.end() ||
                   std::any_of(wants.begin(), wants.end(), [&](const Want& w) { return w.key == key; });
-      if (!seen) wants.push_back({flat ? int(PrimitiveShape::Box) : int(PrimitiveShape::Sphere), f, points, d.unlit, blend, tex, key});
+      if (!seen)
+        wants.push_back({flat ? int(PrimitiveShape::Box) : int(PrimitiveShape::Sphere), f, points, d.unlit, blend, tex,
+                         key, kind, meshSlot});
       if (fog == FogFalloff::Off) break;
     }
   }
@@ -454,7 +587,7 @@ int GLRenderer::prepare(const std::vector<DrawItem>& items, FogFalloff fog, cons
   RenderStats kept = stats_;
   for (const Want& w : wants) {
     prepared_.push_back(w.key);
-    LitVariant* v = litVariant(w.tex != 0, w.unlit, w.fog, w.points, w.shape == int(PrimitiveShape::Box), err);
+    LitVariant* v = litVariant(w.tex != 0, w.unlit, w.fog, w.points, w.shape == int(PrimitiveShape::Box), err, w.kind);
     if (!v) continue;
     if (w.blend) {
       glEnable(GL_BLEND);
@@ -472,7 +605,13 @@ int GLRenderer::prepare(const std::vector<DrawItem>& items, FogFalloff fog, cons
       glUniform3fv(v->pointColor, v->points, glm::value_ptr(noColor[0]));
     }
     v->frame = 0;  // the next frame sets every uniform again
-    drawRun(Run{w.shape * kMeshDetails, w.tex, w.unlit, 0, w.fog != 0, 0, 1});
+    Run run{w.kind ? w.mesh : w.shape * kMeshDetails, w.tex, w.unlit, 0, w.fog != 0, 0, 1};
+    if (w.kind == 2) {
+      // Identity joints: the mesh in its bind pose.
+      std::vector<Mat4> ident(kMaxSkinBones, Mat4(1.f));
+      glUniformMatrix4fv(v->bones, GLsizei(ident.size()), GL_FALSE, glm::value_ptr(ident[0]));
+    }
+    drawRun(run);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -493,6 +632,7 @@ void GLRenderer::begin(const RenderView& view, const Color& clear, const std::op
   blended_.clear();
   outlineMask_.clear();
   outlineShell_.clear();
+  bones_.clear();
   stats_ = {};
   // Planes of the view volume (inward normals) from the rows of the view-projection matrix.
   Mat4 m = glm::transpose(view.viewProjection());
@@ -524,11 +664,15 @@ GLRenderer::Instance GLRenderer::makeInstance(const DrawItem& d, const Color& co
 }
 
 std::optional<GLRenderer::Queued> GLRenderer::queue(const DrawItem& d) {
-  const MeshGpu& base = meshes_[size_t(d.shape) * kMeshDetails];
-  const WorldBox box = worldBox(d.model, base.boundsMin, base.boundsMax);
+  const int kind = !d.mesh ? 0 : (d.bones && d.boneCount > 0 && d.mesh->skinned ? 2 : 1);
+  const int slot = d.mesh ? modelSlot(d.mesh) : int(d.shape) * kMeshDetails;
+  const MeshGpu& base = gpuMesh(slot);
+  // A skinned mesh's box comes posed from the caller.
+  const WorldBox box = kind == 2 ? WorldBox{(d.boxMin + d.boxMax) * 0.5f, (d.boxMax - d.boxMin) * 0.5f}
+                                 : worldBox(d.model, base.boundsMin, base.boundsMax);
   const Vec3 centre = box.centre;
   float axis = std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])), glm::length(Vec3(d.model[2]))});
-  float radius = axis * glm::length(base.boundsMax - base.boundsMin) * 0.5f;
+  float radius = kind == 2 ? glm::length(box.half) : axis * glm::length(base.boundsMax - base.boundsMin) * 0.5f;
   for (const Vec4& p : frustum_)
     if (glm::dot(Vec3(p), centre) + p.w < -radius) return std::nullopt;
   Vec3 off = centre - view_.eye;
@@ -542,10 +686,14 @@ std::optional<GLRenderer::Queued> GLRenderer::queue(const DrawItem& d) {
     occluder = px >= float(view_.height) * 0.25f;
   }
   GLuint tex = d.texture ? texture(*d.texture) : d.textureHandle;
-  Queued q{makeInstance(d, d.color), int(d.shape) * kMeshDetails + detail, tex, d.unlit, dist2, centre, radius};
+  if (!tex && d.image) tex = imageTexture(d.image, d.imageFilter, d.imageRepeat);
+  // Model meshes have one level of detail.
+  Queued q{makeInstance(d, d.color), kind ? slot : slot + detail, tex, d.unlit, dist2, centre, radius};
   q.boxMin = centre - box.half;
   q.boxMax = centre + box.half;
   q.occluder = occluder;
+  q.kind = kind;
+  q.twoSided = d.twoSided || (!d.mesh && d.shape == PrimitiveShape::Quad);
   return q;
 }
 
@@ -557,25 +705,39 @@ void GLRenderer::submit(const DrawItem& item) {
     stats_.culled++;
     return;
   }
+  if (q->kind == 2) {
+    q->bones = int(bones_.size());
+    q->boneCount = std::min(item.boneCount, int(kMaxSkinBones));
+    bones_.insert(bones_.end(), item.bones, item.bones + q->boneCount);
+  }
   (item.color.a < 1.f || item.blend ? blended_ : opaque_).push_back(*q);
 }
 
 void GLRenderer::submitOutline(const DrawItem& item, const Color& color, float width) {
   if (!ready_) return;
-  const MeshGpu& mesh = meshes_[size_t(item.shape)];
-  Vec3 extent = mesh.boundsMax - mesh.boundsMin;
-  Vec3 centre = (mesh.boundsMax + mesh.boundsMin) * 0.5f;
+  const bool skinned = item.mesh && item.bones && item.boneCount > 0 && item.mesh->skinned;
+  if (skinned && !flatSkinnedProgram_) return;
+  const MeshGpu& mesh = gpuMesh(item.mesh ? modelSlot(item.mesh) : int(item.shape) * kMeshDetails);
+  // A skinned mesh grows about its posed box, after the skin (world space).
+  const Vec3 lo = skinned ? item.boxMin : mesh.boundsMin, hi = skinned ? item.boxMax : mesh.boundsMax;
+  Vec3 extent = hi - lo;
+  Vec3 centre = (hi + lo) * 0.5f;
   Vec3 grow(1.f);
   for (int i = 0; i < 3; ++i) {
-    float worldSize = glm::length(Vec3(item.model[i])) * extent[i];
+    float worldSize = (skinned ? 1.f : glm::length(Vec3(item.model[i]))) * extent[i];
     if (worldSize > 1e-4f) grow[i] = 1.f + 2.f * width / worldSize;
   }
   DrawItem shell = item;
-  shell.model = item.model * glm::translate(Mat4(1.f), centre) * glm::scale(Mat4(1.f), grow) *
-                glm::translate(Mat4(1.f), -centre);
+  const Mat4 growth = glm::translate(Mat4(1.f), centre) * glm::scale(Mat4(1.f), grow) * glm::translate(Mat4(1.f), -centre);
+  shell.model = skinned ? growth * item.model : item.model * growth;
   auto mask = queue(item);
   if (!mask) return;
   mask->tex = 0;
+  if (mask->kind == 2) {
+    mask->bones = int(bones_.size());
+    mask->boneCount = std::min(item.boneCount, int(kMaxSkinBones));
+    bones_.insert(bones_.end(), item.bones, item.bones + mask->boneCount);
+  }
   Queued rim = *mask;
   rim.inst = makeInstance(shell, color);
   outlineMask_.push_back(*mask);
@@ -589,13 +751,15 @@ void GLRenderer::appendRuns(const std::vector<Queued>& list, std::vector<Run>& r
     frame_.push_back(q.inst);
     if (runs.size() > firstRun) {
       Run& last = runs.back();
+      // Skinned meshes each have their own joints: never batched.
       if (last.mesh == q.mesh && last.tex == q.tex && last.unlit == q.unlit && last.lights == q.lights &&
-          last.fog == q.fog && last.first + last.count == index) {
+          last.fog == q.fog && last.first + last.count == index && q.bones < 0 && last.bones < 0 &&
+          last.twoSided == q.twoSided) {
         ++last.count;
         continue;
       }
     }
-    runs.push_back({q.mesh, q.tex, q.unlit, q.lights, q.fog, index, 1});
+    runs.push_back({q.mesh, q.tex, q.unlit, q.lights, q.fog, index, 1, q.kind, q.bones, q.boneCount, q.twoSided});
   }
 }
 
@@ -628,7 +792,7 @@ void GLRenderer::classify(std::vector<Queued>& list, const Lighting& lighting) c
 }
 
 void GLRenderer::bindInstances(int mesh, size_t first) {
-  glBindVertexArray(meshes_[size_t(mesh)].vao);
+  glBindVertexArray(gpuMesh(mesh).vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   auto stride = GLsizei(sizeof(Instance));
   auto at = [&](size_t fieldOffset) { return reinterpret_cast<void*>(first * sizeof(Instance) + fieldOffset); };
@@ -641,9 +805,11 @@ void GLRenderer::bindInstances(int mesh, size_t first) {
   glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uv)));
 }
 
-void GLRenderer::drawRun(const Run& r) {
+void GLRenderer::drawRun(const Run& r, GLint boneLoc) {
   bindInstances(r.mesh, r.first);
-  const MeshGpu& m = meshes_[size_t(r.mesh)];
+  if (r.bones >= 0 && boneLoc >= 0 && r.boneCount > 0)
+    glUniformMatrix4fv(boneLoc, r.boneCount, GL_FALSE, glm::value_ptr(bones_[size_t(r.bones)]));
+  const MeshGpu& m = gpuMesh(r.mesh);
   glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(r.count));
   stats_.drawCalls++;
   stats_.instances += int(r.count);
@@ -790,13 +956,13 @@ void GLRenderer::end(const Lighting& lighting) {
   Vec3 fogCol = rgb(fog.color);
   float fogSpan = 1.f / std::max(fog.end - fog.start, 1e-4f);  // linear fog as dist * -span + end * span
   GLuint bound = 0;
-  auto useLit = [&](bool textured, bool unlit, uint8_t lights, bool fogged, bool flat) {
+  auto useLit = [&](bool textured, bool unlit, uint8_t lights, bool fogged, bool flat, int kind) -> LitVariant* {
     std::string err;
     lights &= uint8_t((1u << points) - 1);
     int count = std::popcount(unsigned(lights));
-    LitVariant* v = litVariant(textured, unlit, fogged ? int(fog.mode) : 0, count, flat, err);
-    if (!v) v = litVariant(textured, unlit, 0, 0, false, err);  // without fog and point lights, then
-    if (!v) return;
+    LitVariant* v = litVariant(textured, unlit, fogged ? int(fog.mode) : 0, count, flat, err, kind);
+    if (!v) v = litVariant(textured, unlit, 0, 0, false, err, kind);  // without fog and point lights, then
+    if (!v) return nullptr;
     if (bound != v->program) {
       glUseProgram(v->program);
       bound = v->program;
@@ -805,7 +971,7 @@ void GLRenderer::end(const Lighting& lighting) {
       if (v->points && v->lights != lights) {
         uploadPoints(*v, lights);
       }
-      return;
+      return v;
     }
     v->frame = frameId_;
     glUniformMatrix4fv(v->viewProj, 1, GL_FALSE, glm::value_ptr(vpm));
@@ -816,21 +982,21 @@ void GLRenderer::end(const Lighting& lighting) {
     glUniform3fv(v->fogColor, 1, glm::value_ptr(fogCol));
     glUniform3f(v->fogParams, -fogSpan, fog.end * fogSpan, fog.density);
     glUniform3fv(v->eye, 1, glm::value_ptr(view_.eye));
+    return v;
   };
   glActiveTexture(GL_TEXTURE0);
 
   auto litRuns = [&](size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
       const Run& r = runs_[i];
-      auto shape = PrimitiveShape(r.mesh / kMeshDetails);
-      bool flat = flatShape(shape);
-      useLit(r.tex != 0, r.unlit, r.lights, r.fog, flat);
+      bool flat = r.kind == 0 && flatShape(PrimitiveShape(r.mesh / kMeshDetails));
+      LitVariant* v = useLit(r.tex != 0, r.unlit, r.lights, r.fog, flat, r.kind);
+      if (!v) continue;
       glBindTexture(GL_TEXTURE_2D, r.tex);
-      // Quads are signs and cards: seen from both sides.
-      bool twoSided = shape == PrimitiveShape::Quad;
-      if (twoSided) glDisable(GL_CULL_FACE);
-      drawRun(r);
-      if (twoSided) glEnable(GL_CULL_FACE);
+      // Quads are signs and cards, and double-sided model parts thin sheets: seen from both sides.
+      if (r.twoSided) glDisable(GL_CULL_FACE);
+      drawRun(r, v->bones);
+      if (r.twoSided) glEnable(GL_CULL_FACE);
     }
   };
   litRuns(0, blendedFrom);
@@ -858,13 +1024,23 @@ void GLRenderer::end(const Lighting& lighting) {
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
-    for (size_t i = maskFrom; i < shellFrom; ++i) drawRun(runs_[i]);
+    GLuint flatBound = flatProgram_;
+    auto flatRun = [&](const Run& r) {
+      GLuint want = r.kind == 2 ? flatSkinnedProgram_ : flatProgram_;
+      if (want != flatBound) {
+        glUseProgram(want);
+        glUniformMatrix4fv(glGetUniformLocation(want, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vpm));
+        flatBound = want;
+      }
+      drawRun(r, r.kind == 2 ? flatSkinnedBones_ : -1);
+    };
+    for (size_t i = maskFrom; i < shellFrom; ++i) flatRun(runs_[i]);
     // ...then draw their grown shells everywhere else.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilFunc(GL_NOTEQUAL, 1, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glDisable(GL_CULL_FACE);
-    for (size_t i = shellFrom; i < runs_.size(); ++i) drawRun(runs_[i]);
+    for (size_t i = shellFrom; i < runs_.size(); ++i) flatRun(runs_[i]);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_STENCIL_TEST);

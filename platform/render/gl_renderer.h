@@ -2,11 +2,13 @@
 // The 3-D pass: lit, fogged, textured primitives drawn in instanced batches, a sky gradient and
 // stencil outlines. Needs a current OpenGL 3.3 context (see Window).
 #include "platform/core/math.h"
+#include "platform/fx/mesh_asset.h"
 #include "platform/render/gl.h"
 #include "platform/render/mesh.h"
 #include "platform/render/textures.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -24,6 +26,18 @@ struct DrawItem {
   Color emission{0, 0, 0, 1};              // added after lighting
   bool unlit = false;
   bool blend = false;  // alpha-blended even when colour alpha is 1 (sprite edges, fades)
+  // A model's mesh, drawn instead of the shape; one GPU copy per asset, instanced like shapes.
+  std::shared_ptr<const MeshAsset> mesh;
+  // Skinned meshes: the joints' matrices (bind-pose mesh space to world, read during submit) and
+  // the world box of the posed mesh; `model` then applies after the skin (identity to draw it).
+  const Mat4* bones = nullptr;
+  int boneCount = 0;
+  Vec3 boxMin{0.f}, boxMax{0.f};
+  // An image texture (a model's), used when there is no key and no handle.
+  std::shared_ptr<const ImagePixels> image;
+  TextureFilter imageFilter = TextureFilter::Trilinear;
+  bool imageRepeat = true;
+  bool twoSided = false;  // both faces drawn
 };
 
 struct DirectionalLight {
@@ -112,7 +126,10 @@ class GLRenderer {
   GLuint texture(const PatternKey& key);
   // A UI sprite as a clamped texture, for sprites and particles in the world; 0 for unknown names.
   GLuint spriteTexture(const std::string& name);
+  // An image as a texture, sampled as asked, uploaded once per image and sampling.
+  GLuint imageTexture(const std::shared_ptr<const ImagePixels>& image, TextureFilter filter, bool repeat);
   size_t cachedTextures() const { return textures_.size(); }
+  size_t modelMeshes() const { return models_.size(); }  // GPU copies of model meshes
 
   // Ahead of the first frame that needs them: the textures of `items` and the lit shader variants
   // they will ask for (with and without the scene's fog, with the lamps whose range reaches them),
@@ -138,7 +155,7 @@ class GLRenderer {
   };
   struct Queued {
     Instance inst;
-    int mesh;  // shape * kMeshDetails + detail
+    int mesh;  // shape * kMeshDetails + detail; model meshes after the primitives
     GLuint tex;  // 0 = untextured
     bool unlit;
     float depth;  // squared distance from the eye
@@ -148,6 +165,10 @@ class GLRenderer {
     bool fog = false;    // fog changes some pixel of it
     bool occluder = false;  // large on screen: drawn first, near to far
     Vec3 boxMin{0.f}, boxMax{0.f};  // world-space box around it
+    int kind = 0;       // 0 shape, 1 model mesh, 2 skinned model mesh
+    int bones = -1;     // skinned: first of its matrices in bones_
+    int boneCount = 0;
+    bool twoSided = false;
   };
   struct Run {  // consecutive instances drawn with one call
     int mesh;
@@ -156,6 +177,12 @@ class GLRenderer {
     uint8_t lights;
     bool fog;
     size_t first, count;
+    int kind = 0, bones = -1, boneCount = 0;
+    bool twoSided = false;
+  };
+  struct ModelGpu {
+    MeshGpu gpu;
+    std::shared_ptr<const MeshAsset> asset;  // kept so its address is never reused for another
   };
   struct KeyHash {
     size_t operator()(const PatternKey& k) const { return hashKey(k); }
@@ -168,7 +195,11 @@ class GLRenderer {
   std::optional<Queued> queue(const DrawItem& d);
   void appendRuns(const std::vector<Queued>& list, std::vector<Run>& runs);
   void bindInstances(int mesh, size_t first);
-  void drawRun(const Run& r);
+  // boneLoc: the bound program's bone matrices, for a skinned run.
+  void drawRun(const Run& r, GLint boneLoc = -1);
+  // The mesh slot of a model mesh, uploaded on first use.
+  int modelSlot(const std::shared_ptr<const MeshAsset>& mesh);
+  const MeshGpu& gpuMesh(int mesh) const;
   void drawSky();
   void updateSkyTexture();
 
@@ -179,15 +210,19 @@ class GLRenderer {
           fogParams = -1, eye = -1;
     int points = 0;
     bool failed = false;
+    GLint bones = -1;
     uint64_t frame = 0;  // the last frame its uniforms were set in
     int lights = -1;     // the light set its point uniforms hold this frame
   };
   // Built on first use; null with a message when the driver refuses it.
-  LitVariant* litVariant(bool textured, bool unlit, int fog, int points, bool flat, std::string& error);
+  LitVariant* litVariant(bool textured, bool unlit, int fog, int points, bool flat, std::string& error,
+                         int kind = 0);
 
-  std::array<LitVariant, 2 * 2 * 4 * 5 * 2> lit_{};  // textured, unlit, fog falloff, point lights, flat faces
+  // textured, unlit, fog falloff, point lights, flat faces, mesh kind (shape, model, skinned)
+  std::array<LitVariant, 2 * 2 * 4 * 5 * 2 * 3> lit_{};
   uint64_t frameId_ = 0;
-  GLuint skyProgram_ = 0, flatProgram_ = 0;
+  GLuint skyProgram_ = 0, flatProgram_ = 0, flatSkinnedProgram_ = 0;
+  GLint flatSkinnedBones_ = -1;
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
   GLuint skyVao_ = 0;
@@ -198,6 +233,16 @@ class GLRenderer {
   std::array<MeshGpu, kPrimitiveShapeCount * kMeshDetails> meshes_{};
   std::unordered_map<PatternKey, GLuint, KeyHash> textures_;
   std::unordered_map<std::string, GLuint> sprites_;
+  std::vector<ModelGpu> models_;
+  std::unordered_map<const MeshAsset*, int> modelSlots_;
+  struct ImageTex {
+    std::shared_ptr<const ImagePixels> image;
+    TextureFilter filter;
+    bool repeat;
+    GLuint tex;
+  };
+  std::vector<ImageTex> images_;
+  std::vector<Mat4> bones_;  // this frame's skinned joints
   std::vector<uint64_t> prepared_;  // variant, blend, sampler kind and framebuffer drawn by prepare
 
   RenderView view_;

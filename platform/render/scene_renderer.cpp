@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 namespace ct {
@@ -77,6 +78,7 @@ PatternKey SceneRenderer::patternFor(const Texture& t) {
     case TextureKind::Tiles: k.kind = PatternKind::Tiles; break;
     case TextureKind::Fur: k.kind = PatternKind::Fur; break;
     case TextureKind::Gradient: k.kind = PatternKind::Gradient; break;
+    case TextureKind::Image: k.kind = PatternKind::Solid; break;  // drawn from its pixels, not a pattern
   }
   k.a = t.a;
   k.b = t.b;
@@ -93,7 +95,14 @@ DrawItem SceneRenderer::itemFor(const Renderer& r) {
   MaterialPtr m = r.materialAt(0);
   if (m) {
     d.color = m->color;
-    if (m->mainTexture) d.texture = patternFor(*m->mainTexture);
+    if (m->mainTexture && m->mainTexture->kind == TextureKind::Image) {
+      d.image = m->mainTexture->image;
+      d.imageFilter = m->mainTexture->filter;
+      d.imageRepeat = m->mainTexture->repeat;
+    } else if (m->mainTexture) {
+      d.texture = patternFor(*m->mainTexture);
+    }
+    d.twoSided = m->doubleSided;
     d.textureOffset = m->mainTextureOffset;
     d.textureScale = m->mainTextureScale;
     if (m->hasProperty("_EmissionColor")) d.emission = m->getColor("_EmissionColor");
@@ -105,6 +114,12 @@ DrawItem SceneRenderer::itemFor(const Renderer& r) {
   if (auto* s = dynamic_cast<const SpriteRenderer*>(&r)) {
     d.color = mul(d.color, s->color);
     d.blend = true;  // soft sprite edges
+  }
+  d.mesh = r.mesh;
+  if (auto* s = dynamic_cast<const SkinnedMeshRenderer*>(&r); s && s->skinned()) {
+    // The joints place it in the world; the box follows the pose.
+    d.model = Mat4(1.f);
+    r.worldBounds(d.boxMin, d.boxMax);
   }
   return d;
 }
@@ -194,6 +209,11 @@ void SceneRenderer::collect() {
 
 DrawItem SceneRenderer::drawItem(const Renderer& r) {
   DrawItem d = itemFor(r);
+  if (auto* s = dynamic_cast<const SkinnedMeshRenderer*>(&r); s && s->skinned()) {
+    s->boneMatrices(bones_);  // read by submit before the next item
+    d.bones = bones_.data();
+    d.boneCount = int(bones_.size());
+  }
   if (auto* s = dynamic_cast<const SpriteRenderer*>(&r); s && !d.texture && !s->sprite.empty())
     d.textureHandle = gl_->spriteTexture(s->sprite);
   return d;
@@ -230,7 +250,7 @@ void SceneRenderer::drawWorld(const Camera& cam, int width, int height, float sc
   float pixelsPerUnit = std::fabs(view.projection[1][1]) * float(view.height) * 0.5f;
   for (auto& [r, ol] : outlined_) {
     if (!layerSeen(r->gameObject())) continue;
-    DrawItem d = itemFor(*r);
+    DrawItem d = drawItem(*r);
     // Width is in pixels: grow by what a pixel covers at the object's distance.
     float dist = std::max(glm::length(Vec3(d.model[3]) - view.eye), cam.nearClip);
     gl_->submitOutline(d, ol->color, ol->width * scale * dist / std::max(pixelsPerUnit, 1.f));
@@ -300,7 +320,15 @@ int SceneRenderer::prepare(int width, int height) {
   if (!Engine::exists()) return 0;
   const Engine& engine = Engine::current();
   std::vector<DrawItem> items;
-  for (Renderer* r : engine.findComponents<Renderer>(true)) items.push_back(drawItem(*r));
+  // Items are kept until prepared, so a skinned one keeps a copy of its joints.
+  std::deque<std::vector<Mat4>> joints;
+  for (Renderer* r : engine.findComponents<Renderer>(true)) {
+    items.push_back(drawItem(*r));
+    if (DrawItem& d = items.back(); d.bones) {
+      joints.emplace_back(d.bones, d.bones + d.boneCount);
+      d.bones = joints.back().data();
+    }
+  }
   if (!engine.findComponents<ParticleEffect>(true).empty()) {
     DrawItem d;
     d.shape = PrimitiveShape::Quad;
@@ -314,6 +342,7 @@ int SceneRenderer::prepare(int width, int height) {
   FogFalloff fog = settingsFog(RenderSettings::get());
   for (Camera* cam : engine.findComponents<Camera>(true))
     if (fogsByDepth(*cam)) fog = FogFalloff::ExponentialSquared;
+
   // World labels: drawn bold, from the smallest readable size up to their cap on screen, and one
   // drawn (hidden by depth, and under the world pass of this frame) for the driver's depth-tested
   // text state.

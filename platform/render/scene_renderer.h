@@ -63,6 +63,7 @@ class SceneRenderer {
   GLRenderer* gl_;
   Painter2D* painter_;
   std::vector<Renderer*> renderers_;
+  std::vector<Mat4> bones_;  // the skinned renderer being submitted
   std::vector<ParticleEffect*> particles_;
   std::vector<Light*> lights_;
   std::vector<WorldLabel*> labels_;

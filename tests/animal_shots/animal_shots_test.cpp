@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -190,6 +191,100 @@ TEST_F(KeeperShots, EveryGestureMovesTheFigure) {
     gestures->StopCurrentAnimation();
     frames(120);  // the stopped gesture's own routine still ends it later; let it
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Inky, drawn from his model, in each of his clips: his silhouette is where he stands, of his
+// size, and changes from clip to clip (lying down asleep and head down at the bowl sit lower).
+class InkyShots : public AnimalShots {
+ protected:
+  struct Silhouette {
+    int pixels = 0;
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    std::vector<uint8_t> mask;
+  };
+  // What he covers: the frame with him against the frame without his model.
+  Silhouette silhouette(ct::GameObject& inky, const std::string& name) {
+    auto draw = [&] {
+      ct::SceneRenderer scene(*gl, *painter);
+      scene.render(1280, 720);
+      ct::Bitmap b = ct::Screenshot::capture();
+      window->swap();
+      return b;
+    };
+    ct::GameObject* model = inky.findChild("Model");
+    model->setActive(false);
+    ct::Bitmap without = draw();
+    model->setActive(true);
+    shot(name);
+    ct::Bitmap with = draw();
+    Silhouette s;
+    s.mask.assign(size_t(with.width) * size_t(with.height), 0);
+    for (int y = 0; y < with.height; ++y)
+      for (int x = 0; x < with.width; ++x) {
+        const uint8_t* a = with.at(x, y);
+        const uint8_t* b = without.at(x, y);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24) continue;
+        s.mask[size_t(y) * size_t(with.width) + size_t(x)] = 1;
+        ++s.pixels;
+        s.left = std::min(s.left, x), s.right = std::max(s.right, x);
+        s.top = std::min(s.top, y), s.bottom = std::max(s.bottom, y);
+      }
+    return s;
+  }
+};
+
+TEST_F(InkyShots, EachClipShowsHimWhereHeStandsAndChangesHisShape) {
+  auto* inky = findObject("Inky");
+  ASSERT_TRUE(inky && inky->findChild("Model")) << "Inky is drawn from his model";
+  // Held still in the open, his states set by hand: the agent and the gait would walk him off.
+  inky->forEachComponent([&](ct::Component& c) {
+    if (!dynamic_cast<ct::Animator*>(&c) && !dynamic_cast<ct::WorldLabel*>(&c)) c.setEnabled(false);
+  });
+  const Vec3 at(20.f, 0.f, 2.f);
+  inky->transform().setPosition(at);
+  inky->transform().setRotation(ct::eulerDeg(0.f, 90.f, 0.f));  // side on, nose to +x
+  view(at + Vec3(0.f, 0.f, -2.2f), at + Vec3(0.f, 0.3f, 0.f));
+  auto* anim = inky->getComponent<ct::Animator>();
+  struct Clip {
+    const char* state;
+    const char* param;  // what the game sets for it
+    float pace;
+  };
+  std::map<std::string, Silhouette> seen;
+  for (const Clip& c : {Clip{"Idle", nullptr, 0.f}, Clip{"Walk", nullptr, 1.f}, Clip{"Eating", "IsEating", 0.f},
+                        Clip{"Sleeping", "ill", 0.f}}) {
+    for (const char* p : {"IsEating", "ill"}) anim->setBool(p, c.param && std::string_view(p) == c.param);
+    anim->setFloat("Pace", c.pace);
+    frames(50);  // past the blend, into the clip
+    ASSERT_EQ(anim->currentState(), c.state);
+    ASSERT_TRUE(anim->currentClip());
+    ASSERT_TRUE(inky->getComponent<ct::Animator>()->clipSet()->find(anim->currentClip()->name))
+        << c.state << " plays the model's own clip";
+    Silhouette s = silhouette(*inky, std::string("inky_") + c.state);
+    // Where he stands: around his feet's point on screen, about as big as a small dog 2.2 m away.
+    auto feet = ct::SceneRenderer::viewFor(*ct::Camera::main(), 1280, 720).project(at);
+    ASSERT_TRUE(feet);
+    EXPECT_GT(s.pixels, 8000) << c.state;
+    EXPECT_LT(s.left, feet->x) << c.state;
+    EXPECT_GT(s.right, feet->x) << c.state;
+    EXPECT_NEAR(float(s.bottom), feet->y, 60.f) << c.state;
+    EXPECT_LT(s.right - s.left, 900) << c.state;
+    seen[c.state] = std::move(s);
+  }
+  // Every clip is its own shape.
+  for (auto& [a, sa] : seen)
+    for (auto& [b, sb] : seen) {
+      if (a >= b) continue;
+      int differ = 0;
+      for (size_t i = 0; i < sa.mask.size(); ++i) differ += sa.mask[i] != sb.mask[i];
+      EXPECT_GT(differ, sa.pixels / 20) << a << " and " << b << " look the same";
+    }
+  EXPECT_GT(seen["Sleeping"].top, seen["Idle"].top + 20) << "lying down";
+  EXPECT_GT(seen["Sleeping"].pixels, 0);
 }
 
 }  // namespace

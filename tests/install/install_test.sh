@@ -54,6 +54,16 @@ read_settings "$work/mine.ini"
 run "$built_exe"
 read_settings "$(cd "$(dirname "$built_exe")/.." && pwd)/share/caretaker/settings.ini"
 
+# The models come from the install too (the gameplay scene loads them).
+run "$root/bin/caretaker" --scene 06_GamePlay
+grep -qF "models: reading $data/models" <<<"$out" || fail "expected it to read the models in $data/models: $out"
+
+# A missing sound file: one line names it, and the game plays on.
+rm "$data/audio/effects/ButtonClick.ogg"
+run "$root/bin/caretaker"
+lines=$(grep -c "ButtonClick.ogg" <<<"$out" || true)
+[[ $lines == 1 ]] || fail "expected one line about the missing click, got $lines: $out"
+
 # A missing data file: the game still runs on its defaults, with one line saying where it looked.
 rm "$data/settings.ini"
 run "$root/bin/caretaker"

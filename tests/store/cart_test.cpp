@@ -88,13 +88,18 @@ TEST_F(CartTest, CounterSeatOpensWithTheItemThatCompletesTheList) {
 
 TEST_F(CartTest, ListTileTurnsGreenOnlyWhenItsCountIsReachedAndResetsToZero) {
   loadShopping({{5, 3}});
+  controller->PendingMark = "circle";
+  controller->ReachedMark = "tick";
+  auto mark = [&] { return controller->ItemsinGrid[0]->getComponent<ct::Image>()->sprite; };
   cart->AddItemToCart(item(5, 1.f));
   cart->AddItemToCart(item(5, 1.f));
   EXPECT_FALSE(green(tileColor(0)));
+  EXPECT_EQ(mark(), "circle");  // a tick would read as done
   EXPECT_EQ(tileCount(0), "2");
   EXPECT_TRUE(ct::Outline::has(*controller->Racks[0]));
   cart->AddItemToCart(item(5, 1.f));
   EXPECT_TRUE(green(tileColor(0)));
+  EXPECT_EQ(mark(), "tick");
   EXPECT_TRUE(green(controller->ObjectivesBarUI[0]->color));
   EXPECT_EQ(tileCount(0), "3");
   EXPECT_FALSE(ct::Outline::has(*controller->Racks[0]));
@@ -102,6 +107,7 @@ TEST_F(CartTest, ListTileTurnsGreenOnlyWhenItsCountIsReachedAndResetsToZero) {
   cart->EmptyBasket();
   controller->ResetObjectivesOnClearBasket();
   EXPECT_FALSE(green(tileColor(0)));
+  EXPECT_EQ(mark(), "circle");
   EXPECT_EQ(tileCount(0), "0");
   EXPECT_TRUE(cart->cartItems.empty());
 }

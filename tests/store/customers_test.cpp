@@ -439,7 +439,7 @@ TEST_F(KeypadTest, AnEmptyBasketGoesStraightToTheCardMachine) {
   gm->TapItemIndication = &obj(*levelRoot, "TapHint");
   seat.ItemOutOfTheBasket();
   EXPECT_TRUE(counter->CardMachine->child(0)->activeSelf());
-  EXPECT_EQ(instructionText(), "Enters The Correct Total Amount And Press OK.");
+  EXPECT_EQ(instructionText(), "Enter The Correct Total Amount And Press OK.");
   EXPECT_FALSE(shownSelf(gm->TapItemIndication));
   EXPECT_EQ(keypad->correctAmount, "0.00");
 }

@@ -18,6 +18,7 @@
 #include "base/keys.h"
 #include "base/scenes.h"
 #include "shell/coin_system.h"
+#include "shell/link_notice.h"
 #include "shell/screens/menu.h"
 #include "shell/screens/selection.h"
 #include "shell/sounds_manager.h"
@@ -561,6 +562,31 @@ TEST_F(ContentScreensTest, TheVehicleScreenOpensOnTheRideInUseAndNamesTheRideItS
   EXPECT_FALSE(shown("InUseBadge"));
   ASSERT_TRUE(press("BuyButton"));
   EXPECT_EQ(vs->ConfirmBuyText->text, "Buy the Harbour Cruiser for $ 2500?");
+}
+
+}  // namespace
+
+namespace {
+
+// A notice (a link that could not be opened, a locked level) stays clear of the quit question's
+// buttons at every window size.
+TEST_F(ContentScreensTest, TheNoticeLeavesTheQuitQuestionsButtonsFree) {
+  open(game::scenes::index::MainMenu);
+  run(0.1);
+  ASSERT_TRUE(press("ExitButton"));
+  ASSERT_TRUE(game::LinkNotice::instance);
+  game::LinkNotice::instance->ShowText("No web browser could be opened.");
+  run(0.1);
+  for (auto [w, h] : {std::pair{1280, 720}, {2400, 1080}, {640, 480}, {1024, 768}}) {
+    ct::Screen::setSize(w, h);
+    const ct::Rect notice = ct::rectOf(*find("LinkNotice"));
+    for (const char* b : {"ExitPanel_Yes", "ExitPanel_No"}) {
+      const ct::Rect r = ct::rectOf(*find(b));
+      const bool apart = r.xMax() <= notice.x || notice.xMax() <= r.x || r.yMax() <= notice.y || notice.yMax() <= r.y;
+      EXPECT_TRUE(apart) << b << " at " << w << "x" << h;
+    }
+  }
+  ct::Screen::setSize(1280, 720);
 }
 
 }  // namespace

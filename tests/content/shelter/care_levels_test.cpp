@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "shell/coin_system.h"
 #include "shell/game_manager.h"
+#include "animals/care_visuals.h"
 #include "platform/nav/nav.h"
 #include "shelter/care_levels.h"
 #include "shelter/footstep_trail.h"
@@ -61,8 +62,11 @@ class CareLevels : public shelter_scene::ShelterScene {
   }
   bool flag(bool game::ObjectivesHandling::*f) const { return game::ObjectivesHandling::instance.get()->*f; }
   game::ObjectivesHandling& oh() const { return *game::ObjectivesHandling::instance; }
-  void buy(void (game::PcCanvas::*confirm)()) {
-    (pc->*confirm)();
+  // A plain call, not a pointer to a member function: GCC 12 with the sanitizers miscompiles
+  // that call here (a false maybe-uninitialized warning, a null member access at run time).
+  void buy(const std::function<void(game::PcCanvas&)>& confirm) {
+    ASSERT_TRUE(pc);
+    confirm(*pc);
     frames(2);
   }
   std::string arrowTarget() const {
@@ -85,7 +89,7 @@ TEST_F(CareLevels, LevelSevenSaysAndPointsWhereEachStepLeads) {
   load(7, 45);
   press("L7StartPopUp_OK");
   ct::log::clearCapture();
-  buy(&game::PcCanvas::DogFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.DogFoodPurchaseConfirmed(); });
   walkInto("FoodRackTrigger");
   take("DogFoodItem1");
   EXPECT_EQ(instruction(), "Pick Food And Go To Inky's Cage") << "a pick-up keeps the level's line";
@@ -120,7 +124,7 @@ TEST_F(CareLevels, TakingABoughtSupplyFromItsTableLeadsOnToTheAnimal) {
   press("L10StartPopUp_OK");
   pc->TobbyAdopted();
   frames(2);
-  buy(&game::PcCanvas::HorseFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.HorseFoodPurchaseConfirmed(); });
   ASSERT_EQ(instruction(), "Pick Horse Food From Front Porch");
   take("HorseFoodItem1");
   EXPECT_EQ(instruction(), "Pick Food and Go To Stables");
@@ -133,11 +137,90 @@ TEST_F(CareLevels, TakingABoughtSupplyFromItsTableLeadsOnToTheAnimal) {
   press("DogToBeAdoptedPopUp_OK");
   pc->CeasarAdopted();
   frames(2);
-  buy(&game::PcCanvas::CatFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.CatFoodPurchaseConfirmed(); });
   take("CatFoodItem1");
   EXPECT_EQ(instruction(), "Pick Food and Go To Cat's Cage");
   EXPECT_EQ(arrowTarget(), "FoodRackToCatCage");
   for (const auto& l : told()) EXPECT_NE(l, "instruction: Place Items In Their Rack");
+}
+
+// Care a player can see, level 7: the food is poured into the bowl, which empties while Inky
+// eats; carried to the end of the track he has not walked it, walked there on his lead he has;
+// in the play area the ball flies and he runs after it.
+TEST_F(CareLevels, LevelSevensCareShowsInTheBowlOnTheLeadAndWithTheBall) {
+  load(7, 45);
+  press("L7StartPopUp_OK");
+  buy(&game::PcCanvas::DogFoodPurchaseConfirmed);
+  walkInto("FoodRackTrigger");
+  EXPECT_FALSE(shown("FoodDetectionCage2Contents")) << "the bowl starts empty";
+  carry("DogFoodItem1", {-0.05f, 0.02f, 20.2f});
+  frames(2);
+  EXPECT_TRUE(shown("FoodDetectionCage2Contents")) << "poured in";
+  EXPECT_FALSE(shown("DogFoodItem1")) << "the bag is used up";
+  auto* bowl = findObject("FoodDetectionCage2")->getComponent<game::BowlContents>();
+  ASSERT_TRUE(bowl);
+  EXPECT_FLOAT_EQ(bowl->level(), 1.f);
+  float was = bowl->level();
+  bool sank = false;
+  for (int s = 0; s < 30 && bowl->level() > 0; ++s) {
+    frames(60);
+    sank = sank || bowl->level() < was;
+  }
+  EXPECT_TRUE(sank) << "Inky eats it";
+  EXPECT_FLOAT_EQ(bowl->level(), 0.f);
+  EXPECT_FALSE(shown("FoodDetectionCage2Contents"));
+
+  const ct::Vec3 start = findObject("TrackStartVolumes")->transform().position();
+  const ct::Vec3 end = findObject("TrackEndVolumes")->transform().position();
+  carry("Inky", end);
+  frames(30);
+  EXPECT_FALSE(flag(&game::ObjectivesHandling::DogWalkObjL7)) << "carried is not walked";
+  carry("Inky", start);
+  ASSERT_EQ(instruction(), "Walk Inky On Track");
+  auto* lead = findObject("InkyLead")->getComponent<game::DogLead>();
+  auto* fp = player->getComponent<ct::FirstPersonController>();
+  const ct::Vec3 walkEnd = findObject("L7TrackWalkEnd")->transform().position();
+  ct::Vec3 at = fp->transform().position();
+  int onLead = 0, walkedFrames = 0;
+  while (!flag(&game::ObjectivesHandling::DogWalkObjL7) && walkedFrames < 60 * 60) {
+    const ct::Vec3 to = walkEnd - at;
+    if (glm::length(ct::Vec2(to.x, to.z)) > 0.05f) at += glm::normalize(ct::Vec3(to.x, 0, to.z)) * 0.04f;
+    fp->teleport({at.x, 0.05f, at.z});
+    frames(1);
+    ++walkedFrames;
+    onLead += lead->shownNow() ? 1 : 0;
+  }
+  EXPECT_TRUE(flag(&game::ObjectivesHandling::DogWalkObjL7)) << "walked to the end";
+  EXPECT_GT(onLead, walkedFrames / 2) << "on his lead most of the way";
+
+  auto* game = findObject("PlayAreaVolumes")->getComponent<game::BallGame>();
+  ASSERT_TRUE(game);
+  const ct::Vec3 ball = findObject("Ball")->transform().position();
+  carry("Inky", findObject("PlayAreaVolumes")->transform().position() + ct::Vec3(-2.f, -0.6f, 0.f));
+  frames(150);
+  EXPECT_GT(game->throws(), 0);
+  EXPECT_GT(glm::length(findObject("Ball")->transform().position() - ball), 0.2f) << "the ball moved";
+  // The completion dialog says what the level paid and cost.
+  frames(400);
+  ASSERT_TRUE(shown("LevelCompleteDialog"));
+  auto* line = findObject("LevelCompleteCoins")->getComponent<ct::TextLabel>();
+  EXPECT_EQ(line->text, "You earned 30 coins and spent 15");
+}
+
+// Level 8's bath: water and suds in the tub while it runs, gone after.
+TEST_F(CareLevels, TheBathShowsWaterAndSudsWhileItRuns) {
+  load(8, 45);
+  frames(30);
+  auto& o = oh();
+  o.DogWaterObjL8 = o.CatFoodObjL8 = o.HorseFoodObjL8 = true;
+  EXPECT_FALSE(shown("BathWater"));
+  carry("Inky", {13.5f, 0.7f, 6.8f});
+  frames(10);
+  EXPECT_TRUE(shown("BathWater"));
+  EXPECT_TRUE(shown("BathSuds"));
+  frames(60 * 14);
+  EXPECT_TRUE(flag(&game::ObjectivesHandling::DogBathObjL8));
+  EXPECT_FALSE(shown("BathWater"));
 }
 
 // Every footprint of every shelter trail lies on the walkable way: none runs through a wall or
@@ -182,7 +265,7 @@ TEST_F(CareLevels, FoodInInkysBowlSetsTheObjectiveTicksGuidesOnAndPays) {
   press("L7StartPopUp_OK");
   EXPECT_EQ(instruction(), "Purchase Dog Food From Computer");
   EXPECT_FALSE(shown("FoodRackTrigger"));
-  buy(&game::PcCanvas::DogFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.DogFoodPurchaseConfirmed(); });
   EXPECT_EQ(instruction(), "Pick Dog Food From Food Rack");
   EXPECT_TRUE(shown("PCToFoodRackFootSteps"));
   EXPECT_FALSE(shown("PCFootSteps"));
@@ -238,7 +321,7 @@ TEST_F(CareLevels, LevelEightRemembersDogWaterBoughtEarly) {
   load(8, 90);
   frames(30);
   EXPECT_EQ(instruction(), "Purchase Cat Food From Your Computer");
-  buy(&game::PcCanvas::DogWaterPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.DogWaterPurchaseConfirmed(); });
   auto* d = game::ObjectHandlingL8::instance.get();
   ASSERT_TRUE(d);
   EXPECT_TRUE(d->DogWaterPurchased);
@@ -246,7 +329,7 @@ TEST_F(CareLevels, LevelEightRemembersDogWaterBoughtEarly) {
   EXPECT_FALSE(shown("FoodRackTrigger"));
   // The rack does nothing while the cat food is not bought.
   walkInto("PCDesk");
-  buy(&game::PcCanvas::CatFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.CatFoodPurchaseConfirmed(); });
   EXPECT_EQ(instruction(), "Pick Cat Food From Food Rack");
   walkInto("FoodRackTrigger");
   EXPECT_EQ(instruction(), "Pick Food And Go To Cat's Cage");
@@ -271,7 +354,7 @@ TEST_F(CareLevels, LevelNineRackStaysLiveUntilTheCatIsFed) {
   frames(2);
   EXPECT_TRUE(flag(&game::ObjectivesHandling::DogAdoptObjL9));
   EXPECT_EQ(instruction(), "Purchase Cat Food");
-  buy(&game::PcCanvas::CatFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.CatFoodPurchaseConfirmed(); });
   EXPECT_EQ(instruction(), "Pick Cat Food From Food Rack");
   for (int visit = 0; visit < 2; ++visit) {
     walkInto("FoodRackTrigger");
@@ -294,7 +377,7 @@ TEST_F(CareLevels, LevelTenAsksForTheFoodAgainAfterTheAdoptionAndEndsTheCareer) 
   EXPECT_EQ(instruction(), "Get Luna Adopted");
   EXPECT_FALSE(shown("Inky"));
   EXPECT_TRUE(shown("Luna"));
-  buy(&game::PcCanvas::HorseFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.HorseFoodPurchaseConfirmed(); });
   auto* d = game::ObjectHandlingL10::instance.get();
   ASSERT_TRUE(d);
   EXPECT_FALSE(d->FoodPurchased);
@@ -302,7 +385,7 @@ TEST_F(CareLevels, LevelTenAsksForTheFoodAgainAfterTheAdoptionAndEndsTheCareer) 
   frames(2);
   EXPECT_EQ(instruction(), "Purchase Horse Food");
   EXPECT_FALSE(shown("L10HorseFoodRackTrigger"));
-  buy(&game::PcCanvas::HorseFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.HorseFoodPurchaseConfirmed(); });
   EXPECT_TRUE(d->FoodPurchased);
   EXPECT_EQ(instruction(), "Pick Horse Food From Front Porch");
   walkInto("L10HorseFoodRackTrigger");

@@ -126,6 +126,9 @@ TEST_F(GameplayScene, LevelOneStartsOnTheWelcomePopupWithTheControlsHidden) {
   EXPECT_FALSE(canvasShown("ControllerCanvas"));
   EXPECT_FALSE(canvasShown("ObjectivesCanvas"));
   EXPECT_FALSE(shown("HUD"));
+  // Nothing to say yet: no empty instruction bar waits behind the popup.
+  frames(200);
+  EXPECT_FALSE(game::gameplay::findObject("InstructionBar")->activeSelf());
   // The player stands on the office floor at the level's start marker.
   auto* marker = gm->AllLevelsData[0].LevelsPosition.get();
   EXPECT_NEAR(glm::distance(player->transform().position(), marker->transform().position()), 0.f, 0.1f);

@@ -1,12 +1,14 @@
 #include "ads/mob_ads_network.h"
 
 #include "base/game_settings.h"
+#include "platform/adsdk/ad_sim.h"
 #include "platform/device/device.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs.h"
 #include "base/keys.h"
 #include "base/scenes.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace game {
@@ -78,6 +80,7 @@ void MobAdsNetwork::onCreate() {
     return;
   }
   instance = this;
+  startedAt_ = engine.realtime();
 }
 
 void MobAdsNetwork::start() {
@@ -256,8 +259,24 @@ void MobAdsNetwork::LoadInterstitialAd() {
   });
 }
 
+bool MobAdsNetwork::InterstitialAllowed() const {
+  auto* sim = ct::AdSimSystem::get();
+  if (!sim) return true;
+  const double since = std::max(startedAt_, sim->lastShowEnded());
+  return sim->now() - since + 1e-9 >= interstitialGap;
+}
+
+bool MobAdsNetwork::FullScreenAdShowing() const {
+  auto* sim = ct::AdSimSystem::get();
+  return sim && sim->isShowing();
+}
+
 void MobAdsNetwork::ShowInterstitial() {
   guarded([&] {
+    if (!InterstitialAllowed()) {
+      ct::log::debug("Interstitial held back: at most one every {:.0f} s.", interstitialGap);
+      return;
+    }
     if (!interstitial1) {
       ct::log::debug("Interstitial ad1 is not loaded: there is no interstitial to show.");
       return;
@@ -290,6 +309,10 @@ void MobAdsNetwork::ShowInterstitial() {
 void MobAdsNetwork::ShowSecondNetworkInterstitial() {
   guarded([&] {
     if (!ct::ReelAds::isInitialized()) return;
+    if (!InterstitialAllowed()) {
+      ct::log::debug("Second network interstitial held back: at most one every {:.0f} s.", interstitialGap);
+      return;
+    }
     isAdClosed = true;
     ct::ReelAds::show(InterstitialPlacementId, this);
   });

@@ -56,6 +56,17 @@ class MobAdsNetwork : public ct::Component,
   void ShowSecondNetworkRewarded();
   void RateUs();
 
+  // Interstitials are capped by time, as ad networks advise: at most one every
+  // `interstitialGap` seconds of real time, counted from the end of the last full-screen ad of
+  // any kind (a rewarded video too) and, for the first, from the start of the run. A request
+  // inside the gap shows nothing.
+  static constexpr double kInterstitialGap = 180;
+  double interstitialGap = kInterstitialGap;
+  bool InterstitialAllowed() const;
+  // A full-screen ad of either network is on screen (from the show call to its closing): the
+  // level start waits for it.
+  bool FullScreenAdShowing() const;
+
   // Steps, public for the window's debug menu.
   void RequestBanner();
   void RequestCustomBanner();
@@ -122,6 +133,7 @@ class MobAdsNetwork : public ct::Component,
   ct::Routine LoadMainMenuLater();
 
   int rewardedRetries_ = 0;
+  double startedAt_ = 0;  // real time of the manager's creation
 };
 
 }  // namespace game

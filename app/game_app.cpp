@@ -1,8 +1,10 @@
 #include "app/game_app.h"
 
 #include "base/game_settings.h"
+#include "base/progress.h"
 #include "base/scenes.h"
 #include "app/ad_overlay.h"
+#include "app/background.h"
 #include "app/data_paths.h"
 #include "app/save_notice.h"
 #include "autoplay/bot.h"
@@ -10,9 +12,11 @@
 #include "content/screens/screens.h"
 #include "platform/adsdk/ad_sim.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/clips.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/device/device.h"
+#include "platform/fx/fx.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/input/input.h"
 #include "platform/input/pointer_lock.h"
@@ -78,6 +82,8 @@ GameApp::~GameApp() {
 ct::PrefsStatus GameApp::saveStatus() const { return ct::prefs().status(); }
 
 bool GameApp::init(std::string& error) {
+  // The shipped music and effects, read when the first sound is asked for.
+  ct::ClipLibrary::useAudioFolder(shippedDataDir() / "audio");
   if (!o_.replayFile.empty()) return initReplay(error);
   std::filesystem::path dir = o_.dataDir.empty() ? ct::defaultDataDir() : std::filesystem::path(o_.dataDir);
   std::error_code ec;
@@ -122,6 +128,9 @@ bool GameApp::init(std::string& error) {
                   settingsFile.string());
   }
   ct::Random::seed(o_.seed);
+  // Corrected before a recording notes the start: a value of the wrong type has no form of its
+  // own in a recording, so the replay starts from the corrected save.
+  game::progress::checkStoredValues();
   if (!o_.recordFile.empty() || o_.monkeySeconds > 0) {
     recorder_ = std::make_unique<Recorder>();
     Recording& rec = recorder_->rec;
@@ -201,6 +210,16 @@ void GameApp::configureEngine(bool windowed) {
   // Arrows, Enter and the pad move through menus and popups, but not while the player walks.
   e.system<ct::UISystem>().navigationSuspended = [] { return ct::FirstPersonController::playerHasControl(); };
   auto& audio = e.system<ct::AudioSystem>();
+  // Positioned sounds (an animal, a machine) are heard from the camera.
+  audio.listenerPose = [](ct::Vec3& p, ct::Vec3& f, ct::Vec3& r) {
+    const ct::Camera* cam = ct::Camera::main();
+    if (!cam) return false;
+    const auto& t = cam->gameObject().transform();
+    p = t.position();
+    f = t.forward();
+    r = t.right();
+    return true;
+  };
 #ifdef CARETAKER_HAS_WINDOW
   if (windowed) {
     audio.setBackend(ct::openSdlAudio());
@@ -330,7 +349,17 @@ RunResult GameApp::runWindowed() {
   // A replay takes its input from the recording alone; what the window gets goes nowhere.
   ct::InputSystem ignored;
   ct::InputPump pump(replay_ ? ignored : engine_->system<ct::InputSystem>());
-  pump.focusChanged = [](bool gained) { ct::Device::notifyPause(!gained); };
+  // A focus change is no trip to the background on a desktop; a long minimise is.
+  BackgroundWatch background;
+  pump.minimizedChanged = [&background](bool minimized) {
+    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (minimized) {
+      background.minimized(now);
+    } else if (background.restored(now)) {
+      ct::Device::notifyPause(true);
+      ct::Device::notifyPause(false);
+    }
+  };
   ct::Screen::setSize(window->width(), window->height());
   // A desktop shows the on-screen controls only once a finger touches the screen.
   ct::TouchControls::autoHide = true;

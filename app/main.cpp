@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     std::cerr << "caretaker: " << error << "\n";
     return 1;
   }
-  // Hand-edited or damaged values are corrected once, before any screen reads them (a replay
-  // does the same from the same start, so it stays on the recorded run).
+  // Hand-edited or damaged values are corrected once, before any screen reads them (the save
+  // was checked as it opened; this is for a replay's start, recorded by an older build).
   game::progress::checkStoredValues();
   std::unique_ptr<autoplay::Bot> bot;
   if (!o.autoplay.empty()) {

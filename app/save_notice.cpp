@@ -23,9 +23,28 @@ SaveNotice& SaveNotice::create(ct::Engine& engine) {
   text.fontSize = 20;
   text.color = {1, 1, 1, 1};
 
+  // Top left, in the margin above the HUD's first panel, where no button sits.
+  auto& tagObj = root.createChild("SaveNoticeTag");
+  auto& tagRect = tagObj.addComponent<ct::UIRect>();
+  tagRect.anchorAt({0, 1});
+  tagRect.setSize({184, 20}).setPosition({20, 0});
+  auto& tagBg = tagObj.addComponent<ct::Image>();
+  tagBg.color = ct::Color{0.55f, 0.12f, 0.1f, 0.75f};
+  tagBg.raycastTarget = false;
+  auto& tagTextObj = tagObj.createChild("SaveNoticeTagText");
+  tagTextObj.addComponent<ct::UIRect>().setSize({180, 20});
+  auto& tagText = tagTextObj.addComponent<ct::Text>();
+  tagText.fontSize = 14;
+  tagText.color = {1, 1, 1, 1};
+  tagText.text = kTag;
+  tagText.raycastTarget = false;
+  text.raycastTarget = false;
+  tagObj.setActive(false);
+
   auto& n = root.addComponent<SaveNotice>();
   n.strip = &stripObj;
   n.message = &text;
+  n.tag = &tagObj;
   n.failuresSeen_ = ct::prefs().status().failedWrites;
   stripObj.setActive(false);
   return n;
@@ -54,6 +73,13 @@ void SaveNotice::update() {
   if (left_ > 0) {
     left_ -= ct::Time::unscaledDeltaTime();
     if (left_ <= 0 && strip) strip->setActive(false);
+  }
+  // A save in memory or read-only keeps nothing, and a failed write stays unsaved until a later
+  // one goes through: either way the tag says so while the strip is not up.
+  const bool notKept = status.readOnly || !status.ok();
+  if (tag) {
+    const bool want = notKept && left_ <= 0;
+    if (tag->activeSelf() != want) tag->setActive(want);
   }
 }
 

@@ -72,12 +72,26 @@ bool Monkey::checkInvariants(ct::Engine& e, std::string& why) {
     }
   }
   const std::string& scene = e.activeSceneName();
-  if (scene != scene_) {
+  if (scene != scene_ || (sceneFrames_ > 2 && scene == game::scenes::GamePlay && game::gameManager::instance &&
+                          game::gameManager::instance.get() != gm_)) {
+    // Something not seen before, or back at the menu after a spell of nothing new: a fresh
+    // start, as a player who restarted the game.
+    if (!scenesEntered_.contains(scene) || (stale_ && scene == game::scenes::MainMenu)) lastNew_ = frames_;
+    if (!scene_.empty()) lastSceneChange_ = frames_;
     scene_ = scene;
     sceneFrames_ = 0;
     ++scenesEntered_[scene];
+    gm_ = nullptr;
   }
   ++sceneFrames_;
+  // The level a gameplay scene plays, once its manager has read it (a level played again after
+  // a retry or Next reloads the same scene).
+  if (scene == game::scenes::GamePlay && sceneFrames_ == 2)
+    if (auto* gm = game::gameManager::instance.get()) {
+      gm_ = gm;
+      const std::pair<int, int> level{p.getInt(game::keys::SceneNumber), gm->LevelNumber};
+      if (levelsEntered_.insert(level).second) lastNew_ = lastNewLevel_ = frames_;
+    }
   // Managers are made with the scene; two frames in, each has run its start step.
   if (sceneFrames_ > 2) {
     if (scene == game::scenes::GamePlay && !game::gameManager::instance) {
@@ -149,6 +163,10 @@ void Monkey::act(ct::Engine& e) {
   // than pressing what would be hidden under it.
   if (auto* sim = ct::AdSimSystem::get(); sim && sim->isShowing() && !sim->overlayAttached()) return;
 
+  if (const bool stale = frames_ - lastNew_ > kStaleFrames; stale != stale_) {
+    stale_ = stale;
+    staleSpells_ += stale;
+  }
   const double r = uniform();
   if (r < 0.06) {
     // Press what is on screen and pressable, as a person aiming for a button does.
@@ -163,15 +181,17 @@ void Monkey::act(ct::Engine& e) {
         return false;
       };
       std::vector<double> weights;
-      // Buttons pressed less so far come up more: the player tries what it has not tried.
+      // Buttons pressed less so far come up more, one never pressed most: the player tries what
+      // it has not tried. Once nothing new has come for a while, the ways out come first.
       for (ct::Button* c : buttons) {
         const auto it = presses_.find(c->gameObject().name());
         const double tried = it == presses_.end() ? 0 : it->second;
-        weights.push_back((leavesBy(c->gameObject().name()) ? 0.15 : 1.0) / (1.0 + tried / 4.0));
+        const double out = leavesBy(c->gameObject().name()) ? (stale_ ? 25.0 : 0.15) : 1.0;
+        weights.push_back(out * (tried == 0 ? 8.0 : 1.0 / (1.0 + tried / 4.0)));
       }
       std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
       ct::Button* b = buttons[pick(rng_)];
-      ++presses_[b->gameObject().name()];
+      if (++presses_[b->gameObject().name()] == 1) lastNew_ = frames_;
       if (auto* rect = b->gameObject().getComponent<ct::UIRect>()) {
         const ct::Vec2 c = ct::UISystem::screenCenter(*rect);
         mouseX_ = c.x;
@@ -180,12 +200,13 @@ void Monkey::act(ct::Engine& e) {
         in.feedMouseButton(ct::mouse::Left, true);
         buttonsHeld_[ct::mouse::Left] = frames_ + 1 + below(4);
         ++clicks_;
+        lastClick_ = frames_;
       }
     }
   } else if (r < 0.16) {
     // The back key is pressed now and then, not as often as the others: it ends most screens.
     ct::Key k = kKeys[below(static_cast<int>(std::size(kKeys)))];
-    if (k == ct::Key::Escape && uniform() < 0.85) k = ct::Key::W;
+    if (k == ct::Key::Escape && !stale_ && uniform() < 0.85) k = ct::Key::W;
     if (!keysHeld_.contains(static_cast<int>(k))) {
       in.feedKey(k, true);
       // Movement keys are held a while; the rest are tapped.
@@ -243,8 +264,18 @@ void Monkey::act(ct::Engine& e) {
 std::string Monkey::summary() const {
   std::string scenes;
   for (const auto& [name, n] : scenesEntered_) scenes += fmt::format("{}{} x{}", scenes.empty() ? "" : ", ", name, n);
-  return fmt::format("{} frames, {} clicks on buttons, {} quits, {} screen size changes, {} unlocks seen; scenes: {}",
-                     frames_, clicks_, quits_, resizes_, unlocked_.size(), scenes);
+  std::string levels;
+  int perCareer[game::kCareerCount] = {};
+  for (const auto& [career, level] : levelsEntered_) {
+    levels += fmt::format("{}{}:{}", levels.empty() ? "" : " ", career == 1 ? "store" : "shelter", level + 1);
+    if (career >= 0 && career < game::kCareerCount) ++perCareer[career];
+  }
+  return fmt::format("{} frames, {} clicks on buttons ({} different), {} quits, {} screen size changes, {} unlocks seen, "
+                     "{} spells with nothing new; last click at frame {}, last scene change at frame {}, last new "
+                     "level at frame {}; scenes: {}; levels entered: shelter {}/{}, store {}/{} ({})",
+                     frames_, clicks_, presses_.size(), quits_, resizes_, unlocked_.size(), staleSpells_, lastClick_,
+                     lastSceneChange_, lastNewLevel_, scenes, perCareer[0], game::kShelterLevelCount, perCareer[1],
+                     game::kStoreLevelCount, levels);
 }
 
 }  // namespace autoplay

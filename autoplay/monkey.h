@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace autoplay {
 
@@ -29,8 +30,14 @@ class Monkey {
   BotState state() const { return state_; }
   // "frame F (seed S): what broke", empty while all is well.
   const std::string& failure() const { return failure_; }
-  // Scenes entered and how often, quits, clicks: printed at the end of a run.
+  // Scenes entered and how often, levels entered, quits, clicks: printed at the end of a run.
   std::string summary() const;
+  // The levels played, as (career, 0-based level), and the scenes seen.
+  const std::set<std::pair<int, int>>& levelsEntered() const { return levelsEntered_; }
+  std::size_t scenesSeen() const { return scenesEntered_.size(); }
+  // After this many frames with nothing new (no new scene, level or button), the player makes
+  // for the way out: back buttons and Escape, up to the menu and a level not played yet.
+  static constexpr std::int64_t kStaleFrames = 12000;
   std::int64_t frames() const { return frames_; }
 
  private:
@@ -59,7 +66,12 @@ class Monkey {
   std::int64_t sceneFrames_ = 0;
   std::map<std::string, int> scenesEntered_;
   std::map<std::string, int> presses_;  // by button name
-  int quits_ = 0, clicks_ = 0, resizes_ = 0;
+  std::set<std::pair<int, int>> levelsEntered_;
+  std::int64_t lastNew_ = 0;
+  std::int64_t lastClick_ = 0, lastSceneChange_ = 0, lastNewLevel_ = 0;
+  const void* gm_ = nullptr;  // the gameplay manager whose level was counted  // the frame something was seen or pressed for the first time
+  int quits_ = 0, clicks_ = 0, resizes_ = 0, staleSpells_ = 0;
+  bool stale_ = false;
 };
 
 }  // namespace autoplay

@@ -91,6 +91,33 @@ void gameManager::start() {
   IsGameStart = true;
   ct::Time::setTimeScale(1);
 
+  // A level never begins under an ad: neither its clock nor its opening scene would be seen. With
+  // a start-of-level ad to come it waits for the ad routine; while an ad left over from the last
+  // scene is still on screen, for that ad to close. An ad held back by the interstitial cap
+  // leaves no routine and no "One Moment" panel behind it.
+  bool startAd = p.getInt(keys::ShowAdonStart) == 1;
+  if (startAd && ads() && !ads()->InterstitialAllowed()) {
+    startAd = false;
+    p.setInt(keys::ShowAdonStart, 0);
+  }
+  if (startAd || !adOver()) {
+    levelHeld_ = true;
+    enableControlHuds(false);
+    if (!startAd) startRoutine(beginLevelAfterAd());
+  } else {
+    beginLevel();
+  }
+
+  if (auto* s = sounds()) s->Play_Sound(SoundsLocation::GamePlayMusic);
+  if (auto* a = ads()) {
+    if (LevelNumber != kLastLevelIndex) a->ShowBanner();
+    a->HideCustomBanner();
+  }
+  if (startAd) startRoutine(startAdRoutine());
+}
+
+void gameManager::beginLevel() {
+  levelHeld_ = false;
   enableControlHuds(false);
   objective_text = LevelNumber >= 0 && LevelNumber < static_cast<int>(StoryTxt.size())
                        ? StoryTxt[static_cast<size_t>(LevelNumber)]
@@ -99,13 +126,16 @@ void gameManager::start() {
   startRoutine(typingRoutine());
 
   OK_Objective();
+}
 
-  if (auto* s = sounds()) s->Play_Sound(SoundsLocation::GamePlayMusic);
-  if (auto* a = ads()) {
-    if (LevelNumber != kLastLevelIndex) a->ShowBanner();
-    a->HideCustomBanner();
-  }
-  if (p.getInt(keys::ShowAdonStart) == 1) startRoutine(startAdRoutine());
+bool gameManager::adOver() const {
+  auto* a = ads();
+  return !a || !a->FullScreenAdShowing();
+}
+
+ct::Routine gameManager::beginLevelAfterAd() {
+  co_await ct::until([this] { return adOver() && gameStatus != GameStatus::Pause; });
+  beginLevel();
 }
 
 void gameManager::OK_Objective() {
@@ -386,9 +416,13 @@ ct::Routine gameManager::startAdRoutine() {
   co_await ct::realtime(2);
   requestInterstitial();
   co_await ct::realtime(0.15);
+  co_await ct::until([this] { return adOver(); });
   showDialog(kAdLoadingPanel, false);
   ct::AudioListener::setVolume(1);
   ct::prefs().setInt(keys::ShowAdonStart, 0);
+  // Paused meanwhile: the level begins on resume.
+  if (gameStatus == GameStatus::Pause) co_await ct::until([this] { return gameStatus != GameStatus::Pause; });
+  beginLevel();
 }
 
 // ---------------------------------------------------------------- pause and leaving
@@ -409,7 +443,8 @@ void gameManager::Pause() {
 
 void gameManager::Resume() {
   if (gameStatus != GameStatus::Pause) return;
-  gameStatus = GameStatus::GamePlaying;
+  // Paused before the level began (during its start ad): it has not started yet.
+  gameStatus = levelHeld_ ? GameStatus::Start : GameStatus::GamePlaying;
   buttonClick();
   ct::Time::setTimeScale(1);
   showDialog(kPauseDialog, false);

@@ -157,10 +157,17 @@ class gameManager : public ct::Component {
   ct::Routine failureRoutine();
   ct::Routine reviveRoutine();
   ct::Routine startAdRoutine();
+  // Steps 8 and 9 of the start: the story and the objective accepted, which switches the level's
+  // script on and starts its clock.
+  void beginLevel();
+  // The level begins once no full-screen ad is on screen and the game is not paused.
+  ct::Routine beginLevelAfterAd();
+  bool adOver() const;
   ct::Routine loadingRoutine(std::string scene, float seconds);
   ct::Routine leaveAdRoutine();
 
   bool leaving_ = false;  // a loading screen is on its way out
+  bool levelHeld_ = false;  // the level waits for an ad: its script is off and its clock stopped
 };
 
 }  // namespace game

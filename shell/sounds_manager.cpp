@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/prefs/prefs.h"
+#include "base/careers.h"
 #include "base/keys.h"
 #include "base/progress.h"
 #include "base/scenes.h"
@@ -44,6 +45,7 @@ void SoundsManager::start() {
   ct::log::line("Start Function   " + scene);
   if (scene == scenes::MainMenu) MusicSource = MainMenuMusic;
   else if (scene == scenes::GamePlay) MusicSource = GamePlayMusic;
+  if (scene == scenes::GamePlay) pickCareerTrack();
   keepMusicApart();
 
   auto& p = ct::prefs();
@@ -77,8 +79,19 @@ void SoundsManager::sceneChanged(const std::string& name) {
   } else if (name == scenes::GamePlay) {
     MusicSource = GamePlayMusic;
     if (MainMenuMusic) MainMenuMusic->stop();
+    pickCareerTrack();
   }
   keepMusicApart();
+}
+
+// The shelter and the store each have their own theme; the gameplay track takes the chosen
+// career's, unless it is already playing (a level restart keeps the music going).
+void SoundsManager::pickCareerTrack() {
+  if (!GamePlayMusic || GamePlayMusic->isPlaying() || GamePlayMusic->isPaused()) return;
+  const bool store = progress::career() == careerNumber(Career::Store);
+  const auto& lib = ct::ClipLibrary::shared();
+  const char* name = store ? "StoreMusic" : "ShelterMusic";
+  if (lib.has(name)) GamePlayMusic->clip = lib.get(name);
 }
 
 void SoundsManager::keepMusicApart() {
@@ -192,7 +205,7 @@ void SoundsManager::createDefaultSources(ct::GameObject& parent) {
     field = &s;
   };
   make(MainMenuMusic, "MainMenuMusic", "MenuMusic", true);
-  make(GamePlayMusic, "GamePlayMusic", "GameplayMusic", true);
+  make(GamePlayMusic, "GamePlayMusic", "ShelterMusic", true);
   make(ButtonSound, "ButtonSound", "ButtonClick", false);
   make(PlayButtonSound, "PlayButtonSound", "PlayButton", false);
   make(N_P_ButtonSound, "N_P_ButtonSound", "Next", false);

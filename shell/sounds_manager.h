@@ -67,6 +67,7 @@ class SoundsManager : public ct::Component {
  private:
   void sceneChanged(const std::string& name);
   void keepMusicApart();
+  void pickCareerTrack();
   void playMusic();
   bool duplicate_ = false;
   int loadedCb_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/adsdk/beacon_ads.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/input/input.h"
 
 #include <algorithm>
 
@@ -52,6 +53,7 @@ void AdSimSystem::schedule(double realSeconds, std::function<void()> fn) {
 
 bool AdSimSystem::beginShow(FullScreenShow ad) {
   if (show_) return false;
+  if (Engine::exists()) Engine::current().system<AdFocusGate>();
   Show s;
   s.ad = std::move(ad);
   s.start = now();
@@ -144,6 +146,7 @@ void AdSimSystem::advanceShow() {
 void AdSimSystem::finishShow() {
   Show s = std::move(*show_);
   show_.reset();
+  lastShowEnded_ = now();
   if (s.ad.closed) {
     auto closed = std::move(s.ad.closed);
     bool watched = s.ended;
@@ -182,6 +185,16 @@ bool AdSimSystem::clickBanner(BannerView& view) {
   if (!view.isVisible()) return false;
   view.click();
   return true;
+}
+
+void AdFocusGate::beginFrame() {
+  auto* sim = Engine::current().findSystem<AdSimSystem>();
+  auto* in = Engine::current().findSystem<InputSystem>();
+  if (!sim || !in || !sim->isShowing()) return;
+  for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
+    const Key key = static_cast<Key>(k);
+    if (in->key(key) || in->keyDown(key) || in->keyUp(key)) in->swallow(key);
+  }
 }
 
 }  // namespace ct

@@ -10,8 +10,10 @@
 // calls `setOverlayAttached(true)` and closes it with `closeShowing()`. Headless (no overlay) the
 // simulated viewer closes it by itself after its length (or earlier, per the settings).
 //
-// Focus: like a real full-screen ad, a showing ad takes the app's focus. `appFocusLost()` reads
-// true from the opened event to the closed event, and (unless `pauseAppDuringFullScreen` is off)
+// Focus: like a real full-screen ad, a showing ad takes the app's focus. The keys are the ad's
+// while it shows (AdFocusGate): none reaches the game, and one pressed or held then stays away
+// from the game until it is released. `appFocusLost()` reads true from the opened event to the
+// closed event, and (unless `pauseAppDuringFullScreen` is off)
 // the app gets onApplicationPause(true) right after the opened event and onApplicationPause(false)
 // right after the closed event. The default handler sends it to every component of every active
 // object; the app may route it through the device layer instead with setAppPauseHandler.
@@ -154,6 +156,8 @@ class AdSimSystem : public EngineSystem {
   bool clickBanner(BannerView& view);
 
   bool appFocusLost() const { return focusLost_; }
+  // Real time at which the last full-screen ad left the screen; negative before the first.
+  double lastShowEnded() const { return lastShowEnded_; }
   void setAppPauseHandler(std::function<void(bool paused)> h) { pauseHandler_ = std::move(h); }
 
   // ---- used by the SDK classes ----
@@ -220,9 +224,19 @@ class AdSimSystem : public EngineSystem {
   std::optional<Show> show_;
   bool overlay_ = false;
   bool focusLost_ = false;
+  double lastShowEnded_ = -1;
   bool delivering_ = false;
   std::function<void(bool)> pauseHandler_;
   std::vector<std::weak_ptr<BannerView>> banners_;
+};
+
+// Runs right after the input system has applied the frame's events: while a full-screen ad shows,
+// every key that is held, pressed or released is swallowed, so the game reads none of them (Esc
+// does not pause under the ad, W does not walk). The ad system adds it with its first showing.
+class AdFocusGate : public EngineSystem {
+ public:
+  SystemOrder order() const override { return static_cast<SystemOrder>(static_cast<int>(SystemOrder::Input) + 1); }
+  void beginFrame() override;
 };
 
 }  // namespace ct

@@ -209,6 +209,9 @@ VoiceId AudioSystem::startVoice(AudioSource& src, const ClipPtr& clip, bool loop
   v.scale = std::max(0.f, scale);
   v.sourcePaused = src.isPaused();
 
+  // --verbose names every sound as it starts.
+  log::debug("sound '{}' starts on '{}'{}{}", clip->name, src.gameObject().name(), loop ? " (loop)" : "",
+             clip->length() > 0 ? "" : " (silent: its file did not load)");
   PlayRecord r;
   r.clip = clip->name;
   r.source = src.gameObject().name();
@@ -226,7 +229,13 @@ VoiceId AudioSystem::startVoice(AudioSource& src, const ClipPtr& clip, bool loop
   backend_->startVoice(id, clip, loop, v.lastGain);
   v.backendPaused = pausedNow(v);
   if (v.backendPaused) backend_->pauseVoice(id, true);
-  voices_.emplace(id, std::move(v));
+  auto& placed = voices_.emplace(id, std::move(v)).first->second;
+  // A positioned sound is heard from its place from its first sample.
+  if (src.spatialBlend > 0) {
+    Vec3 lp{0, 0, 0}, lf{0, 0, 1}, lr{1, 0, 0};
+    const bool pose = listenerPose && listenerPose(lp, lf, lr);
+    place(id, placed, pose, lp, lf, lr);
+  }
   return id;
 }
 
@@ -287,8 +296,28 @@ void AudioSystem::setSourcePaused(AudioSource& src, bool paused) {
   }
 }
 
+void AudioSystem::place(VoiceId id, Voice& v, bool havePose, const Vec3& pos, const Vec3& fwd, const Vec3& right) {
+  const AudioSource* s = v.src.get();
+  float angle = 0, distance = 0;
+  if (havePose) {
+    Vec3 rel = s->gameObject().transform().position() - pos;
+    const float ahead = rel.x * fwd.x + rel.z * fwd.z, side = rel.x * right.x + rel.z * right.z;
+    const float len = std::sqrt(rel.x * rel.x + rel.y * rel.y + rel.z * rel.z);
+    // Straight above or below the listener reads as ahead.
+    angle = (ahead == 0 && side == 0) ? 0.f : std::atan2(side, ahead) * 57.29578f;
+    if (angle < 0) angle += 360.f;
+    distance = std::clamp(len / std::max(0.1f, s->maxDistance), 0.f, 1.f) * std::clamp(s->spatialBlend, 0.f, 1.f);
+  }
+  if (std::abs(angle - v.lastAngle) < 1.f && std::abs(distance - v.lastDistance) < 0.004f) return;
+  v.lastAngle = angle;
+  v.lastDistance = distance;
+  backend_->setPosition(id, angle, distance);
+}
+
 void AudioSystem::endFrame() {
   const double dt = Engine::current().unscaledDeltaTime();
+  Vec3 lp{0, 0, 0}, lf{0, 0, 1}, lr{1, 0, 0};
+  bool pose = false, asked = false;
   for (auto it = voices_.begin(); it != voices_.end();) {
     VoiceId id = it->first;
     Voice& v = it->second;
@@ -320,6 +349,13 @@ void AudioSystem::endFrame() {
     if (g != v.lastGain) {
       v.lastGain = g;
       backend_->setGain(id, g);
+    }
+    if (s->spatialBlend > 0) {
+      if (!asked) {
+        asked = true;
+        pose = listenerPose && listenerPose(lp, lf, lr);
+      }
+      place(id, v, pose, lp, lf, lr);
     }
     ++it;
   }

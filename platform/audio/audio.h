@@ -3,9 +3,11 @@
 // Playback positions are kept here, on unscaled frame time, so headless runs and tests see the same
 // starts and ends a window build hears.
 #include "platform/core/engine.h"
+#include "platform/core/math.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,9 +19,17 @@ namespace ct {
 
 struct AudioClip {
   std::string name;
-  std::vector<float> samples;  // mono, -1..1
+  std::vector<float> samples;  // -1..1, channels interleaved
   int sampleRate = 22050;
-  double length() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0.0; }
+  int channels = 1;
+  // A long piece is not held in memory: the back end streams it from this file, and its length
+  // comes from the file's header.
+  std::string streamFile;
+  double streamSeconds = 0;
+  double length() const {
+    if (!streamFile.empty()) return streamSeconds;
+    return sampleRate > 0 && channels > 0 ? double(samples.size()) / channels / sampleRate : 0.0;
+  }
 };
 using ClipPtr = std::shared_ptr<AudioClip>;
 
@@ -57,6 +67,10 @@ class AudioSource : public Component {
   // when `mixer` is unset.
   std::string mixerGroup;
   MixerPtr mixer;
+  // 0: heard the same wherever the listener is; 1: comes from where its object stands, panned by
+  // the direction and fading with distance, gone quiet by `maxDistance` metres.
+  float spatialBlend = 0.f;
+  float maxDistance = 25.f;
 
   void play();  // from the start (restarts a playing clip)
   void stop();  // also ends its one-shots
@@ -107,6 +121,11 @@ class AudioBackend {
   virtual void stopVoice(VoiceId id) = 0;
   virtual void setGain(VoiceId id, float gain) = 0;
   virtual void pauseVoice(VoiceId id, bool paused) = 0;
+  // Where a voice is heard from: degrees clockwise from straight ahead (90 = right), and how far
+  // (0 = at the listener, 1 = at its source's maximum distance).
+  virtual void setPosition(VoiceId id, float angleDeg, float distance) {
+    (void)id, (void)angleDeg, (void)distance;
+  }
   virtual void endFrame() {}
 };
 
@@ -118,8 +137,10 @@ class NullAudioBackend : public AudioBackend {
   void stopVoice(VoiceId id) override;
   void setGain(VoiceId id, float gain) override { gains[id] = gain; }
   void pauseVoice(VoiceId id, bool paused) override { pausedVoices[id] = paused; }
+  void setPosition(VoiceId id, float angleDeg, float distance) override { positions[id] = {angleDeg, distance}; }
 
   int starts = 0, stops = 0;
+  std::map<VoiceId, std::pair<float, float>> positions;  // last angle and distance per voice
   std::map<VoiceId, float> gains;        // last gain per voice
   std::map<VoiceId, bool> pausedVoices;  // last pause state per voice
 };
@@ -149,6 +170,10 @@ class AudioSystem : public EngineSystem {
   void setListenerVolume(float v);
   bool listenerPaused() const { return listenerPaused_; }
   void setListenerPaused(bool p);
+
+  // Where the player hears from (the camera), asked once a frame for positioned sources; none
+  // set or false returned: positioned sources are heard as if beside the listener.
+  std::function<bool(Vec3& position, Vec3& forward, Vec3& right)> listenerPose;
 
   // The mixer sources fall back to when they name a group but carry none.
   const MixerPtr& defaultMixer() const { return defaultMixer_; }
@@ -183,11 +208,13 @@ class AudioSystem : public EngineSystem {
     bool loop = false, oneShot = false, fresh = true, sourcePaused = false;
     bool backendPaused = false;
     float scale = 1, lastGain = -1;
+    float lastAngle = -1000, lastDistance = -1;
     uint64_t record = 0;  // sequence number of its history entry
   };
   void finish(VoiceId id, Voice& v, bool ended);
   PlayRecord* record(uint64_t seq);
   float gainOf(const Voice& v) const;
+  void place(VoiceId id, Voice& v, bool havePose, const Vec3& pos, const Vec3& fwd, const Vec3& right);
   bool pausedNow(const Voice& v) const;
 
   std::unique_ptr<AudioBackend> backend_;

@@ -1,5 +1,6 @@
 #include "platform/audio/clips.h"
 
+#include "platform/audio/audio_files.h"
 #include "platform/core/log.h"
 
 #include <algorithm>
@@ -355,30 +356,125 @@ const std::vector<std::pair<std::string, Maker>>& makers() {
   return list;
 }
 
+
+// Names the game plays and the shipped file of each; the rest are synthesized.
+struct FileEntry {
+  const char* name;
+  const char* file;
+  bool stream;
+};
+constexpr FileEntry kFiles[] = {
+    {"MenuMusic", "music/menu_theme.ogg", true},
+    {"GameplayMusic", "music/shelter_theme.ogg", true},
+    {"ShelterMusic", "music/shelter_theme.ogg", true},
+    {"StoreMusic", "music/store_theme.ogg", true},
+    {"LevelComplete", "music/level_complete.ogg", false},
+    {"LevelFailed", "music/level_failed.ogg", false},
+    {"ButtonClick", "effects/ButtonClick.ogg", false},
+    {"PlayButton", "effects/PlayButton.ogg", false},
+    {"Next", "effects/Next.ogg", false},
+    {"Previous", "effects/Previous.ogg", false},
+    {"Pickup", "effects/Pickup.ogg", false},
+    {"Star", "effects/Star.ogg", false},
+    {"ScanBeep", "effects/ScanBeep.ogg", false},
+    {"KeypadBeep", "effects/KeypadBeep.ogg", false},
+    {"Place", "effects/Place.ogg", false},
+    {"Carton", "effects/Carton.ogg", false},
+    {"Trash", "effects/Trash.ogg", false},
+    {"TrashLid", "effects/TrashLid.ogg", false},
+    {"Garbage", "effects/Garbage.ogg", false},
+    {"Broom", "effects/Broom.ogg", false},
+    {"Shower", "effects/Shower.ogg", false},
+    {"Bath", "effects/Bath.ogg", false},
+    {"Typing", "effects/Typing.ogg", false},
+    {"Footstep", "effects/Footstep.ogg", false},
+    {"FootstepWood", "effects/FootstepWood.ogg", false},
+    {"FootstepTiles", "effects/FootstepTiles.ogg", false},
+    {"FootstepGrass", "effects/FootstepGrass.ogg", false},
+    {"FootstepGravel", "effects/FootstepGravel.ogg", false},
+    {"DoorOpen", "effects/DoorOpen.ogg", false},
+    {"DoorClose", "effects/DoorClose.ogg", false},
+    {"Coin", "effects/Coin.ogg", false},
+    {"Bark", "effects/Bark.ogg", false},
+    {"BarkTobby", "effects/BarkTobby.ogg", false},
+    {"BarkInky", "effects/BarkInky.ogg", false},
+    {"BarkDaisy", "effects/BarkDaisy.ogg", false},
+    {"BarkAkiro", "effects/BarkAkiro.ogg", false},
+    {"Meow", "effects/Meow.ogg", false},
+    {"Neigh", "effects/Neigh.ogg", false},
+};
+
+const FileEntry* fileEntry(std::string_view name) {
+  for (const auto& e : kFiles)
+    if (name == e.name) return &e;
+  return nullptr;
+}
+
+std::filesystem::path& sharedFolder() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
 }  // namespace
 
-ClipLibrary::ClipLibrary() {
+ClipLibrary::ClipLibrary(const std::filesystem::path& audioDir) {
   auto t0 = std::chrono::steady_clock::now();
-  for (auto& [name, make] : makers()) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = name;
-    c->sampleRate = kRate;
-    c->samples = make();
+  fromFiles_ = !audioDir.empty();
+  for (const auto& name : standardNames()) {
+    const FileEntry* f = fromFiles_ ? fileEntry(name) : nullptr;
+    ClipPtr c;
+    if (f && f->stream) {
+      c = openStreamFile(audioDir / f->file, name);
+    } else if (f) {
+      c = loadClipFile(audioDir / f->file, name);
+    } else {
+      auto made = std::make_shared<AudioClip>();
+      made->name = name;
+      made->sampleRate = kRate;
+      for (auto& [n, make] : makers())
+        if (n == name) made->samples = make();
+      // A name only the files carry gets the nearest synthesized stand-in.
+      if (made->samples.empty()) {
+        std::string_view stand = name.rfind("Footstep", 0) == 0 ? "Footstep"
+                                 : name.rfind("Bark", 0) == 0   ? "Bark"
+                                 : name.rfind("Door", 0) == 0   ? "Place"
+                                 : name.find("Music") != std::string::npos ? "GameplayMusic"
+                                 : name == "Bath"                          ? "Shower"
+                                                                           : "Place";
+        for (auto& [n, make] : makers())
+          if (n == stand) made->samples = make();
+      }
+      c = std::move(made);
+    }
     clips_.push_back(std::move(c));
   }
   synthSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  log::debug("synthesized {} clips in {:.1f} ms", clips_.size(), synthSeconds_ * 1000);
+  log::debug("{} {} clips in {:.1f} ms", fromFiles_ ? "read" : "synthesized", clips_.size(), synthSeconds_ * 1000);
 }
 
 const ClipLibrary& ClipLibrary::shared() {
-  static const ClipLibrary lib;
+  static const ClipLibrary lib(sharedFolder());
   return lib;
+}
+
+void ClipLibrary::useAudioFolder(std::filesystem::path dir) { sharedFolder() = std::move(dir); }
+
+std::string ClipLibrary::fileOf(std::string_view name) {
+  const FileEntry* f = fileEntry(name);
+  return f ? f->file : "";
+}
+
+bool ClipLibrary::streamed(std::string_view name) {
+  const FileEntry* f = fileEntry(name);
+  return f && f->stream;
 }
 
 const std::vector<std::string>& ClipLibrary::standardNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
     for (auto& [n, m] : makers()) v.push_back(n);
+    for (const auto& f : kFiles)
+      if (std::find(v.begin(), v.end(), f.name) == v.end()) v.emplace_back(f.name);
     return v;
   }();
   return names;

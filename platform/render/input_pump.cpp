@@ -104,6 +104,11 @@ void InputPump::onFocus(bool gained) {
   if (focusChanged) focusChanged(gained);
 }
 
+void InputPump::onMinimize(bool minimized) {
+  if (minimized) input_->releaseAll();
+  if (minimizedChanged) minimizedChanged(minimized);
+}
+
 void InputPump::onQuit() {
   quit_ = true;
   if (Engine::exists()) Engine::current().requestQuit();

@@ -24,6 +24,7 @@ class InputPump : public WindowEvents {
   void onText(std::string_view utf8) override;
   void onResize(int width, int height) override;
   void onFocus(bool gained) override;
+  void onMinimize(bool minimized) override;
   void onQuit() override;
   void onPadButton(int button, bool down) override;
   void onPadAxis(int axis, float value) override;
@@ -31,7 +32,8 @@ class InputPump : public WindowEvents {
   // While the window holds the pointer, motion is fed as deltas (the position does not move).
   bool relativeMouse = false;
 
-  std::function<void(bool)> focusChanged;  // app pause/resume hook
+  std::function<void(bool)> focusChanged;
+  std::function<void(bool)> minimizedChanged;  // the desktop's "app in the background"
   bool quit() const { return quit_; }
 
  private:

@@ -143,6 +143,14 @@ bool Window::pump(WindowEvents& h) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             h.onFocus(false);
             break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            h.onMinimize(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            h.onMinimize(false);
+            break;
           case SDL_WINDOWEVENT_CLOSE:
             closeRequested_ = true;
             h.onQuit();

@@ -34,6 +34,8 @@ class WindowEvents {
   virtual void onText(std::string_view utf8) {}
   virtual void onResize(int width, int height) {}
   virtual void onFocus(bool gained) {}
+  // The window was minimised (or hidden) or came back from it.
+  virtual void onMinimize(bool minimized) {}
   virtual void onQuit() {}
   // Game controller: SDL_GameControllerButton and SDL_GameControllerAxis numbers; axes -1..1
   // (triggers 0..1).

@@ -201,6 +201,38 @@ TEST_F(AdsTest, SecondNetworkInterstitialShowsOnlyWhenInitialised) {
   EXPECT_FALSE(ads().isAdClosed);
 }
 
+TEST_F(AdsTest, InterstitialsAreCappedByTimeFromTheStartAndFromTheLastFullScreenAd) {
+  const double gap = MobAdsNetwork::kInterstitialGap;
+  startAds(2.5, gap);
+  auto shows = [&](bool secondNetwork) {
+    secondNetwork ? ads().ShowSecondNetworkInterstitial() : ads().ShowInterstitial();
+    run(0.05);
+    const bool on = simSys().isShowing();
+    watchToEnd();
+    return on;
+  };
+  // The first minutes of a run have none, from either network.
+  EXPECT_FALSE(shows(false));
+  EXPECT_FALSE(shows(true));
+  EXPECT_TRUE(ct::log::containsSubstring("Interstitial held back: at most one every 180 s."));
+  run(gap - 3, 0.1);  // 179.6 s into the run
+  EXPECT_FALSE(shows(false));
+  run(0.5, 0.1);
+  EXPECT_TRUE(shows(false));
+  // The gap starts again when an ad closes, whichever network showed it.
+  run(gap - 1, 0.1);
+  EXPECT_FALSE(shows(true));
+  run(1.2, 0.1);
+  EXPECT_TRUE(shows(true));
+  // A rewarded video is a full-screen ad too: no interstitial right after it.
+  run(gap + 1, 0.1);
+  offer();
+  watchToEnd();
+  EXPECT_EQ(successes, 1);
+  EXPECT_FALSE(shows(false));
+  EXPECT_FALSE(ads().InterstitialAllowed());
+}
+
 // ---- rewarded videos ----
 
 TEST_F(AdsTest, RewardedVideoAnswers) {

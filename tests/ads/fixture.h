@@ -47,8 +47,10 @@ class AdsTest : public ::testing::Test {
   game::MobAdsNetwork& ads() { return *game::MobAdsNetwork::instance; }
   void run(double seconds, double frame = 1.0 / 60) { engine().tickFrames(static_cast<int>(seconds / frame + 0.5), frame); }
   // Opens the ad start scene and lets consent, both networks and every first load finish.
-  void startAds(double seconds = 2.5) {
+  // The interstitial cap is off unless a test is about it.
+  void startAds(double seconds = 2.5, double interstitialGap = 0) {
     engine().loadSceneNow(0);
+    ads().interstitialGap = interstitialGap;
     run(seconds);
   }
   bool showingFrom(ct::AdNetwork n, ct::AdFormat f) {

@@ -72,4 +72,37 @@ TEST_F(SaveNoticeTest, AReadOnlySaveIsToldAtTheStartNotOnEveryWrite) {
   EXPECT_EQ(app::SaveNotice::forOpenNote("... it was moved aside to y ..."), app::SaveNotice::kMovedAside);
 }
 
+// While progress is not being kept, the player is never left without a word: the strip gives
+// way to a small tag that stays until saving works again, and never takes the pointer.
+TEST_F(SaveNoticeTest, ASmallTagStaysWhileProgressIsNotKept) {
+  bool tagShown = false;
+  auto tag = [&] { return notice->tag->activeSelf(); };
+  // Read-only from the start: the strip, then the tag for as long as the run lasts.
+  store.s.readOnly = true;
+  notice->Show(app::SaveNotice::kNotKept);
+  seconds(1);
+  EXPECT_TRUE(showing());
+  EXPECT_FALSE(tag());
+  seconds(notice->showSeconds);
+  EXPECT_FALSE(showing());
+  EXPECT_TRUE(tag());
+  EXPECT_FALSE(notice->tag->getComponent<ct::Image>()->raycastTarget);
+  seconds(60);
+  EXPECT_TRUE(tag());
+  // A write that failed: the tag stays while it is unsaved and goes once it is saved.
+  store.s = {};
+  seconds(0.5);
+  EXPECT_FALSE(tag());
+  store.s.failedWrites = 1;
+  store.s.unsaved = 2;
+  seconds(notice->showSeconds + 1);
+  EXPECT_FALSE(showing());
+  tagShown = tag();
+  EXPECT_TRUE(tagShown);
+  store.s.unsaved = 0;
+  seconds(0.5);
+  EXPECT_FALSE(tag());
+  EXPECT_FALSE(showing());
+}
+
 }  // namespace

@@ -226,8 +226,10 @@ TEST(EndToEnd, WindowPlaysShelterLevelOneToTheCompletionDialog) {
   fs::create_directories(shots);
   BotRun r = play("shelter:1", data, true, shots);
   ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
-  // The start popup, a station, the completion dialog, and the first ad's overlay.
-  EXPECT_EQ(r.shots.size(), 4u);
+  // The start popup, a station and the completion dialog. No ad: the interstitials are capped,
+  // and a run this short has none, at the level's start or at its end.
+  EXPECT_EQ(r.shots.size(), 3u);
+  for (auto& f : r.shots) EXPECT_NE(fs::path(f).filename(), "ad_overlay.png");
   for (auto& f : r.shots) EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 1)), 1);
   EXPECT_EQ(storedInt(data, std::string(game::keys::Level_Number)), 2);

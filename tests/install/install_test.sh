@@ -58,6 +58,12 @@ read_settings "$(cd "$(dirname "$built_exe")/.." && pwd)/share/caretaker/setting
 run "$root/bin/caretaker" --scene 06_GamePlay
 grep -qF "models: reading $data/models" <<<"$out" || fail "expected it to read the models in $data/models: $out"
 
+# A missing sound file: one line names it, and the game plays on.
+rm "$data/audio/effects/ButtonClick.ogg"
+run "$root/bin/caretaker"
+lines=$(grep -c "ButtonClick.ogg" <<<"$out" || true)
+[[ $lines == 1 ]] || fail "expected one line about the missing click, got $lines: $out"
+
 # A missing data file: the game still runs on its defaults, with one line saying where it looked.
 rm "$data/settings.ini"
 run "$root/bin/caretaker"

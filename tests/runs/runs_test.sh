@@ -34,6 +34,16 @@ case $scenario in
     has "monkey: ok"
     has "06_GamePlay"
     ;;
+  monkey-explores)  # long runs keep pressing buttons and changing scenes, and reach every level open
+    run 0 --headless --monkey 2500 --seed 1 --data-dir "$work/fresh"
+    last_click=$(sed -n 's/.*last click at frame \([0-9]*\).*/\1/p' out.txt)
+    last_scene=$(sed -n 's/.*last scene change at frame \([0-9]*\).*/\1/p' out.txt)
+    ((${last_click:-0} > 140000 && ${last_scene:-0} > 140000)) || fail "the random player stopped making progress"
+    run 0 --headless --autoplay all --data-dir "$work/data" --quiet
+    run 0 --headless --monkey 10000 --seed 8 --data-dir "$work/data"
+    has "levels entered: shelter 10/10"
+    for scene in 02_MainMenu 03_ModeSelection 04_VehicleSelection 05_LevelSelection 06_GamePlay; do has "$scene"; done
+    ;;
   headless-ends)
     run 0 --headless --data-dir "$work/data"
     has "headless: 600 frames"

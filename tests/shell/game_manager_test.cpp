@@ -1,5 +1,7 @@
 #include "platform/core/scene_check.h"
 #include "platform/input/input.h"
+#include "platform/adsdk/ad_sim.h"
+#include "platform/adsdk/beacon_ads.h"
 
 #include <algorithm>
 #include <map>
@@ -545,6 +547,81 @@ TEST_F(ShellTest, RewardedOfferOnlinePaysOrReportsTheFailure) {
   gm->WatchVideo_No();
   EXPECT_FALSE(gm->PermissionForAd->activeSelf());
   EXPECT_EQ(engine.timeScale(), 1.0);
+}
+
+// ---------------------------------------------------------------- the level-start ad
+
+namespace {
+
+// An interstitial ready before the level loads (the manager itself is never started here).
+void readyInterstitial() {
+  ct::BeaconAds::initialize([](const ct::InitializationStatus&) {});
+  game::MobAdsNetwork::instance->LoadInterstitialAd();
+}
+
+void tap(ct::Engine& e, ct::Key k) {
+  auto& in = ct::InputSystem::get();
+  in.feedKey(k, true);
+  e.tick(0.01);
+  in.feedKey(k, false);
+  e.tick(0.01);
+}
+
+}  // namespace
+
+TEST_F(ShellTest, TheLevelBeginsOnlyOnceTheStartAdIsClosed) {
+  progress(save, 1, 1);
+  save.setInt(keys::ShowAdonStart, 1);
+  loadGameplay({.adManager = true, .timedLevel = 0, .levelTime = 300.f, .interstitialGap = 0});
+  readyInterstitial();
+  auto& sim = engine.system<ct::AdSimSystem>();
+  engine.tick(0.01);
+  const ct::Ref<ct::GameObject> level = gm->AllLevelsData[0].Levels;
+  ASSERT_TRUE(level);
+  EXPECT_TRUE(dialog(gameManager::kAdLoadingPanel));
+  EXPECT_FALSE(level->activeSelf());
+  // Paused and resumed while "One Moment" shows: the level has still not begun.
+  tap(engine, ct::Key::Escape);
+  EXPECT_EQ(gm->gameStatus, GameStatus::Pause);
+  gm->Resume();
+  EXPECT_EQ(gm->gameStatus, GameStatus::Start);
+
+  ASSERT_TRUE(engine.tickUntil([&] { return sim.isShowing(); }, 3, 0.01));
+  // Under the ad: the level's script (its opening scene) is off, its clock does not run, and Esc
+  // stays with the ad.
+  for (int i = 0; i < 100; ++i) {
+    if (i % 10 == 0) tap(engine, ct::Key::Escape);
+    else engine.tick(0.01);
+    ASSERT_TRUE(sim.isShowing());
+    ASSERT_FALSE(level->activeSelf()) << i;
+    ASSERT_NE(gm->gameStatus, GameStatus::Pause) << i;
+    ASSERT_NE(gm->gameStatus, GameStatus::GamePlaying) << i;
+  }
+  EXPECT_FALSE(gm->TimeUi->activeSelf());
+
+  ASSERT_TRUE(engine.tickUntil([&] { return !sim.isShowing(); }, 10, 0.01));
+  engine.tickFrames(2, 0.01);
+  EXPECT_TRUE(level->activeSelf());
+  EXPECT_EQ(gm->gameStatus, GameStatus::GamePlaying);
+  EXPECT_FALSE(dialog(gameManager::kAdLoadingPanel));
+  EXPECT_EQ(save.getInt(keys::ShowAdonStart), 0);
+  EXPECT_GT(gm->gameTime, 299.9f);  // the whole time limit is the player's
+  engine.tickFrames(100, 0.01);
+  EXPECT_NEAR(gm->gameTime, 299.0f, 0.05f);
+}
+
+TEST_F(ShellTest, AStartAdHeldBackByTheCapLeavesNoPanelAndNoWait) {
+  progress(save, 1, 1);
+  save.setInt(keys::ShowAdonStart, 1);
+  loadGameplay({.adManager = true, .timedLevel = 0});  // the run has just begun: no interstitial yet
+  readyInterstitial();
+  engine.tick(0.01);
+  EXPECT_FALSE(dialog(gameManager::kAdLoadingPanel));
+  EXPECT_EQ(gm->gameStatus, GameStatus::GamePlaying);
+  EXPECT_TRUE(gm->AllLevelsData[0].Levels->activeSelf());
+  EXPECT_EQ(save.getInt(keys::ShowAdonStart), 0);
+  engine.tickFrames(300, 0.01);
+  EXPECT_FALSE(engine.system<ct::AdSimSystem>().isShowing());
 }
 
 // Escape while the start ad's panel is up pauses the game (time scale 0); the panel must still

@@ -25,6 +25,7 @@ struct SceneOptions {
   bool adManager = false;
   int timedLevel = -1;      // level index with a time limit
   float levelTime = 75.f;
+  double interstitialGap = game::MobAdsNetwork::kInterstitialGap;
 };
 
 class ShellTest : public ::testing::Test {
@@ -81,6 +82,7 @@ class ShellTest : public ::testing::Test {
       auto& ao = s.create("Ads");
       ao.setActive(false);
       game::MobAdsNetwork::instance = &ao.addComponent<game::MobAdsNetwork>();
+      game::MobAdsNetwork::instance->interstitialGap = opts.interstitialGap;
     }
 
     auto& canvasObj = s.create("Canvas");

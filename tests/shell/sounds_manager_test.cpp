@@ -114,14 +114,14 @@ TEST_F(SoundsTest, SlotsPlayTheirSourcesAndSteerTheMusic) {
   for (auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.slot));
     const size_t before = c.clip ? played(c.clip) : 0;
-    const size_t musicStarts = played("GameplayMusic");
+    const size_t musicStarts = played("ShelterMusic");
     sm->Play_Sound(c.slot);
     engine.tick(0.02);
     if (c.clip) {
       EXPECT_EQ(played(c.clip), before + 1);
     }
     EXPECT_EQ(musicPlaying(), c.musicAfter);
-    EXPECT_EQ(played("GameplayMusic"), musicStarts);  // resumed where it was, never restarted
+    EXPECT_EQ(played("ShelterMusic"), musicStarts);  // resumed where it was, never restarted
   }
 }
 

@@ -22,20 +22,37 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(const SdlAudioOptions& o,
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) log::warn("audio: no Ogg Vorbis in SDL_mixer ({}); no music", Mix_GetError());
   std::unique_ptr<SdlMixerBackend> b(new SdlMixerBackend());
   Uint16 fmt = 0;
   Mix_QuerySpec(&b->freq_, &fmt, &b->chans_);
   Mix_AllocateChannels(o.mixChannels);
+  Mix_SetPostMix(&SdlMixerBackend::countMixed, b.get());
   return b;
 }
 
+void SdlMixerBackend::countMixed(void* self, uint8_t*, int len) {
+  static_cast<SdlMixerBackend*>(self)->mixedBytes_ += static_cast<uint64_t>(len);
+}
+
+uint64_t SdlMixerBackend::mixedFrames() const {
+  return mixedBytes_.load() / (sizeof(int16_t) * static_cast<uint64_t>(std::max(1, chans_)));
+}
+
 SdlMixerBackend::~SdlMixerBackend() {
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& [k, m] : music_) Mix_FreeMusic(m);
+  music_.clear();
   for (auto& [k, c] : chunks_) Mix_FreeChunk(c.chunk);
   chunks_.clear();
+  Mix_Quit();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
+
+static int mixVolume(float gain) { return std::clamp(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
 
 Mix_Chunk* SdlMixerBackend::chunkFor(const ClipPtr& clip) {
   auto it = chunks_.find(clip.get());
@@ -47,18 +64,22 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const ClipPtr& clip) {
   Converted c;
   c.clip = clip;
   const auto& s = clip->samples;
+  const size_t inCh = static_cast<size_t>(std::max(1, clip->channels));
+  const size_t inFrames = s.size() / inCh;
   const double step = double(clip->sampleRate) / std::max(1, freq_);
-  const size_t frames = s.empty() ? 0 : static_cast<size_t>(double(s.size()) / step);
-  c.pcm.resize(std::max<size_t>(frames, 1) * static_cast<size_t>(chans_), 0);
+  const size_t frames = inFrames == 0 ? 0 : static_cast<size_t>(double(inFrames) / step);
+  const size_t outCh = static_cast<size_t>(chans_);
+  c.pcm.resize(std::max<size_t>(frames, 1) * outCh, 0);
+  auto at = [&](size_t frame, size_t ch) { return double(s[std::min(frame, inFrames - 1) * inCh + std::min(ch, inCh - 1)]); };
   for (size_t f = 0; f < frames; ++f) {
     // Linear resampling covers a device that runs at another rate.
     double x = double(f) * step;
     size_t i = static_cast<size_t>(x);
     double t = x - double(i);
-    double a = s[std::min(i, s.size() - 1)], b = s[std::min(i + 1, s.size() - 1)];
-    double v = std::clamp(a + (b - a) * t, -1.0, 1.0);
-    auto q = static_cast<int16_t>(std::lround(v * 32767.0));
-    for (int ch = 0; ch < chans_; ++ch) c.pcm[f * static_cast<size_t>(chans_) + static_cast<size_t>(ch)] = q;
+    for (size_t ch = 0; ch < outCh; ++ch) {
+      double v = std::clamp(at(i, ch) + (at(i + 1, ch) - at(i, ch)) * t, -1.0, 1.0);
+      c.pcm[f * outCh + ch] = static_cast<int16_t>(std::lround(v * 32767.0));
+    }
   }
   c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
                               static_cast<Uint32>(c.pcm.size() * sizeof(int16_t)));
@@ -67,9 +88,41 @@ Mix_Chunk* SdlMixerBackend::chunkFor(const ClipPtr& clip) {
   return out;
 }
 
-static int mixVolume(float gain) { return std::clamp(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+Mix_Music* SdlMixerBackend::musicFor(const ClipPtr& clip) {
+  auto it = music_.find(clip->streamFile);
+  if (it != music_.end()) return it->second;
+  Mix_Music* m = Mix_LoadMUS(clip->streamFile.c_str());
+  // Logged once: a file that fails stays failed for the run.
+  if (!m) log::warn("audio: cannot stream {} ({}); '{}' plays silence", clip->streamFile, Mix_GetError(), clip->name);
+  music_.emplace(clip->streamFile, m);
+  return m;
+}
+
+void SdlMixerBackend::startMusic(VoiceId id, const ClipPtr& clip, bool loop, float gain) {
+  Mix_Music* m = musicFor(clip);
+  if (!m) return;
+  // The piece already sounding, asked for again by another source (the menu's music carrier on
+  // every page): it carries on under its new owner instead of starting over.
+  if (musicVoice_ != 0 && m == playingMusic_ && Mix_PlayingMusic() && !Mix_PausedMusic()) {
+    musicVoice_ = id;
+    Mix_VolumeMusic(mixVolume(gain));
+    return;
+  }
+  if (Mix_PlayMusic(m, loop ? -1 : 1) < 0) {
+    log::debug("audio: '{}' did not start ({})", clip->name, Mix_GetError());
+    return;
+  }
+  Mix_VolumeMusic(mixVolume(gain));
+  musicVoice_ = id;
+  playingMusic_ = m;
+}
 
 void SdlMixerBackend::startVoice(VoiceId id, const ClipPtr& clip, bool loop, float gain) {
+  if (!clip->streamFile.empty()) {
+    startMusic(id, clip, loop, gain);
+    return;
+  }
+  if (clip->samples.empty()) return;  // a clip whose file did not load: silence
   Mix_Chunk* chunk = chunkFor(clip);
   if (!chunk) return;
   int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -78,6 +131,7 @@ void SdlMixerBackend::startVoice(VoiceId id, const ClipPtr& clip, bool loop, flo
     return;
   }
   Mix_Volume(ch, mixVolume(gain));
+  Mix_SetPosition(ch, 0, 0);  // heard from nowhere in particular until told otherwise
   // The channel may have belonged to a voice that already ended by itself.
   auto prev = voiceOn_.find(ch);
   if (prev != voiceOn_.end()) channelOf_.erase(prev->second);
@@ -91,6 +145,12 @@ int SdlMixerBackend::channelOf(VoiceId id) const {
 }
 
 void SdlMixerBackend::stopVoice(VoiceId id) {
+  if (id == musicVoice_) {
+    Mix_HaltMusic();
+    musicVoice_ = 0;
+    playingMusic_ = nullptr;
+    return;
+  }
   int ch = channelOf(id);
   if (ch < 0) return;
   Mix_HaltChannel(ch);
@@ -99,17 +159,31 @@ void SdlMixerBackend::stopVoice(VoiceId id) {
 }
 
 void SdlMixerBackend::setGain(VoiceId id, float gain) {
+  if (id == musicVoice_) Mix_VolumeMusic(mixVolume(gain));
   int ch = channelOf(id);
   if (ch >= 0) Mix_Volume(ch, mixVolume(gain));
 }
 
 void SdlMixerBackend::pauseVoice(VoiceId id, bool paused) {
+  if (id == musicVoice_) {
+    if (paused) Mix_PauseMusic();
+    else Mix_ResumeMusic();
+    return;
+  }
   int ch = channelOf(id);
   if (ch < 0) return;
   if (paused)
     Mix_Pause(ch);
   else
     Mix_Resume(ch);
+}
+
+void SdlMixerBackend::setPosition(VoiceId id, float angleDeg, float distance) {
+  int ch = channelOf(id);
+  if (ch < 0) return;
+  const auto angle = static_cast<Sint16>(std::lround(std::fmod(std::max(0.f, angleDeg), 360.f)));
+  const auto far = static_cast<Uint8>(std::clamp(std::lround(distance * 255.f), 0L, 255L));
+  Mix_SetPosition(ch, angle, far);
 }
 
 std::unique_ptr<AudioBackend> openSdlAudio(const SdlAudioOptions& options) {

@@ -63,8 +63,11 @@ class CareLevels : public shelter_scene::ShelterScene {
   }
   bool flag(bool game::ObjectivesHandling::*f) const { return game::ObjectivesHandling::instance.get()->*f; }
   game::ObjectivesHandling& oh() const { return *game::ObjectivesHandling::instance; }
-  void buy(void (game::PcCanvas::*confirm)()) {
-    (pc->*confirm)();
+  // A plain call, not a pointer to a member function: GCC 12 with the sanitizers miscompiles
+  // that call here (a false maybe-uninitialized warning, a null member access at run time).
+  void buy(const std::function<void(game::PcCanvas&)>& confirm) {
+    ASSERT_TRUE(pc);
+    confirm(*pc);
     frames(2);
   }
   std::string arrowTarget() const {
@@ -87,7 +90,7 @@ TEST_F(CareLevels, LevelSevenSaysAndPointsWhereEachStepLeads) {
   load(7, 45);
   press("L7StartPopUp_OK");
   ct::log::clearCapture();
-  buy(&game::PcCanvas::DogFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.DogFoodPurchaseConfirmed(); });
   walkInto("FoodRackTrigger");
   take("DogFoodItem1");
   EXPECT_EQ(instruction(), "Pick Food And Go To Inky's Cage") << "a pick-up keeps the level's line";
@@ -122,7 +125,7 @@ TEST_F(CareLevels, TakingABoughtSupplyFromItsTableLeadsOnToTheAnimal) {
   press("L10StartPopUp_OK");
   pc->TobbyAdopted();
   frames(2);
-  buy(&game::PcCanvas::HorseFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.HorseFoodPurchaseConfirmed(); });
   ASSERT_EQ(instruction(), "Pick Horse Food From Front Porch");
   take("HorseFoodItem1");
   EXPECT_EQ(instruction(), "Pick Food and Go To Stables");
@@ -135,7 +138,7 @@ TEST_F(CareLevels, TakingABoughtSupplyFromItsTableLeadsOnToTheAnimal) {
   press("DogToBeAdoptedPopUp_OK");
   pc->CeasarAdopted();
   frames(2);
-  buy(&game::PcCanvas::CatFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.CatFoodPurchaseConfirmed(); });
   take("CatFoodItem1");
   EXPECT_EQ(instruction(), "Pick Food and Go To Cat's Cage");
   EXPECT_EQ(arrowTarget(), "FoodRackToCatCage");
@@ -317,7 +320,7 @@ TEST_F(CareLevels, FoodInInkysBowlSetsTheObjectiveTicksGuidesOnAndPays) {
   press("L7StartPopUp_OK");
   EXPECT_EQ(instruction(), "Purchase Dog Food From Computer");
   EXPECT_FALSE(shown("FoodRackTrigger"));
-  buy(&game::PcCanvas::DogFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.DogFoodPurchaseConfirmed(); });
   EXPECT_EQ(instruction(), "Pick Dog Food From Food Rack");
   EXPECT_TRUE(shown("PCToFoodRackFootSteps"));
   EXPECT_FALSE(shown("PCFootSteps"));
@@ -373,7 +376,7 @@ TEST_F(CareLevels, LevelEightRemembersDogWaterBoughtEarly) {
   load(8, 90);
   frames(30);
   EXPECT_EQ(instruction(), "Purchase Cat Food From Your Computer");
-  buy(&game::PcCanvas::DogWaterPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.DogWaterPurchaseConfirmed(); });
   auto* d = game::ObjectHandlingL8::instance.get();
   ASSERT_TRUE(d);
   EXPECT_TRUE(d->DogWaterPurchased);
@@ -381,7 +384,7 @@ TEST_F(CareLevels, LevelEightRemembersDogWaterBoughtEarly) {
   EXPECT_FALSE(shown("FoodRackTrigger"));
   // The rack does nothing while the cat food is not bought.
   walkInto("PCDesk");
-  buy(&game::PcCanvas::CatFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.CatFoodPurchaseConfirmed(); });
   EXPECT_EQ(instruction(), "Pick Cat Food From Food Rack");
   walkInto("FoodRackTrigger");
   EXPECT_EQ(instruction(), "Pick Food And Go To Cat's Cage");
@@ -406,7 +409,7 @@ TEST_F(CareLevels, LevelNineRackStaysLiveUntilTheCatIsFed) {
   frames(2);
   EXPECT_TRUE(flag(&game::ObjectivesHandling::DogAdoptObjL9));
   EXPECT_EQ(instruction(), "Purchase Cat Food");
-  buy(&game::PcCanvas::CatFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.CatFoodPurchaseConfirmed(); });
   EXPECT_EQ(instruction(), "Pick Cat Food From Food Rack");
   for (int visit = 0; visit < 2; ++visit) {
     walkInto("FoodRackTrigger");
@@ -429,7 +432,7 @@ TEST_F(CareLevels, LevelTenAsksForTheFoodAgainAfterTheAdoptionAndEndsTheCareer) 
   EXPECT_EQ(instruction(), "Get Luna Adopted");
   EXPECT_FALSE(shown("Inky"));
   EXPECT_TRUE(shown("Luna"));
-  buy(&game::PcCanvas::HorseFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.HorseFoodPurchaseConfirmed(); });
   auto* d = game::ObjectHandlingL10::instance.get();
   ASSERT_TRUE(d);
   EXPECT_FALSE(d->FoodPurchased);
@@ -437,7 +440,7 @@ TEST_F(CareLevels, LevelTenAsksForTheFoodAgainAfterTheAdoptionAndEndsTheCareer) 
   frames(2);
   EXPECT_EQ(instruction(), "Purchase Horse Food");
   EXPECT_FALSE(shown("L10HorseFoodRackTrigger"));
-  buy(&game::PcCanvas::HorseFoodPurchaseConfirmed);
+  buy([](game::PcCanvas& c) { c.HorseFoodPurchaseConfirmed(); });
   EXPECT_TRUE(d->FoodPurchased);
   EXPECT_EQ(instruction(), "Pick Horse Food From Front Porch");
   walkInto("L10HorseFoodRackTrigger");

@@ -1,5 +1,6 @@
 // The shared simulation: delivery on the frame loop, real time, the overlay, focus and guards.
 #include "tests/platform/adsdk/fixture.h"
+#include "platform/input/input.h"
 
 #include <stdexcept>
 
@@ -200,6 +201,51 @@ TEST_F(AdSimTest, FullScreenAdTakesFocusBetweenOpenedAndClosed) {
   InterstitialAd::load("i", {}, [&](auto a, auto) { a->show(); });
   run(10);
   EXPECT_EQ(routed.size(), 2u);
+}
+
+// Records, frame by frame, what the game reads of two keys.
+struct KeyProbe : Component {
+  std::vector<std::string>* out = nullptr;
+  void update() override {
+    auto& in = InputSystem::get();
+    std::string f;
+    if (in.keyDown(Key::Escape)) f += "esc-down ";
+    if (in.keyUp(Key::Escape)) f += "esc-up ";
+    if (in.key(Key::W)) f += "w ";
+    out->push_back(f);
+  }
+};
+
+TEST_F(AdSimTest, KeysBelongToTheAdWhileItShows) {
+  std::vector<std::string> seen;
+  engine.createObject("probe").addComponent<KeyProbe>().out = &seen;
+  auto& in = engine.system<InputSystem>();
+  auto frameWith = [&](Key k, bool down) {
+    in.feedKey(k, down);
+    run(1.0 / 60);
+    return seen.back();
+  };
+  settings().interstitial.adLength = 2;
+  std::shared_ptr<InterstitialAd> ad;
+  InterstitialAd::load("i", {}, [&](auto a, auto) { ad = a; });
+  run(1);
+  EXPECT_EQ(frameWith(Key::W, true), "w ");  // walking when the ad comes
+  ad->show();
+  run(0.1);
+  ASSERT_TRUE(sim().isShowing());
+  EXPECT_EQ(seen.back(), "") << "a key held from before reads released under the ad";
+  EXPECT_EQ(frameWith(Key::Escape, true), "");
+  EXPECT_EQ(frameWith(Key::Escape, false), "") << "Esc under the ad must not pause the game";
+  EXPECT_EQ(frameWith(Key::Escape, true), "");  // pressed under the ad, released after it
+  run(2.5);
+  ASSERT_FALSE(sim().isShowing());
+  EXPECT_EQ(seen.back(), "") << "W is still held from before the ad: it stays the ad's until let go";
+  EXPECT_EQ(frameWith(Key::Escape, false), "");
+  EXPECT_EQ(frameWith(Key::W, false), "");
+  // After the ad, the game has its keys again.
+  EXPECT_EQ(frameWith(Key::Escape, true), "esc-down ");
+  EXPECT_EQ(frameWith(Key::Escape, false), "esc-up ");
+  EXPECT_EQ(frameWith(Key::W, true), "w ");
 }
 
 TEST_F(AdSimTest, ThrowingHandlerIsLoggedAndTheSdkCarriesOn) {

@@ -9,14 +9,20 @@ using namespace ct;
 
 namespace {
 
+const std::vector<std::string> kWanted = {
+    "ButtonClick",   "PlayButton",    "Next",       "Previous",       "Pickup",     "Star",         "LevelComplete",
+    "LevelFailed",   "ScanBeep",      "KeypadBeep", "Place",          "Trash",      "Garbage",      "Shower",
+    "Gesture1",      "Gesture2",      "Gesture3",   "Gesture4",       "MenuMusic",  "GameplayMusic", "Typing",
+    "Footstep",      "Coin",          "Bark",       "Meow",           "Neigh",      "ShelterMusic", "StoreMusic",
+    "Carton",        "TrashLid",      "Broom",      "Bath",           "FootstepWood", "FootstepTiles",
+    "FootstepGrass", "FootstepGravel", "DoorOpen",  "DoorClose",      "BarkTobby",  "BarkInky",     "BarkDaisy",
+    "BarkAkiro"};
+
+// Without the shipped files (tests of game logic), every clip is synthesized.
 TEST(ClipLibrary, HoldsEveryGameClipWithSaneSamples) {
   log::setConsoleEnabled(false);
-  const std::vector<std::string> wanted = {
-      "ButtonClick", "PlayButton", "Next",      "Previous",   "Pickup",        "Star",     "LevelComplete",
-      "LevelFailed", "ScanBeep",   "KeypadBeep", "Place",     "Trash",         "Garbage",  "Shower",
-      "Gesture1",    "Gesture2",   "Gesture3",  "Gesture4",   "MenuMusic",     "GameplayMusic",
-      "Typing",      "Footstep",   "Coin",      "Bark",       "Meow",          "Neigh"};
-  const ClipLibrary& lib = ClipLibrary::shared();
+  const auto& wanted = kWanted;
+  const ClipLibrary lib;
   for (const auto& name : wanted) {
     SCOPED_TRACE(name);
     ClipPtr c = lib.get(name);

@@ -2,6 +2,7 @@
 // gameplay manager, the shared objective flags and the player; the HUD, dialogs and objectives
 // screen come from their own files and each level's content from the level table.
 #include "content/gameplay/scene.h"
+#include "content/shelter/cage_cleaning.h"
 #include "shelter/pc_canvas.h"
 #include "store/item_shop.h"
 #include "content/screens/screens.h"
@@ -193,6 +194,7 @@ void buildGameplayScene(ct::Scene& s) {
   animalHud.touchInteract = objOf(hud.touch->interactButton);
   animalHud.objectivesButton = objectives.button;
   const ShelterAnimals animals = buildShelterAnimals(shelterEnv, grounds, animalHud);
+  placeCatCageCleaning(animals);  // Luna's litter, there whenever she is
 
   // ---- the manager's HUD references ----
   gm.hud = hud.hud;

@@ -131,16 +131,60 @@ MaterialPtr Renderer::ownMaterial(size_t slot) {
   return *cell;
 }
 
+void SkinnedMeshRenderer::jointPoses(std::vector<Mat4>& out) const {
+  // Each joint's world pose from its parent joint's: walking every joint up to the root would
+  // repeat the chain for every joint.
+  const size_t n = bones.size();
+  out.assign(n, Mat4(1.f));
+  std::vector<char> done(n, 0);
+  std::vector<size_t> chain;
+  const Mat4 own = transform().localToWorld();
+  for (size_t i = 0; i < n; ++i) {
+    if (done[i]) continue;
+    // Down from the nearest joint already known (or outside the skin) to i.
+    chain.clear();
+    size_t at = i;
+    Mat4 base = own;
+    for (;;) {
+      chain.push_back(at);
+      const GameObject* b = bones[at].get();
+      const GameObject* up = b ? b->parent() : nullptr;
+      size_t found = n;
+      for (size_t k = 0; up && k < n; ++k)
+        if (bones[k].get() == up) found = k;
+      if (!b) {
+        base = own;
+        chain.pop_back();
+        done[at] = 1;
+        out[at] = own;
+        break;
+      }
+      if (found == n) {
+        base = up ? up->transform().localToWorld() : Mat4(1.f);
+        break;
+      }
+      if (done[found]) {
+        base = out[found];
+        break;
+      }
+      at = found;
+      if (chain.size() > n) break;  // a loop cannot happen in a tree; stop rather than spin
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      base = base * bones[*it]->transform().localMatrix();
+      out[*it] = base;
+      done[*it] = 1;
+    }
+  }
+}
+
 void SkinnedMeshRenderer::boneMatrices(std::vector<Mat4>& out) const {
   out.clear();
   if (!skinned()) return;
-  const size_t n = std::min(bones.size(), inverseBind->size());
+  jointPoses(out);
+  const size_t n = std::min(out.size(), inverseBind->size());
   out.resize(n);
-  const Mat4 own = transform().localToWorld();
-  for (size_t i = 0; i < n; ++i) {
-    const GameObject* b = bones[i].get();
-    out[i] = b ? b->transform().localToWorld() * (*inverseBind)[i] : own;
-  }
+  for (size_t i = 0; i < n; ++i) out[i] = out[i] * (*inverseBind)[i];
 }
 
 void Renderer::worldBounds(Vec3& mn, Vec3& mx) const {
@@ -158,11 +202,11 @@ void Renderer::worldBounds(Vec3& mn, Vec3& mx) const {
     // A skinned mesh's box follows the pose: each joint carries the box of what it weighs.
     auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(this);
     if (skin && skin->skinned() && mesh->jointBounds.size() >= skin->bones.size()) {
-      for (size_t j = 0; j < skin->bones.size(); ++j) {
+      std::vector<Mat4> joints;
+      skin->jointPoses(joints);
+      for (size_t j = 0; j < joints.size(); ++j) {
         const auto& [lo, hi] = mesh->jointBounds[j];
-        if (lo.x > hi.x) continue;
-        const GameObject* b = skin->bones[j].get();
-        addBox(b ? b->transform().localToWorld() : transform().localToWorld(), lo, hi);
+        if (lo.x <= hi.x) addBox(joints[j], lo, hi);
       }
       if (mn.x <= mx.x) return;
     }

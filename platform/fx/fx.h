@@ -124,6 +124,8 @@ class SkinnedMeshRenderer : public Renderer {
   // Per joint: the joint's world pose times its inverse bind matrix (bind-pose mesh space to
   // world); a joint that is gone keeps the renderer's own pose. Empty when not skinned.
   void boneMatrices(std::vector<Mat4>& out) const;
+  // Per joint: its world pose (the renderer's own pose for a joint that is gone).
+  void jointPoses(std::vector<Mat4>& out) const;
   void refs(SceneRefs& r) override {
     for (auto& b : bones) r.optional(b);
   }

@@ -433,7 +433,13 @@ bool buildClips(Reader& r, Model& model) {
         track.keys.push_back(key);
       }
       clip->length = std::max(clip->length, times[nt - 1]);
-      clip->tracks.push_back(std::move(track));
+      // Exporters key every joint on every channel; a track that never leaves the rest pose only
+      // costs a lookup per frame.
+      bool still = true;
+      for (const ClipKey& k : track.keys)
+        still = still && (track.channel == ClipChannel::Turn ? std::fabs(std::fabs(k.turn.w) - 1.f) < 1e-6f
+                                                             : glm::length(k.value - neutralValue(track.channel)) < 1e-6f);
+      if (!still) clip->tracks.push_back(std::move(track));
     }
     set->clips.push_back(std::move(clip));
   }

@@ -281,9 +281,22 @@ Bitmap makeTexture(const PatternKey& key) {
   Bitmap img;
   img.width = img.height = std::clamp(key.size, 1, 2048);
   img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+  // Hard-edged kinds are box-filtered over each texel (4 x 4 samples): a sharp checker, stripe or
+  // grout edge sampled once per texel steps by a whole texel and crawls as the camera moves.
+  const bool edged = key.kind == PatternKind::Checker || key.kind == PatternKind::Stripes || key.kind == PatternKind::Tiles;
+  const int n = edged ? 4 : 1;
   for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x)
-      put(img, x, y, texel(key, (float(x) + 0.5f) / float(img.width), (float(y) + 0.5f) / float(img.height)));
+    for (int x = 0; x < img.width; ++x) {
+      Color sum{0, 0, 0, 0};
+      for (int sy = 0; sy < n; ++sy)
+        for (int sx = 0; sx < n; ++sx) {
+          Color c = texel(key, (float(x) + (float(sx) + 0.5f) / float(n)) / float(img.width),
+                          (float(y) + (float(sy) + 0.5f) / float(n)) / float(img.height));
+          sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
+        }
+      const float k = 1.f / float(n * n);
+      put(img, x, y, {sum.r * k, sum.g * k, sum.b * k, sum.a * k});
+    }
   return img;
 }
 

@@ -57,7 +57,7 @@ def vertex_color_material(name, roughness=0.8):
     return mat
 
 
-def skin_body(name, verts, edges, radii, root=0):
+def skin_body(name, verts, edges, radii, root=0, decimate=0.55):
     """A smooth body from a vertex skeleton (skin modifier, then subdivided) with the armature the
     skeleton gives: one bone per edge. Returns (mesh object, armature object)."""
     me = bpy.data.meshes.new(name)
@@ -83,6 +83,12 @@ def skin_body(name, verts, edges, radii, root=0):
     # Subdivided in the rest pose, ahead of the armature the skin created.
     bpy.ops.object.modifier_move_to_index(modifier="Subdivision", index=0)
     bpy.ops.object.modifier_apply(modifier="Subdivision")
+    # Thinned where the surface is flat: half the triangles, the same outline (a software
+    # rasteriser pays per vertex for the skin).
+    dec = obj.modifiers.new("Decimate", "DECIMATE")
+    dec.ratio = decimate
+    bpy.ops.object.modifier_move_to_index(modifier="Decimate", index=0)
+    bpy.ops.object.modifier_apply(modifier="Decimate")
     # The exporter wants the skinned mesh under its armature.
     world = obj.matrix_world.copy()
     obj.parent = arm
@@ -144,7 +150,7 @@ def on_surface(body, start, direction, sink=0.4, size=0.0):
 def add_part(body, prim, location, scale, color, group):
     """A small rigid part (an eye, a nose) joined into the body, moving with one bone."""
     if prim == "sphere":
-        bpy.ops.mesh.primitive_uv_sphere_add(segments=12, ring_count=8, radius=1, location=location)
+        bpy.ops.mesh.primitive_uv_sphere_add(segments=8, ring_count=6, radius=1, location=location)
     else:
         bpy.ops.mesh.primitive_cone_add(vertices=10, radius1=1, depth=1, location=location)
     part = bpy.context.active_object

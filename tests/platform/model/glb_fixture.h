@@ -27,6 +27,9 @@ struct Glb {
   std::string skins = R"([{"joints":[1,2],"inverseBindMatrices":4}])";
   std::string material = R"({"name":"Coat","pbrMetallicRoughness":{"baseColorFactor":[0.5,0.5,0.5,1]}})";
   int positionCount = 5;
+  // With a PNG: UVs (u along the strip) and the image as the base colour texture, sampled nearest.
+  std::vector<uint8_t> png;
+  std::vector<float> uvs = {0, 0, 0, 1, 1, 0, 1, 1, 0.75f, 0};
   std::string json;  // when set, used instead of the assembled JSON
 
   std::vector<uint8_t> bytes() const {
@@ -45,15 +48,26 @@ struct Glb {
     put(inverseBind.data(), inverseBind.size() * 4);
     put(times.data(), times.size() * 4);
     put(turns.data(), turns.size() * 4);
+    if (!png.empty()) {
+      put(uvs.data(), uvs.size() * 4);
+      put(png.data(), png.size());
+    }
     while (bin.size() % 4) bin.push_back(0);
     auto view = [&](size_t i, size_t len) {
       return "{\"buffer\":0,\"byteOffset\":" + std::to_string(offsets[i]) + ",\"byteLength\":" + std::to_string(len) + "}";
     };
     std::string j = json;
+    const bool tex = !png.empty();
+    std::string mat = material;
+    if (tex) mat.insert(mat.size() - 2, ",\"baseColorTexture\":{\"index\":0}");
     if (j.empty()) {
       j = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":" + scenes + ",\"nodes\":" + nodes +
           ",\"meshes\":[{\"name\":\"Strip\",\"primitives\":[{\"attributes\":{\"POSITION\":0,\"JOINTS_0\":1,"
-          "\"WEIGHTS_0\":2},\"indices\":3,\"material\":0}]}],\"materials\":[" + material + "],\"skins\":" + skins +
+          "\"WEIGHTS_0\":2" + (tex ? std::string(",\"TEXCOORD_0\":7") : "") +
+          "},\"indices\":3,\"material\":0}]}],\"materials\":[" + mat + "],\"skins\":" + skins +
+          (tex ? ",\"images\":[{\"bufferView\":8,\"mimeType\":\"image/png\"}],\"samplers\":[{\"magFilter\":9728,"
+                 "\"minFilter\":9728}],\"textures\":[{\"source\":0,\"sampler\":0}]"
+               : "") +
           ",\"animations\":[{\"name\":\"Bend\",\"channels\":[{\"sampler\":0,\"target\":{\"node\":2,\"path\":"
           "\"rotation\"}}],\"samplers\":[{\"input\":5,\"output\":6}]}],"
           "\"accessors\":["
@@ -64,10 +78,12 @@ struct Glb {
           "{\"bufferView\":3,\"componentType\":5123,\"count\":" + std::to_string(indices.size()) + ",\"type\":\"SCALAR\"},"
           "{\"bufferView\":4,\"componentType\":5126,\"count\":2,\"type\":\"MAT4\"},"
           "{\"bufferView\":5,\"componentType\":5126,\"count\":2,\"type\":\"SCALAR\",\"min\":[0],\"max\":[1]},"
-          "{\"bufferView\":6,\"componentType\":5126,\"count\":2,\"type\":\"VEC4\"}],"
+          "{\"bufferView\":6,\"componentType\":5126,\"count\":2,\"type\":\"VEC4\"}" +
+          (tex ? std::string(",{\"bufferView\":7,\"componentType\":5126,\"count\":5,\"type\":\"VEC2\"}") : "") + "],"
           "\"bufferViews\":[" + view(0, positions.size() * 4) + "," + view(1, joints.size()) + "," +
           view(2, weights.size() * 4) + "," + view(3, indices.size() * 2) + "," + view(4, inverseBind.size() * 4) +
-          "," + view(5, times.size() * 4) + "," + view(6, turns.size() * 4) + "],"
+          "," + view(5, times.size() * 4) + "," + view(6, turns.size() * 4) +
+          (tex ? "," + view(7, uvs.size() * 4) + "," + view(8, png.size()) : std::string()) + "],"
           "\"buffers\":[{\"byteLength\":" + std::to_string(bin.size()) + "}]}";
     }
     while (j.size() % 4) j.push_back(' ');

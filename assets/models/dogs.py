@@ -22,15 +22,15 @@ def skeleton(d):
     # Vertex skeleton: index, position; edges named for the bones they become.
     v = [
         (0, 0.17, 0.36),     # 0 hips (root)
-        (0, -0.14, 0.38),    # 1 chest
-        (0, -0.22, 0.47),    # 2 neck
-        (0, -0.27, 0.53),    # 3 head
-        (0, -0.45, 0.485),   # 4 snout tip
+        (0, -0.15, 0.37),    # 1 chest
+        (0, -0.21, 0.45),    # 2 neck
+        (0, -0.26, 0.52),    # 3 head
+        (0, -0.49, 0.47),    # 4 snout tip
         (0, 0.25, 0.40),     # 5 tail base
         (0, 0.33, 0.49),     # 6 tail mid
         (0, 0.37, 0.60),     # 7 tail tip
     ]
-    edges, names, radii = [], [], [0.125, 0.135, 0.085, 0.112, 0.056, 0.045, 0.035, 0.014]
+    edges, names, radii = [], [], [0.12, 0.15, 0.1, 0.125, 0.062, 0.045, 0.035, 0.014]
     def chain(start, pts, bone_names, rad):
         prev = start
         for p, n, r in zip(pts, bone_names, rad):
@@ -44,10 +44,10 @@ def skeleton(d):
     for side, tag in ((1, "L"), (-1, "R")):
         x = 0.075 * side
         chain(1, [(x, -0.15, 0.30), (x, -0.16, 0.15), (x, -0.19, 0.03)],
-              ["ShoulderF" + tag, "LegF" + tag, "PawF" + tag], [0.055, 0.042, 0.04])
+              ["ShoulderF" + tag, "LegF" + tag, "PawF" + tag], [0.06, 0.048, 0.045])
         chain(0, [(x, 0.17, 0.29), (x, 0.22, 0.15), (x, 0.19, 0.03)],
-              ["HipB" + tag, "LegB" + tag, "PawB" + tag], [0.065, 0.045, 0.04])
-        chain(3, [(0.055 * side, -0.25, 0.60), (0.075 * side, -0.24, 0.69)],
+              ["HipB" + tag, "LegB" + tag, "PawB" + tag], [0.07, 0.05, 0.045])
+        chain(3, [(0.065 * side, -0.24, 0.60), (0.085 * side, -0.23, 0.685)],
               ["EarBase" + tag, "Ear" + tag], [(0.038, 0.014), (0.007, 0.004)])
     return v, edges, names, radii
 
@@ -55,7 +55,7 @@ def skeleton(d):
 def coat(d):
     def color_of(co):
         x, y, z = co
-        if y < -0.36 and z < 0.535:
+        if y < -0.38 and z < 0.53:
             return d["patch"]           # muzzle
         if -0.36 < y < -0.3 and 0.59 < z < 0.625 and 0.025 < abs(x) < 0.07:
             return d["brow"]            # tan spots over the eyes
@@ -134,9 +134,9 @@ def build(d, out):
     ctkit.name_bones(arm, body, verts, edges, names)
     ctkit.paint(body, coat(d))
     for side in (1, -1):
-        eye = ctkit.on_surface(body, (0.048 * side, -0.7, 0.57), Y, size=0.017)
+        eye = ctkit.on_surface(body, (0.05 * side, -0.7, 0.565), Y, size=0.017)
         ctkit.add_part(body, "sphere", eye, (0.017, 0.017, 0.017), d["eye"], "Head")
-        pupil = ctkit.on_surface(body, (0.048 * side, -0.7, 0.572), Y, sink=-0.35, size=0.017)
+        pupil = ctkit.on_surface(body, (0.05 * side, -0.7, 0.567), Y, sink=-0.35, size=0.017)
         ctkit.add_part(body, "sphere", pupil, (0.008, 0.008, 0.008), d["dark"], "Head")
     nose = ctkit.on_surface(body, (0, -0.8, 0.5), Y, size=0.022)
     ctkit.add_part(body, "sphere", nose, (0.026, 0.022, 0.02), d["dark"], "Snout")

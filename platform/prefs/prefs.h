@@ -137,7 +137,8 @@ class SqlitePrefs final : public Prefs {
   // Opens or creates the store. A file that is not a database or fails its integrity check is
   // renamed to "<file>.corrupt-<time>" and a fresh store takes its place; a database of some other
   // program is renamed to "<file>.foreign-<time>" the same way, before anything is written to it.
-  // A store written by a newer version of the game, or one in a read-only file or folder, is
+  // A store written by a newer version of the game (a later schema version, which may add columns
+  // after ours), or one in a read-only file or folder, is
   // opened read-only: it reads as saved and keeps this run's changes in memory. A file held by
   // another running copy of the game gives an error instead of waiting.
   static PrefsOpenResult open(const std::filesystem::path& file, const PrefsOpenOptions& options = {});

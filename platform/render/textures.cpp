@@ -70,6 +70,9 @@ void put(Bitmap& img, int x, int y, const Color& c) {
 
 Color texel(const PatternKey& k, float u, float v) {
   const int cells = std::max(1, k.cells);
+  // Fine grain (wood, grass blades, fur strands) at most one cycle per two texels: finer than that
+  // cannot be held by the texture and only crawls on screen as the view moves.
+  auto fine = [&](int cycles) { return std::max(2, std::min(cycles, k.size / 2)); };
   switch (k.kind) {
     case PatternKind::Solid:
       return k.a;
@@ -88,14 +91,16 @@ Color texel(const PatternKey& k, float u, float v) {
       return mix(k.a, k.b, v);
     case PatternKind::Grass: {
       float patches = fbm(u, v, 4, 21 + k.seed * 101);
-      float blades = valueNoise(u * 64, v * 8, 64, 23 + k.seed * 101);
+      const int b = fine(64);
+      float blades = valueNoise(u * float(b), v * 8, b, 23 + k.seed * 101);
       float t = std::clamp(patches * 0.6f + smooth(0.55f, 0.9f, blades) * 0.6f, 0.f, 1.f);
       return mix(k.a, k.b, t);
     }
     case PatternKind::Wood: {
       float warp = fbm(u, v, 2, 31 + k.seed * 101) * 1.5f;
       float rings = std::fmod(u * float(cells) + warp, 1.f);
-      float grain = valueNoise(u * 64, v * 4, 64, 33 + k.seed * 101) * 0.25f;
+      const int g = fine(64);
+      float grain = valueNoise(u * float(g), v * 4, g, 33 + k.seed * 101) * 0.25f;
       return mix(k.a, k.b, std::clamp(smooth(0.3f, 0.7f, rings) * 0.75f + grain, 0.f, 1.f));
     }
     case PatternKind::Tiles: {
@@ -108,7 +113,8 @@ Color texel(const PatternKey& k, float u, float v) {
     }
     case PatternKind::Fur: {
       float clumps = fbm(u, v, 8, 51 + k.seed * 101, 3);
-      float strands = valueNoise(u * 128, v * 16, 128, 53 + k.seed * 101);
+      const int f = fine(128);
+      float strands = valueNoise(u * float(f), v * 16, f, 53 + k.seed * 101);
       return mix(k.a, k.b, std::clamp(clumps * 0.5f + strands * 0.5f - 0.15f, 0.f, 1.f));
     }
   }

@@ -13,7 +13,7 @@ fail() { echo "FAIL ($scenario): $*"; echo "--- output"; cat out.txt 2>/dev/null
 run() {
   local want=$1
   shift
-  timeout 120 "$game" "$@" >out.txt 2>&1
+  timeout "${CT_RUN_TIMEOUT:-120}" "$game" "$@" >out.txt 2>&1
   local got=$?
   [[ $got == "$want" ]] || fail "exit status $got, expected $want: $*"
 }
@@ -119,11 +119,11 @@ TABLE
     mkdir home
     for n in 1 2; do
       env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME= CARETAKER_BIN="$game" \
-        timeout 120 bash "$play" >out.txt 2>&1 || fail "scripts/play run $n exit status $?"
+        timeout "${CT_RUN_TIMEOUT:-120}" bash "$play" >out.txt 2>&1 || fail "scripts/play run $n exit status $?"
       has "autoplay: shelter:1 completed"
     done
     [[ -z $(ls -A home) ]] || fail "the demo wrote into the player's home: $(find home)"
-    env -u DISPLAY HOME="$work/home" CARETAKER_BIN="$game" timeout 120 bash "$play" --data-dir "$work/mine" >out.txt 2>&1 \
+    env -u DISPLAY HOME="$work/home" CARETAKER_BIN="$game" timeout "${CT_RUN_TIMEOUT:-120}" bash "$play" --data-dir "$work/mine" >out.txt 2>&1 \
       || fail "scripts/play --data-dir exit status $?"
     [[ -f mine/prefs.sqlite ]] || fail "the demo did not play on the --data-dir given"
     ;;
@@ -132,14 +132,14 @@ TABLE
     chmod 755 "$work"
     chmod 555 "$work/data"
     sum=$(md5sum data/prefs.sqlite)
-    as_player timeout 120 "$game" --headless --autoplay shelter:1 --data-dir "$work/data" >out.txt 2>&1
+    as_player timeout "${CT_RUN_TIMEOUT:-120}" "$game" --headless --autoplay shelter:1 --data-dir "$work/data" >out.txt 2>&1
     [[ $? == 4 ]] || fail "a bot run whose progress was not kept must exit 4"
     has "autoplay: shelter:1 completed"
     has "changes made in this run will not be kept"
     has "change(s) of progress were not saved"
     [[ $(md5sum data/prefs.sqlite) == "$sum" ]] || fail "the read-only save changed"
     mkdir locked && chmod 555 locked
-    as_player timeout 120 "$game" --headless --frames 60 --data-dir "$work/locked/sub" >out.txt 2>&1
+    as_player timeout "${CT_RUN_TIMEOUT:-120}" "$game" --headless --frames 60 --data-dir "$work/locked/sub" >out.txt 2>&1
     [[ $? == 4 ]] || fail "a run on a save in memory must exit 4 once it changed something"
     has "playing on a save in memory"
     ;;
@@ -147,7 +147,7 @@ TABLE
     run 0 --headless --frames 30 --data-dir "$work/data"
     # 34 KiB: room for the shared-memory file SQLite maps (32 KiB), none for its log. Through a
     # pipe, since the limit would stop the output file too.
-    (trap '' XFSZ; ulimit -f 34; exec timeout 120 "$game" --headless --autoplay shelter:1 --data-dir "$work/data") 2>&1 | cat >out.txt
+    (trap '' XFSZ; ulimit -f 34; exec timeout "${CT_RUN_TIMEOUT:-120}" "$game" --headless --autoplay shelter:1 --data-dir "$work/data") 2>&1 | cat >out.txt
     [[ ${PIPESTATUS[0]} == 4 ]] || fail "a bot run whose saves failed must exit 4"
     has "could not save"
     has "change(s) of progress were not saved"

@@ -125,3 +125,36 @@ TEST_F(ModelRenderTest, AnImageTextureIsSampledAsTheFileAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ModelRenderTest, APreparedSceneWithModelsBuildsNothingInItsFirstFrames) {
+  // A combination no other test draws: skinned and static model meshes under fog and a lamp.
+  RenderSettings::setFog(true);
+  RenderSettings::setFogMode(FogMode::ExponentialSquared);
+  RenderSettings::setFogDensity(0.05f);
+  GameObject& lamp = engine.createObject("Lamp");
+  lamp.transform().setPosition({0, 1, -1});
+  lamp.addComponent<Light>().range = 6;
+  ModelPtr m = load(redStrip());
+  ASSERT_TRUE(m);
+  placeModel(engine.createObject("Skinned"), m);
+  GameObject& still = engine.createObject("Still");
+  still.transform().setPosition({0, 1, 0});
+  auto& r = still.addComponent<MeshRenderer>();
+  r.mesh = m->parts[0].mesh;
+  r.material = m->parts[0].material;
+  engine.tick(1.0 / 60);
+  SceneRenderer scene(*gfx().renderer, *gfx().painter);
+  scene.prepare(1280, 720);
+  const int variants = gfx().renderer->builtVariants();
+  const size_t meshes = gfx().renderer->modelMeshes();
+  for (int i = 0; i < 3; ++i) {
+    engine.tick(1.0 / 60);
+    scene.render(1280, 720);
+  }
+  EXPECT_EQ(gfx().renderer->builtVariants(), variants);
+  EXPECT_EQ(gfx().renderer->modelMeshes(), meshes);
+}
+
+}  // namespace

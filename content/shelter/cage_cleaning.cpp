@@ -1,6 +1,9 @@
 #include "content/shelter/cage_cleaning.h"
 
 #include "content/kit/world_kit.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/clips.h"
+#include "presentation/activation.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/physics/physics.h"
 #include "store/cleaning.h"
@@ -21,6 +24,10 @@ void CageCleaningBoard::update() {
   if (Board) {
     Board->text = text;
     Board->setEnabled(here && !text.empty());
+  }
+  if (here && text.empty() && !noted_) {
+    noted_ = true;
+    setShown(CleanNote, true);
   }
 }
 
@@ -97,6 +104,27 @@ void placeCatCageCleaning(const ShelterAnimals& animals) {
   b.Droppings = &droppings;
   b.Cleaner = &cleaner;
   b.Board = &label;
+  // The note removes itself a few seconds after it first shows.
+  auto& note = holder.createChild("LunaCageCleanNote");
+  note.transform().setPosition({10.8f, 0.f, 18.6f});
+  auto& done = world::label(note, "Luna's cage is clean!", 1.9f);
+  done.color = {0.8f, 1.f, 0.8f, 1.f};
+  note.addComponent<AutoDestroy>();
+  note.setActive(false);
+  b.CleanNote = &note;
+}
+
+void placeStableSounds(const ShelterAnimals& animals) {
+  if (!animals.blaze) return;
+  auto& o = animals.blaze->createChild("BlazeNeigh");
+  o.transform().setLocalPosition({0.f, 1.6f, 0.f});
+  auto& src = o.addComponent<ct::AudioSource>();
+  src.clip = ct::ClipLibrary::shared().get("Neigh");
+  src.playOnAwake = false;
+  src.volume = 0.6f;
+  src.spatialBlend = 1.f;  // heard near the stables, not across the grounds
+  src.maxDistance = 30.f;
+  o.addComponent<Invoke>();  // first after 5 s, then every 15 s
 }
 
 }  // namespace game::gameplay

@@ -16,11 +16,15 @@ class CageCleaningBoard : public ct::Component {
   ct::Ref<ct::GameObject> Cat, Droppings;
   ct::Ref<CatDunkRemoval> Cleaner;
   ct::Ref<ct::WorldLabel> Board;
+  ct::Ref<ct::GameObject> CleanNote;  // "Luna's cage is clean!", shown once, gone by itself
 
   void update() override;
   void refs(ct::SceneRefs& c) override;
   // "Clean Luna's cage: 3 left", or empty once the cage is clean.
   static std::string boardText(int removed);
+
+ private:
+  bool noted_ = false;
 };
 
 }  // namespace game
@@ -29,5 +33,7 @@ namespace game::gameplay {
 
 // Under the shelter's animals, in the cat's cage.
 void placeCatCageCleaning(const ShelterAnimals& animals);
+// Blaze neighs now and then in the stables, whenever he is there.
+void placeStableSounds(const ShelterAnimals& animals);
 
 }  // namespace game::gameplay

@@ -4,6 +4,7 @@
 #include "platform/fx/fx.h"
 #include "shelter_scene.h"
 #include "store/cleaning.h"
+#include "platform/audio/audio.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ TEST_F(CageCleaning, OnACareLevelThePlayerCleansTheFourDroppingsOneByOne) {
     }
   }
   EXPECT_FALSE(board->enabled());  // nothing left to ask
+  EXPECT_TRUE(shown("LunaCageCleanNote"));
+  engine.tickFrames(70, 0.05);  // the note is gone by itself 3 s later
+  EXPECT_FALSE(findObject("LunaCageCleanNote"));
   EXPECT_TRUE(ct::log::contains("CageCleaned"));
   EXPECT_EQ(gm->gameStatus, game::GameStatus::GamePlaying);  // not tied to the level's outcome
 }
@@ -64,6 +68,28 @@ TEST_F(CageCleaning, TheLitterIsThereOnlyWhileLunaIsInTheShelter) {
   frames(2);
   EXPECT_TRUE(shown("Luna"));
   EXPECT_TRUE(shown("LunaCageDroppings"));
+}
+
+}  // namespace
+
+namespace {
+
+// Blaze neighs now and then while he is in the stables: first after 5 s, then every 15 s.
+TEST_F(CageCleaning, BlazeNeighsInTheStablesNowAndThen) {
+  load(8);
+  ASSERT_TRUE(shown("Blaze"));
+  auto& audio = engine.system<ct::AudioSystem>();
+  const size_t before = audio.playCount("Neigh");
+  engine.tickFrames(96, 0.05);  // 4.8 s
+  EXPECT_EQ(audio.playCount("Neigh"), before);
+  engine.tickFrames(10, 0.05);
+  EXPECT_EQ(audio.playCount("Neigh"), before + 1);
+  engine.tickFrames(300, 0.05);
+  EXPECT_EQ(audio.playCount("Neigh"), before + 2);
+  load(2);  // no horse yet: no neigh
+  const size_t quiet = audio.playCount("Neigh");
+  engine.tickFrames(120, 0.05);
+  EXPECT_EQ(audio.playCount("Neigh"), quiet);
 }
 
 }  // namespace

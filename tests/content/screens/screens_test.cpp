@@ -662,4 +662,3 @@ TEST_F(ContentScreensTest, TheLevelScreenTicksFinishedLevels) {
   EXPECT_FALSE(ticked("ShelterLevel2Done"));
 }
 
-}  // namespace

@@ -132,7 +132,12 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   arrow.gameObject().addComponent<PointerArrowAim>();
   arrow.gameObject().setActive(false);
   // On the canvas root, which stays on while the HUD comes and goes.
-  hudCanvas.gameObject().addComponent<GuidanceLog>().Instruction = &instruction;
+  {
+    auto& told = hudCanvas.gameObject().addComponent<GuidanceLog>();
+    told.Instruction = &instruction;
+    told.Bar = &bar.gameObject();
+    bar.gameObject().setActive(false);  // nothing to say yet
+  }
   auto& pauseBtn = ui::button(hud, std::string(names::PauseButton), "II", at(1.f, 1.f).by(-20.f, -20.f), {}, ui::Style::Icon);
   pauseBtn.isCancel = true;  // Esc pauses
   ui::bind(pauseBtn, gm, &gameManager::Pause);

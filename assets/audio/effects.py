@@ -436,18 +436,26 @@ def vocal(seconds, f0_points, formant_tracks, seed, tilt=1.1, breath=0.25, growl
 
 
 def fx_bark(size, pitch, seed, growl=0.0, length=0.24):
-    """One bark. `size` scales the dog's mouth (formants lower for a bigger dog); `pitch` its voice."""
+    """One bark. `size` scales the dog's mouth (formants lower for a bigger dog); `pitch` its voice.
+    A bark is a shout: it bursts open at once, is rough and breathy, and falls off quickly."""
     s = 1.0 / size
     t = length
-    f0 = [(0, pitch * 0.85), (t * 0.18, pitch * 1.25), (t * 0.5, pitch * 1.05), (t, pitch * 0.7)]
-    tracks = [([(0, 500 * s), (t * 0.25, 900 * s), (t, 600 * s)], 3.0, 1.0),
-              ([(0, 1100 * s), (t * 0.25, 1500 * s), (t, 1200 * s)], 4.0, 0.6),
-              ([(0, 2500 * s), (t, 2400 * s)], 5.0, 0.25)]
-    amp = [(0, 0), (0.012, 1), (t * 0.35, 0.75), (t * 0.8, 0.25), (t, 0)]
-    x = vocal(t, f0, tracks, seed, tilt=1.0, breath=0.35, growl=growl, amp_points=amp)
-    # The bark's push of air: a short noise burst at its onset.
-    m = int(0.03 * RATE)
-    add(x, filt(mul(noise(m, seed + 5), env_ad(m, 0.001, 0.01)), "bp", 1200 * s, 1.0), 0, 0.4)
+    f0 = [(0, pitch * 0.9), (t * 0.12, pitch * 1.3), (t * 0.45, pitch * 1.0), (t, pitch * 0.6)]
+    # The mouth snaps open ("w-"), holds the open vowel, and closes ("-f").
+    tracks = [([(0, 380 * s), (t * 0.15, 850 * s), (t * 0.6, 750 * s), (t, 420 * s)], 2.2, 1.0),
+              ([(0, 950 * s), (t * 0.15, 1450 * s), (t, 1100 * s)], 3.0, 0.8),
+              ([(0, 2400 * s), (t, 2200 * s)], 3.5, 0.45),
+              ([(0, 3600 * s), (t, 3400 * s)], 4.0, 0.2)]
+    amp = [(0, 0), (0.006, 1), (t * 0.25, 0.8), (t * 0.6, 0.35), (t, 0)]
+    n = int(t * RATE)
+    x = vocal(t, f0, tracks, seed, tilt=0.8, breath=0.9, growl=growl, amp_points=amp, jitter=0.6)
+    # Rough folds: every other cycle weaker, which puts a voice an octave down under it.
+    sub = harmonic([p / 2 for p in glide(n, f0)], tilt=1.2, top=3000, seed=seed + 7)
+    sub = formants(sub, tracks[:2])
+    add(x, mul(sub, env_points(n, amp)), 0, 0.35 + growl)
+    # The push of air at its onset.
+    m = int(0.04 * RATE)
+    add(x, filt(mul(noise(m, seed + 5), env_ad(m, 0.001, 0.012)), "bp", 1300 * s, 0.8), 0, 0.8)
     return x
 
 

@@ -15,6 +15,7 @@
 #include "platform/touch/touch.h"
 #include "shell/game_manager.h"
 #include "shell/player_facing.h"
+#include "shell/world_sounds.h"
 #include "shelter/objectives.h"
 
 #include <string>
@@ -180,6 +181,7 @@ void buildGameplayScene(ct::Scene& s) {
   fpc.touchControls = hud.touch;
   player.addComponent<PlayerFacingSync>();
   player.addComponent<EquippedBoots>();  // the pair from the boot shop sets walk, run and jump
+  player.addComponent<Footsteps>();      // on the wood, tiles, grass or gravel underfoot
   hud.interaction->player = &fpc;
   if (auto* cross = hud.interactionHud->crosshair.get()) props::aimAtDrone(fpc.cameraObject(), *cross);
 

@@ -12,6 +12,7 @@
 #include "platform/fx/fx.h"
 #include "platform/nav/nav.h"
 #include "platform/physics/physics.h"
+#include "shell/world_sounds.h"
 
 #include <string>
 
@@ -265,6 +266,9 @@ ShelterAnimals buildShelterAnimals(ct::GameObject& env, const Grounds& g, const 
   }
   const float speeds[] = {2.2f, 2.6f, 2.3f, 2.0f};
   for (int i = 0; i < 4; ++i) carryable(*bodies[i], 0.f);
+  // Each dog its own bark, heard from where it stands.
+  const char* barks[] = {"BarkTobby", "BarkInky", "BarkDaisy", "BarkAkiro"};
+  for (int i = 0; i < 4; ++i) giveVoice(*bodies[i], barks[i]);
 
   {  // Tobby, with the probe that tells his cage and the play area
     auto& o = *bodies[0];
@@ -316,6 +320,7 @@ ShelterAnimals buildShelterAnimals(ct::GameObject& env, const Grounds& g, const 
     auto& c = o->addComponent<BlackCatNavMesh>();
     c.DefaultCagePos = &rest, c.PlayBallPosition = ball, c.EatingPosition = &eat, c.DrinkingPosition = &drink;
     c.followTarget = &player, c.PickupPos = &pick;
+    giveVoice(*o, "Meow");
     out.luna = o;
   }
 
@@ -325,6 +330,7 @@ ShelterAnimals buildShelterAnimals(ct::GameObject& env, const Grounds& g, const 
     o->transform().setLocalPosition(kHorseStall);
     o->transform().setLocalRotation(ct::eulerDeg(0.f, 180.f, 0.f));
     o->addComponent<HorseNavMesh>();
+    giveVoice(*o, "Neigh").hearing = 25;
     out.blaze = o;
   }
 

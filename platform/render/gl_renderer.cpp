@@ -1034,7 +1034,12 @@ void GLRenderer::end(const Lighting& lighting) {
       }
       drawRun(r, r.kind == 2 ? flatSkinnedBones_ : -1);
     };
-    for (size_t i = maskFrom; i < shellFrom; ++i) flatRun(runs_[i]);
+    // The mask covers what the lit pass drew: both faces of two-sided ones.
+    for (size_t i = maskFrom; i < shellFrom; ++i) {
+      if (runs_[i].twoSided) glDisable(GL_CULL_FACE);
+      flatRun(runs_[i]);
+      if (runs_[i].twoSided) glEnable(GL_CULL_FACE);
+    }
     // ...then draw their grown shells everywhere else.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilFunc(GL_NOTEQUAL, 1, 0xff);

@@ -92,6 +92,20 @@ TEST_F(ModelRenderTest, TheSkinBendsTheMeshWhereItsJointsAreAndCopiesShareOneGpu
   EXPECT_TRUE(near(at(bent, bentEnd), red, 40)) << "and is drawn where the joint put it";
   EXPECT_TRUE(near(at(bent, nearEnd), red, 40)) << "the other bone's part stays";
 
+  // An outline rims the bent skin where it is drawn, not where its bind pose was.
+  Outline::add(holder).color = Color::rgb(1, 1, 0);
+  Bitmap rimmed = draw();
+  EXPECT_TRUE(near(at(rimmed, nearEnd), red, 60)) << "the strip shows inside its rim (both faces masked)";
+  // Up from inside the strip to its edge: the next pixels are the rim.
+  Vec2 inside = Vec2(cam->worldToScreenPoint(nearEnd, Vec2(1280, 720)));
+  int y = int(inside.y);
+  while (y > 0 && near(pixel(rimmed, int(inside.x), y), red, 60)) --y;
+  int yellow = 0;
+  for (int dy = 0; dy < 4; ++dy) yellow += near(pixel(rimmed, int(inside.x), y - dy), Rgb{255, 255, 0}, 60);
+  EXPECT_GT(yellow, 0) << "a rim just above the strip's top edge";
+  EXPECT_TRUE(near(at(rimmed, farEnd), Rgb{0, 0, 0}, 10)) << "no rim where the turned end was";
+  Outline::remove(holder);
+
   // Forty more copies: still the one mesh on the GPU.
   for (int i = 0; i < 40; ++i) {
     GameObject& o = engine.createObject("Copy" + std::to_string(i));

@@ -257,6 +257,7 @@ bool GameApp::updatePointerLock(bool windowFocused) {
   sit.playerHasControl = ct::FirstPersonController::playerHasControl();
   sit.screenTaken = ui && ui->hitTest(mid) != nullptr;
   sit.buttonHeld = input.mouseButton(ct::mouse::Left) || input.mouseButton(ct::mouse::Right);
+  sit.freeAsked = input.key(ct::PointerLock::kFreeKey) && ct::PointerLock::freeKeyAvailable();
   if (!pointerLock_.update(sit)) return false;
   const bool held = pointerLock_.held();
   input.setPointerHeld(held);

@@ -8,6 +8,7 @@
 #include "platform/fx/fx.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/input/pointer_lock.h"
 #include "platform/ui/ui.h"
 
 #include <fmt/format.h>
@@ -301,9 +302,12 @@ void Bot::notePressWays(ct::Engine& e, const std::string& name, ct::GameObject& 
   bool byMouse = false, byKeys = false;
   std::string why;
   if (in.pointerHeld()) {
-    byMouse = shortcut && k->key == ct::Key::None && k->action == ct::Action::Interact;
+    // By mouse: a click at the crosshair for an interact prompt, or a click with the pointer let
+    // go while the free-pointer key is held.
+    byMouse = (shortcut && k->key == ct::Key::None && k->action == ct::Action::Interact) ||
+              ct::PointerLock::freeKeyAvailable();
     byKeys = shortcut;
-    why = "the pointer is held";
+    why = "the pointer is held and no key presses it";
   } else {
     byMouse = true;  // clickable: checked before
     const auto all = ui.navigable();
@@ -316,6 +320,9 @@ void Bot::notePressWays(ct::Engine& e, const std::string& name, ct::GameObject& 
   lastWaysChecked_ = key;
   oneWay_.push_back(fmt::format("{}: press '{}' {}: not possible ({})", plan_.name, name,
                                 byKeys ? "by mouse" : "by keyboard", why));
+  const std::string line = fmt::format("[{:7.2f} s] {}", e.realtime(), oneWay_.back());
+  transcript_.push_back(line);
+  if (print_) print_(line);
 }
 
 namespace {

@@ -224,7 +224,7 @@ std::string ControlsHint::keysLine() {
   auto k = [](ct::Action a) { return std::string(ct::keyName(ct::Bindings::key(a))); };
   return k(ct::Action::MoveForward) + k(ct::Action::MoveLeft) + k(ct::Action::MoveBack) + k(ct::Action::MoveRight) +
          " move   Mouse look   " + k(ct::Action::Interact) + " use   " + k(ct::Action::Run) + " run   " +
-         k(ct::Action::Jump) + " jump   T tasks   Esc pause";
+         k(ct::Action::Jump) + " jump   T tasks   Alt pointer   Esc pause";
 }
 
 std::string ControlsHint::padLine() { return "Left stick move   Right stick look   X use   A jump   Start pause"; }

@@ -246,12 +246,24 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   auto adLoading = dialog(dialogs, "AdLoadingPanel", "One Moment", "Loading ad...", {520.f, 280.f});
 
   // The controls dialog's OK is its first child: it grows in a few seconds after the dialog opens.
+  // Drawn before the panel, it is the panel's own bottom band (the button face on it), so it sits
+  // on the panel rather than hanging below it.
   auto& controls = ui::background(dialogs, "ControlsInstructionDialog", ui::palette::backdrop, true).gameObject();
-  auto& controlsOk = ui::button(controls, "ControlsInstructionDialog_OK", "OK", at(0.5f, 0.5f).by(0.f, -200.f).sized(240.f, 72.f));
-  controlsOk.gameObject().transform().setLocalScale(ct::Vec3(0.01f));
+  controls.addComponent<ct::ModalPanel>();
+  auto& okBand = ui::panel(controls, "ControlsInstructionDialog_OK", center().by(0.f, -160.f).sized(760.f, 110.f));
+  auto& okFace = ui::image(okBand.gameObject(), "ControlsInstructionDialog_OKFace", "button",
+                           center().by(0.f, 8.f).sized(240.f, 72.f), ui::styleColor(ui::Style::Primary));
+  okFace.type = ct::ImageType::Sliced;
+  okFace.raycastTarget = false;
+  ui::label(okFace.gameObject(), "ControlsInstructionDialog_OKLabel", "OK", ui::fillParent(6.f), ui::fonts::button,
+            ui::palette::onButton)
+      .bold = true;
+  auto& controlsOk = okBand.gameObject().addComponent<ct::Button>();
+  controlsOk.targetGraphic = &okFace;
+  okBand.gameObject().transform().setLocalScale(ct::Vec3(0.01f));
   controlsOk.isDefault = controlsOk.isCancel = true;
   bind(controlsOk, &GM::CloseControlsInstructionPanel);
-  auto& controlsPanel = ui::panel(controls, "ControlsInstructionPanel", center().by(0.f, 50.f).sized(760.f, 360.f));
+  auto& controlsPanel = ui::panel(controls, "ControlsInstructionPanel", center().by(0.f, 70.f).sized(760.f, 350.f));
   ui::title(controlsPanel.gameObject(), "ControlsInstructionTitle", "How to Play",
             at(0.5f, 1.f).by(0.f, -60.f).sized(600.f, 60.f), ui::fonts::heading);
   ui::body(controlsPanel.gameObject(), "ControlsInstructionText",

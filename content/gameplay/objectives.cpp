@@ -63,14 +63,17 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
   auto& panelImg = ui::panel(canvas, "ObjPanel", ui::fillParent(36.f));
   auto& panel = panelImg.gameObject();
   panelImg.raycastTarget = true;
+  panel.addComponent<ct::ModalPanel>();  // no walking while the list is open
   panel.setActive(false);
   ov.ObjPanel = &panel;
   ui::title(panel, "ObjPanelTitle", "Objectives", at(0.5f, 1.f).by(0.f, -20.f).sized(600.f, 64.f), ui::fonts::heading)
       .getComponent<ct::UIRect>()
       ->pivot = {0.5f, 1.f};
-  ui::bind(ui::button(panel, std::string(names::CloseObjectives), "Close",
-                      at(1.f, 1.f).by(-20.f, -20.f).sized(150.f, 64.f), {}, ui::Style::Neutral),
-           ov, &Objectivesviewing::CloseObjectives);
+  auto& close = ui::button(panel, std::string(names::CloseObjectives), "Close",
+                           at(1.f, 1.f).by(-20.f, -20.f).sized(170.f, 64.f), {}, ui::Style::Neutral);
+  close.isCancel = true;                  // Esc closes the list before it pauses
+  ui::keyPrompt(close).key = ct::Key::T;  // and T, which opened it
+  ui::bind(close, ov, &Objectivesviewing::CloseObjectives);
 
   auto& pages = ui::group(panel, "Pages", at(0.62f, 0.45f).sized(700.f, 460.f));
   auto& empty = ui::group(pages, "EmptyObjectives");

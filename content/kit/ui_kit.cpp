@@ -270,6 +270,7 @@ Popup popup(ct::GameObject& parent, std::string name, std::string titleText, std
   const std::string base = name;
   auto& dim = background(parent, std::move(name), palette::backdrop, /*blocking=*/true);
   p.root = &dim.gameObject();
+  p.root->addComponent<ct::ModalPanel>();  // holds the input while it is up
   auto& pan = panel(*p.root, base + "Panel", center().sized(opt.size.x, opt.size.y));
   p.panel = &pan.gameObject();
   p.title = &title(*p.panel, base + "Title", std::move(titleText), at(0.5f, 1.f).by(0.f, -36.f).sized(opt.size.x - 60.f, 60.f),
@@ -289,6 +290,7 @@ Popup popup(ct::GameObject& parent, std::string name, std::string titleText, std
     case PopupButtons::Ok:
       p.ok = &button(*p.panel, base + "_OK", opt.okText, slot(0, 1));
       p.ok->isDefault = true;
+      p.ok->isCancel = true;  // Esc closes the popup on top, before it could pause
       break;
     case PopupButtons::YesNo:
       p.yes = &button(*p.panel, base + "_Yes", opt.yesText, slot(0, 2), {}, Style::Secondary);

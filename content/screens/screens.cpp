@@ -354,6 +354,7 @@ void buildDemo(ct::Scene& s, ct::GameObject& menuCanvas) {
   ui::body(hud, "DemoHudText", "The animals are waiting for you. Say hello when you are ready.",
            at(0.5f, 0.56f).sized(900.f, 90.f));
   auto& tap = ui::button(hud, "DemoTapBtn", "Say hello!", at(0.5f, 0.36f).sized(340.f, 100.f));
+  tap.isDefault = true;  // one press of Enter, as on a popup
   tap.gameObject().setActive(false);
 
   auto& slides = ui::group(root, "DemoSlides");
@@ -381,8 +382,9 @@ void buildDemo(ct::Scene& s, ct::GameObject& menuCanvas) {
     panel.setActive(false);
     demo.DemoList.emplace_back(&panel);
   }
-  ui::bind(ui::button(slides, "DemoNextButton", "Next", at(0.5f, 0.f).by(0.f, 90.f).sized(300.f, 84.f)), demo,
-           &Demo::OnDemo);
+  auto& next = ui::button(slides, "DemoNextButton", "Next", at(0.5f, 0.f).by(0.f, 90.f).sized(300.f, 84.f));
+  next.isDefault = true;  // one press of Enter turns the page
+  ui::bind(next, demo, &Demo::OnDemo);
 
   ui::PopupOptions done;
   done.buttons = ui::PopupButtons::YesNo;

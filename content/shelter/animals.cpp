@@ -359,6 +359,13 @@ ShelterAnimals buildShelterAnimals(ct::GameObject& env, const Grounds& g, const 
     volume<HorseFoodDetection>(vols, "HorseFoodDetection", kHorseStall + Vec3(-0.8f, 0.4f, -1.6f), {1.2f, 0.8f, 1.2f});
     volume<HorseWaterDetection>(vols, "HorseWaterDetection", kHorseStall + Vec3(0.8f, 0.4f, -1.6f),
                                 {1.2f, 0.8f, 1.2f});
+    // Aiming at a bowl or the stall's trough with its food or water in the hand puts it there.
+    for (const char* n : {"FoodPlaced", "FoodDetectionCage2", "FoodServedCage3", "FoodServedCage4", "CatFoodDetection",
+                          "HorseFoodDetection"})
+      if (auto* v = vols.findChild(n)) v->addComponent<ct::PutDownZone>().acceptTags = {"Food"};
+    for (const char* n : {"WaterServedCage1", "WaterServedCage2", "WaterServedCage3", "WaterServedCage4",
+                          "CatWaterDetection", "HorseWaterDetection"})
+      if (auto* v = vols.findChild(n)) v->addComponent<ct::PutDownZone>().acceptTags = {"Water"};
   }
   // What is in each bowl: serving fills it, the animal eating or drinking at its spot empties it.
   {

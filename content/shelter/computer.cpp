@@ -170,6 +170,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   for (auto* b : {&supplies, &animals, &turnOff}) b->getComponent<ct::UIRect>()->pivot = {0.f, b == &turnOff ? 0.f : 1.f};
   ui::bind(supplies, pc, &PcCanvas::OpenSupplies);
   ui::bind(animals, pc, &PcCanvas::OpenAdoptList);
+  turnOff.isCancel = true;  // Esc turns the computer off before it could pause
   ui::bind(turnOff, control, &PcScreenControl::TurnOff);
 
   // The page area right of the column.

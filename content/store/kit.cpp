@@ -191,6 +191,7 @@ void buildLaptop(ct::Scene& s, gameManager& gm, ct::GameObject& storeEnv, ct::Do
                      Style::Secondary);
   auto& close = button(cart, "LaptopCloseButton", "Close", at(1.f, 0.5f).by(-18.f, 0.f).sized(176.f, 56.f), {},
                        Style::Danger);
+  close.isCancel = true;  // Esc leaves the laptop before it could pause
   bind(clear, lm, &LaptopManager::Clear);
   bind(buy, lm, &LaptopManager::BuyButtonPressed);
   bind(close, lm, &LaptopManager::CloseLaptop);

@@ -141,8 +141,9 @@ void FirstPersonController::look(float dt) {
   if (DockSeat* s = seat_.get(); s && s->isDocked() && !seatMoving_) {
     const Vec2 base = s->seatedYawPitch();
     if (s->lookYawLimit >= 0) {
-      const float off = std::clamp(std::remainder(yaw - base.x, 360.f), -s->lookYawLimit, s->lookYawLimit);
-      yaw = base.x + off;
+      // From where the view is now, so a long sweep stops at the limit instead of wrapping round.
+      const float off = std::remainder(yaw_ - base.x, 360.f) + dyaw;
+      yaw = base.x + std::clamp(off, -s->lookYawLimit, s->lookYawLimit);
     }
     pitch = std::clamp(pitch, s->lookPitchRange.x, s->lookPitchRange.y);
   }
@@ -170,7 +171,12 @@ bool FirstPersonController::playerHasControl() {
   return p && p->isActiveAndEnabled() && p->acceptsInput();
 }
 
-bool FirstPersonController::acceptsInput() const { return Time::timeScale() > 0 && !controlsHidden(); }
+bool FirstPersonController::acceptsInput() const {
+  if (Time::timeScale() <= 0 || controlsHidden()) return false;
+  // A popup on screen holds the input until it is closed.
+  const UISystem* ui = Engine::exists() ? Engine::current().findSystem<UISystem>() : nullptr;
+  return !(ui && ui->modalShown());
+}
 
 bool FirstPersonController::isDocked() const { return seat_ && seat_->isDocked(); }
 

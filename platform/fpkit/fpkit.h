@@ -90,7 +90,8 @@ class FirstPersonController : public Component {
   // ---- state ----
   // True when the player may not act: the controls canvas is hidden.
   bool controlsHidden() const;
-  // True when input is read this frame: controls shown and the time scale above 0.
+  // True when input is read this frame: controls shown, the time scale above 0 and no popup
+  // (ModalPanel) on screen.
   bool acceptsInput() const;
   bool isGrounded() { return mover().isGrounded(); }
   bool isRunning() const { return running_; }
@@ -170,6 +171,16 @@ class PickUpObject : public Interactable {
   std::string putDownHint = "Put down";
 
   void interact(InteractionManager& m) override;
+};
+
+// A trigger volume things are put into (a bowl's food volume, a stall's feed volume): aiming at
+// it with an accepted object in the hand offers "Put down", and the object goes down inside it,
+// on whatever lies at its middle. Beyond reach the prompt shows greyed with "Move closer".
+class PutDownZone : public Component {
+ public:
+  std::vector<std::string> acceptTags;  // tags it takes; empty: anything
+  Ref<GameObject> spot;                 // where the object goes; unset: the middle of the volume
+  bool accepts(const GameObject& held) const;
 };
 
 // Swings open and closed about its hinge (this object, or `hinge`).
@@ -267,13 +278,18 @@ class InteractionHud : public Component {
   Ref<GameObject> buttonObject;    // shown while something can be used
   bool showButton = true;          // off: never show the on-screen interact button
 
-  // Shows the prompt (empty hides it) and the button.
-  void showHint(const std::string& text, bool usable);
+  // Shows the prompt (empty hides it) and the button; greyed, the prompt is what lies out of
+  // reach ("Move closer").
+  void showHint(const std::string& text, bool usable, bool greyed = false);
+  bool greyed() const { return greyed_; }
+  Color promptColor{1, 1, 1, 1};
+  Color greyedColor{0.72f, 0.72f, 0.72f, 0.85f};
   const std::string& currentHint() const { return hint_; }
   bool shown() const { return gameObject().activeInHierarchy() && (!canvas || canvas->shown()); }
 
  private:
   std::string hint_;
+  bool greyed_ = false;
 };
 
 // The standard HUD as a child "InteractionHud" of parent.
@@ -300,6 +316,9 @@ class InteractionManager : public Component {
   bool buildHud = true;
   uint32_t raycastMask = ~0u;
   float maxRayDistance = 20.f;        // no interactionDistance reaches beyond this
+  // What the ray meets out of reach but this close shows greyed, with " - Move closer".
+  float farHintDistance = 8.f;
+  static constexpr const char* kMoveCloser = "Move closer";
   float tossHoldSeconds = 0.6f;       // holding the interact this long (real time) tosses
   bool mouseClickInteracts = true;
   // Unset (None): the player's bindings of Interact and Toss, with their controller buttons.
@@ -314,8 +333,11 @@ class InteractionManager : public Component {
   // The interactable the ray offers now (the seat while seated), or null.
   Interactable* currentHit() const { return current_.get(); }
   GameObject* heldObject() const { return held_.get(); }
-  // The hint shown now ("" when none).
+  // The hint shown now ("" when none), and whether it is greyed (out of reach).
   const std::string& currentHint() const { return hint_; }
+  bool hintOutOfReach() const { return farHint_; }
+  // The put-down volume the ray offers now (in reach), or null.
+  PutDownZone* currentZone() const { return zone_.get(); }
   GameObject* hudRoot() const { return hud ? &hud->gameObject() : nullptr; }
   FirstPersonController* playerController() const;
 
@@ -353,6 +375,8 @@ class InteractionManager : public Component {
     Interactable* target = nullptr;   // in range
     bool surface = false;             // a solid surface within reach of the held object
     RaycastHit surfaceHit;
+    PutDownZone* zone = nullptr;      // a volume that takes the held object, in reach
+    std::string farHint;              // what lies out of reach along the ray, greyed
   };
   struct Held {
     Ref<Rigidbody> body;
@@ -368,6 +392,7 @@ class InteractionManager : public Component {
   bool skipCollider(const Collider& c) const;
   std::optional<Vec3> putBackSpotFor(const Ray& ray) const;
   std::optional<Vec3> surfacePlace(const RaycastHit& hit) const;
+  std::optional<Vec3> zonePlace(PutDownZone& z) const;
   void setCurrent(Interactable* t);
   void showPrompt();
   void use(Interactable& t);
@@ -386,6 +411,8 @@ class InteractionManager : public Component {
   Ref<GameObject> held_;
   Held heldState_;
   std::string hint_;
+  bool farHint_ = false;
+  Ref<PutDownZone> zone_;
   bool canPutDown_ = false;
   bool pressing_ = false, pressConsumed_ = false, pressFromMouse_ = false;
   double pressStart_ = 0;

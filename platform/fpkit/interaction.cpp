@@ -93,10 +93,24 @@ float InteractionManager::reach() const {
   return Interactable().interactionDistance;
 }
 
+bool PutDownZone::accepts(const GameObject& held) const {
+  if (!isActiveAndEnabled()) return false;
+  if (acceptTags.empty()) return true;
+  return std::find(acceptTags.begin(), acceptTags.end(), held.tag()) != acceptTags.end();
+}
+
 InteractionManager::Aim InteractionManager::aim(const Ray& ray) const {
   Aim a;
-  const bool holding = held_.get() != nullptr;
+  GameObject* heldObj = held_.get();
+  const bool holding = heldObj != nullptr;
   const float handReach = reach();
+  auto farther = [&](float d, const std::string& hint) {
+    if (a.farHint.empty() && d <= farHintDistance) a.farHint = hint;
+  };
+  const std::string putDownText = [&] {
+    auto* pk = heldObj ? heldObj->getComponent<PickUpObject>() : nullptr;
+    return pk ? pk->putDownHint : PickUpObject().putDownHint;
+  }();
   for (const RaycastHit& h : Physics::raycastAll(ray, maxRayDistance, raycastMask, QueryTriggers::Collide)) {
     if (!h.collider || skipCollider(*h.collider)) continue;
     Interactable* it = h.collider->gameObject().getComponentInParent<Interactable>();
@@ -105,13 +119,26 @@ InteractionManager::Aim InteractionManager::aim(const Ray& ray) const {
         a.target = it;
         return a;
       }
+      farther(h.distance, it->hint());
       // Out of its own range it still stands in the way of what lies behind it.
     } else if (h.collider->isTrigger) {
+      if (holding)
+        if (auto* z = h.collider->gameObject().getComponentInParent<PutDownZone>(); z && z->accepts(*heldObj)) {
+          if (h.distance <= handReach) {
+            a.zone = z;
+            return a;
+          }
+          farther(h.distance, putDownText);
+        }
       continue;  // volumes let the view through
     }
-    if (holding && !h.collider->isTrigger && h.distance <= handReach) {
-      a.surface = true;
-      a.surfaceHit = h;
+    if (holding && !h.collider->isTrigger) {
+      if (h.distance <= handReach) {
+        a.surface = true;
+        a.surfaceHit = h;
+      } else {
+        farther(h.distance, putDownText);
+      }
     }
     return a;
   }
@@ -147,7 +174,7 @@ void InteractionManager::setCurrent(Interactable* t) {
 }
 
 void InteractionManager::showPrompt() {
-  if (InteractionHud* h = hud.get()) h->showHint(hint_, current_ || held_);
+  if (InteractionHud* h = hud.get()) h->showHint(hint_, current_ || held_, farHint_);
 }
 
 void InteractionManager::refreshHighlights() {
@@ -158,20 +185,29 @@ void InteractionManager::refreshHighlights() {
     return;
   }
   FirstPersonController* p = playerController();
+  std::string far;
+  zone_.reset();
   if (p && p->isDocked()) {
     setCurrent(p->seat());
   } else if (auto r = viewRay()) {
     Aim a = aim(*r);
     setCurrent(a.target);
-    if (!a.target && held_) canPutDown_ = a.surface || putBackSpotFor(*r).has_value();
+    zone_ = a.zone;
+    if (!a.target && held_) canPutDown_ = a.zone || a.surface || putBackSpotFor(*r).has_value();
+    far = a.farHint;
   } else {
     setCurrent(nullptr);
   }
+  farHint_ = false;
   if (Interactable* c = current_.get()) {
     hint_ = c->hint();
   } else if (GameObject* h = held_.get(); h && canPutDown_) {
     auto* pk = h->getComponent<PickUpObject>();
     hint_ = pk ? pk->putDownHint : PickUpObject().putDownHint;
+  } else if (!far.empty()) {
+    // Out of reach: said so, rather than nothing.
+    hint_ = far + " - " + kMoveCloser;
+    farHint_ = true;
   } else {
     hint_.clear();
   }
@@ -276,6 +312,26 @@ std::optional<Vec3> InteractionManager::surfacePlace(const RaycastHit& hit) cons
   return obj->transform().position() + (newCentre - centre);
 }
 
+// Inside the volume: on what lies at its middle (a bowl, the floor), else on its floor.
+std::optional<Vec3> InteractionManager::zonePlace(PutDownZone& z) const {
+  GameObject* obj = held_.get();
+  if (!obj) return std::nullopt;
+  phys::Aabb box;
+  const bool hasBox = boundsOf(z.gameObject(), box);
+  Vec3 mid = z.spot ? z.spot->transform().position() : hasBox ? (box.lo + box.hi) * 0.5f : z.transform().position();
+  const float top = hasBox ? box.hi.y : mid.y + 0.5f;
+  const float bottom = hasBox ? box.lo.y : mid.y - 0.5f;
+  for (const RaycastHit& h : Physics::raycastAll(Ray{Vec3(mid.x, top, mid.z), Vec3(0, -1, 0)}, top - bottom + 0.5f,
+                                                 raycastMask, QueryTriggers::Ignore)) {
+    if (!h.collider || skipCollider(*h.collider)) continue;
+    return surfacePlace(h);
+  }
+  RaycastHit floor;
+  floor.point = Vec3(mid.x, bottom, mid.z);
+  floor.normal = Vec3(0, 1, 0);
+  return surfacePlace(floor);
+}
+
 bool InteractionManager::putDownAlong(const Ray& ray) {
   GameObject* obj = held_.get();
   FirstPersonController* p = playerController();
@@ -287,12 +343,12 @@ bool InteractionManager::putDownAlong(const Ray& ray) {
     rot = pk->putBackSpot->transform().rotation();
   } else {
     Aim a = aim(ray);
-    if (!a.surface) return false;
+    if (!a.surface && !a.zone) return false;
     // Upright, facing the way the player looks.
     rot = eulerDeg(0.f, p ? p->yaw() : 0.f, 0.f);
     if (auto* pk2 = obj->getComponent<PickUpObject>()) rot = rot * eulerDeg(0.f, pk2->holdEuler.y, 0.f);
     obj->transform().setRotation(rot);
-    auto place = surfacePlace(a.surfaceHit);
+    auto place = a.zone ? zonePlace(*a.zone) : surfacePlace(a.surfaceHit);
     if (!place) return false;
     pos = *place;
   }
@@ -431,9 +487,13 @@ void InteractionManager::lateUpdate() {
 
 // ---- HUD ----
 
-void InteractionHud::showHint(const std::string& text, bool usable) {
+void InteractionHud::showHint(const std::string& text, bool usable, bool greyed) {
   hint_ = text;
-  if (Text* t = prompt.get()) t->text = text;
+  greyed_ = greyed;
+  if (Text* t = prompt.get()) {
+    t->text = text;
+    t->color = greyed ? greyedColor : promptColor;
+  }
   if (GameObject* o = promptObject.get()) o->setActive(!text.empty());
   // The on-screen Use button follows the touch controls: on a desktop it waits for a first touch.
   const bool touchWanted = !TouchControls::autoHide || TouchControls::alwaysVisible ||

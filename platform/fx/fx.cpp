@@ -132,49 +132,44 @@ MaterialPtr Renderer::ownMaterial(size_t slot) {
 }
 
 void SkinnedMeshRenderer::jointPoses(std::vector<Mat4>& out) const {
-  // Each joint's world pose from its parent joint's: walking every joint up to the root would
-  // repeat the chain for every joint.
+  // Each joint's world pose from its parent joint's (walking every joint up to the root would
+  // repeat the chain for every joint). Which joint is whose parent is worked out again only when
+  // a joint's parent object changed.
   const size_t n = bones.size();
+  bool same = parentObj_.size() == n;
+  for (size_t i = 0; same && i < n; ++i) same = parentObj_[i] == (bones[i] ? bones[i]->parent() : nullptr);
+  if (!same) {
+    parentObj_.assign(n, nullptr);
+    parentJoint_.assign(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+      parentObj_[i] = bones[i] ? bones[i]->parent() : nullptr;
+      for (size_t k = 0; k < n && parentObj_[i]; ++k)
+        if (bones[k].get() == parentObj_[i]) parentJoint_[i] = int(k);
+    }
+    // Parents first; a loop (not possible in a tree) leaves the rest in file order.
+    order_.clear();
+    std::vector<char> placed(n, 0);
+    for (size_t pass = 0; pass <= n && order_.size() < n; ++pass)
+      for (size_t i = 0; i < n; ++i)
+        if (!placed[i] && (parentJoint_[i] < 0 || placed[size_t(parentJoint_[i])])) {
+          placed[i] = 1;
+          order_.push_back(i);
+        }
+    for (size_t i = 0; i < n; ++i)
+      if (!placed[i]) order_.push_back(i);
+  }
   out.assign(n, Mat4(1.f));
-  std::vector<char> done(n, 0);
-  std::vector<size_t> chain;
   const Mat4 own = transform().localToWorld();
-  for (size_t i = 0; i < n; ++i) {
-    if (done[i]) continue;
-    // Down from the nearest joint already known (or outside the skin) to i.
-    chain.clear();
-    size_t at = i;
-    Mat4 base = own;
-    for (;;) {
-      chain.push_back(at);
-      const GameObject* b = bones[at].get();
-      const GameObject* up = b ? b->parent() : nullptr;
-      size_t found = n;
-      for (size_t k = 0; up && k < n; ++k)
-        if (bones[k].get() == up) found = k;
-      if (!b) {
-        base = own;
-        chain.pop_back();
-        done[at] = 1;
-        out[at] = own;
-        break;
-      }
-      if (found == n) {
-        base = up ? up->transform().localToWorld() : Mat4(1.f);
-        break;
-      }
-      if (done[found]) {
-        base = out[found];
-        break;
-      }
-      at = found;
-      if (chain.size() > n) break;  // a loop cannot happen in a tree; stop rather than spin
+  for (size_t i : order_) {
+    const GameObject* b = bones[i].get();
+    if (!b) {
+      out[i] = own;
+      continue;
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      base = base * bones[*it]->transform().localMatrix();
-      out[*it] = base;
-      done[*it] = 1;
-    }
+    const Mat4 base = parentJoint_[i] >= 0 ? out[size_t(parentJoint_[i])]
+                      : parentObj_[i]     ? parentObj_[i]->transform().localToWorld()
+                                          : Mat4(1.f);
+    out[i] = base * b->transform().localMatrix();
   }
 }
 

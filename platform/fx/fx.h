@@ -129,6 +129,11 @@ class SkinnedMeshRenderer : public Renderer {
   void refs(SceneRefs& r) override {
     for (auto& b : bones) r.optional(b);
   }
+
+ private:
+  mutable std::vector<const GameObject*> parentObj_;  // each joint's parent object when last looked
+  mutable std::vector<int> parentJoint_;              // its index among the joints, or -1
+  mutable std::vector<size_t> order_;                 // joints, parents first
 };
 
 class SpriteRenderer : public Renderer {

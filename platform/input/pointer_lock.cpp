@@ -3,7 +3,7 @@
 namespace ct {
 
 bool PointerLock::update(const Situation& s) {
-  const bool wanted = s.windowFocused && s.playerHasControl && !s.screenTaken;
+  const bool wanted = s.windowFocused && s.playerHasControl && !s.screenTaken && !s.freeAsked;
   bool next = held_;
   if (!wanted) next = false;
   // Taking the pointer waits until the buttons are up: a click that closed a popup or a slider
@@ -11,6 +11,12 @@ bool PointerLock::update(const Situation& s) {
   else if (!held_ && !s.buttonHeld) next = true;
   if (next == held_) return false;
   held_ = next;
+  return true;
+}
+
+bool PointerLock::freeKeyAvailable() {
+  for (size_t a = 0; a < static_cast<size_t>(Action::Count); ++a)
+    if (Bindings::key(static_cast<Action>(a)) == kFreeKey) return false;
   return true;
 }
 

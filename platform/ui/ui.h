@@ -304,6 +304,14 @@ class KeyShortcut : public Component {
   void update() override;
 };
 
+// Marks a popup: while one is on screen it holds the input (the player neither walks nor looks
+// nor uses things, and the window lets go of the pointer), and the keys move through it.
+class ModalPanel : public Component {
+ public:
+  void onEnable() override;
+  void onDisable() override;
+};
+
 class ToggleGroup;
 
 class Toggle : public Selectable {
@@ -456,6 +464,8 @@ class UISystem : public EngineSystem {
   // A widget waiting for a key (rebinding) takes the next key that goes down, before anything
   // else reads it; while set there is no navigation, confirm or back. Cleared after one key.
   std::function<void(Key)> keyCatcher;
+  // A popup (ModalPanel) is on screen: it holds the input until it closes.
+  bool modalShown() const;
   // The frontmost pressable cancel button, or null.
   Button* cancelButton() const;
   // True while the world takes the interact key itself (the first-person kit sets it: what the
@@ -500,7 +510,9 @@ class UISystem : public EngineSystem {
   bool confirm(InputSystem& in, Key k);
   bool pressShortcut(InputSystem& in);
 
+  friend class ModalPanel;
   std::vector<Ref<Canvas>> canvases_;
+  std::vector<Ref<ModalPanel>> modals_;
   std::vector<Press> presses_;
   Ref<GameObject> hovered_;
   Ref<Selectable> focus_;

@@ -271,6 +271,29 @@ bool UISystem::confirm(InputSystem& in, Key k) {
   return true;
 }
 
+void ModalPanel::onEnable() {
+  auto& ui = UISystem::get();
+  for (auto& m : ui.modals_)
+    if (m.get() == this) return;
+  ui.modals_.emplace_back(this);
+}
+
+void ModalPanel::onDisable() {
+  if (!Engine::exists()) return;
+  if (auto* ui = Engine::current().findSystem<UISystem>())
+    std::erase_if(ui->modals_, [this](const Ref<ModalPanel>& m) { return !m || m.get() == this; });
+}
+
+bool UISystem::modalShown() const {
+  for (auto& r : modals_) {
+    ModalPanel* m = r.get();
+    if (!m || !m->gameObject().activeInHierarchy()) continue;
+    Canvas* c = m->gameObject().getComponentInParent<Canvas>();
+    if (!c || c->shown()) return true;
+  }
+  return false;
+}
+
 Button* UISystem::cancelButton() const {
   // The frontmost one: a dialog's cancel wins over the HUD's pause button under it.
   auto canvases = canvasesBackToFront();
@@ -412,6 +435,7 @@ void UISystem::navigate(InputSystem& in) {
 
 void UISystem::sceneUnloading(Scene&) {
   presses_.clear();
+  std::erase_if(modals_, [](const Ref<ModalPanel>& m) { return !m; });
   hovered_.reset();
 }
 

@@ -34,6 +34,7 @@ struct BotRun {
   std::string failure;
   std::vector<std::string> shots;
   std::vector<std::string> transcript;
+  std::vector<std::string> oneWay;  // presses a person could make by keyboard or by mouse only
   app::RunResult result;
 };
 
@@ -57,6 +58,8 @@ BotRun play(const std::string& spec, const fs::path& data, bool window, const fs
   auto plan = autoplay::planFor(spec, error);
   EXPECT_TRUE(plan) << error;
   autoplay::Bot bot(std::move(*plan));
+  // The headless runs press prompts with their keys; the window runs click them at the crosshair.
+  bot.setPreferClicks(window);
   game.setBot(&bot, shots.string());
   BotRun r;
   r.result = window ? game.runWindowed() : game.runHeadless();
@@ -64,6 +67,7 @@ BotRun play(const std::string& spec, const fs::path& data, bool window, const fs
   r.failure = bot.failure();
   r.shots = bot.screenshots();
   r.transcript = bot.transcript();
+  r.oneWay = bot.oneWayPresses();
   return r;
 }
 
@@ -161,6 +165,8 @@ TEST(EndToEnd, BotPlaysTheWholeShelterCareerHeadlessFromAFreshStore) {
   ct::log::clearCapture();
   BotRun r = play("shelter", data, false);
   ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
+  // Played under the held pointer, every press of every level could be made both ways.
+  EXPECT_TRUE(r.oneWay.empty()) << ::testing::PrintToString(r.oneWay);
   // What the player was told, read from the log: the care levels' lines in their order, each
   // arrow on the trail of its step, and never the store's rack line.
   std::vector<std::string> told;
@@ -286,6 +292,7 @@ TEST(EndToEnd, BotPlaysTheWholeStoreCareerFromAFreshStoreHeadless) {
   BotRun r = play("store", data, false);
   ASSERT_EQ(r.state, autoplay::BotState::Done) << r.failure;
   EXPECT_EQ(r.result.exitCode, 0);
+  EXPECT_TRUE(r.oneWay.empty()) << ::testing::PrintToString(r.oneWay);
   for (int next : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15}) EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, next)), 1) << next;
   for (int beyond : {12, 13, 14}) EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, beyond)), 0) << beyond;
   for (const auto& line : r.transcript) EXPECT_EQ(line.find("not played"), std::string::npos) << line;

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/fpkit/fpkit.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/font.h"
@@ -195,6 +196,18 @@ class LayoutTest : public ::testing::Test {
         break;
       }
     });
+    // A popup's buttons sit on one of its panels, not beside or below them.
+    std::vector<ct::Rect> panels;
+    walk(layer, [&](ct::GameObject& o) {
+      if (auto* img = o.getComponent<ct::Image>(); img && img->sprite == "panel") panels.push_back(ct::rectOf(o));
+    });
+    if (layer.getComponent<ct::ModalPanel>() && !panels.empty())
+      for (ct::Selectable* sel : pressable) {
+        const ct::Rect r = ct::rectOf(sel->gameObject());
+        bool on = false;
+        for (const ct::Rect& pr : panels) on = on || inside(pr, r);
+        if (!on) faults.push_back(where + ": " + sel->gameObject().name() + " " + str(r) + " lies off its popup's panels");
+      }
     for (size_t i = 0; i < pressable.size(); ++i)
       for (size_t j = i + 1; j < pressable.size(); ++j) {
         ct::GameObject& a = pressable[i]->gameObject();
@@ -356,6 +369,70 @@ TEST_F(LayoutTest, HudPiecesKeepClearOfEachOther) {
     check(game::levels::specOf(level));
   }
   EXPECT_TRUE(faults.empty()) << report();
+}
+
+}  // namespace
+
+namespace {
+
+// Popups on top of each other (shelter level 9 opens "How to Play" over "A Home for Inky"): the
+// top one holds the input and the focus, both fit, the one below is out of reach until the top
+// one closes, then takes the keys back; no walking behind either.
+TEST_F(LayoutTest, StackedPopupsTakeTheKeysTopFirstAndHoldThePlayer) {
+  ASSERT_TRUE(fontsReady) << "no font to measure with";
+  save.setInt(game::keys::FirstPlay, 1);
+  save.setInt(game::keys::SceneNumber, game::careerNumber(game::Career::Shelter));
+  save.setInt(game::keys::Level_Number, 9);
+  open(game::scenes::GamePlay);
+  engine.tickFrames(60 * 7, 1.0 / 60);  // past the start and the OK growing in
+  ct::GameObject* top = game::gameplay::findObject("ControlsInstructionDialog");
+  ct::GameObject* below = game::gameplay::findObject("DogToBeAdoptedPopUp");
+  ASSERT_TRUE(top && below);
+  ASSERT_TRUE(top->activeInHierarchy() && below->activeInHierarchy());
+  for (const Size& s : kSizes) {
+    ct::Screen::setSize(s.w, s.h);
+    const std::string where = "shelter:9 " + std::to_string(s.w) + "x" + std::to_string(s.h);
+    checkLayer(*top, where + " top");
+    checkLayer(*below, where + " below");
+  }
+  ct::Screen::setSize(1280, 720);
+  EXPECT_TRUE(faults.empty()) << report();
+
+  auto& ui = ct::UISystem::get();
+  auto& in = ct::InputSystem::get();
+  auto reachable = [&](ct::GameObject& layer) {
+    int n = 0;
+    for (ct::Selectable* s : ui.navigable())
+      for (const ct::GameObject* p = &s->gameObject(); p; p = p->parent())
+        if (p == &layer) ++n;
+    return n;
+  };
+  auto tap = [&](ct::Key k) {
+    in.feedKey(k, true);
+    engine.tick(1.0 / 60);
+    in.feedKey(k, false);
+    engine.tickFrames(3, 1.0 / 60);
+  };
+  EXPECT_GT(reachable(*top), 0);
+  EXPECT_EQ(reachable(*below), 0) << "the popup below is out of reach";
+  EXPECT_FALSE(ct::FirstPersonController::playerHasControl());
+
+  tap(ct::Key::Enter);  // one press closes the top one
+  EXPECT_FALSE(top->activeInHierarchy());
+  ASSERT_TRUE(below->activeInHierarchy());
+  EXPECT_GT(reachable(*below), 0) << "the popup below gets the keys back";
+  EXPECT_FALSE(ct::FirstPersonController::playerHasControl()) << "no walking behind the popup still open";
+  auto* fp = ct::FirstPersonController::instance.get();
+  ASSERT_TRUE(fp);
+  const ct::Vec3 at = fp->transform().position();
+  in.feedKey(ct::Key::W, true);
+  engine.tickFrames(30, 1.0 / 60);
+  in.feedKey(ct::Key::W, false);
+  engine.tick(1.0 / 60);
+  EXPECT_LT(glm::distance(at, fp->transform().position()), 0.01f);
+
+  tap(ct::Key::Space);  // and one press the one below
+  EXPECT_FALSE(below->activeInHierarchy());
 }
 
 }  // namespace

@@ -127,6 +127,12 @@ TEST_F(ContentScreensTest, EveryScreenOpensStraightAwayWithItsOwnManagers) {
 
 // A first-time player sees the demo over the menu, once: its pages, a hello, then the menu.
 TEST_F(ContentScreensTest, AFirstTimePlayerSeesTheDemoOnceBeforeTheMenu) {
+  auto tap = [&](ct::Key k) {
+    ct::InputSystem::get().feedKey(k, true);
+    engine.tick(kFrame);
+    ct::InputSystem::get().feedKey(k, false);
+    engine.tick(kFrame);
+  };
   save.setInt(keys::Demo, 0);
   open(2);
   run(0.1);
@@ -135,12 +141,19 @@ TEST_F(ContentScreensTest, AFirstTimePlayerSeesTheDemoOnceBeforeTheMenu) {
   run(1.0);
   for (int page = 1; page <= 3; ++page) {
     EXPECT_TRUE(shown("DemoPage" + std::to_string(page))) << page;
-    ASSERT_TRUE(press("DemoNextButton"));
+    // A page turns with one press of Enter as with a click, as a popup's main button does.
+    if (page == 2) {
+      tap(ct::Key::Enter);
+      run(0.1);
+    } else {
+      ASSERT_TRUE(press("DemoNextButton"));
+    }
   }
   EXPECT_FALSE(shown("DemoSlides"));  // Next on the last page ends the slides
   EXPECT_EQ(save.getInt(keys::Demo), 1);
   run(2.0);
-  ASSERT_TRUE(press("DemoTapBtn"));
+  ASSERT_TRUE(shown("DemoTapBtn"));
+  tap(ct::Key::Enter);
   run(1.1);
   ASSERT_TRUE(press("DemoConmpletePop_Yes"));
   run(0.2);

@@ -146,17 +146,25 @@ TEST_F(FpTest, RayUsesEachObjectsOwnDistanceAndHighlightsOnlyTheOneInRange) {
   struct Case {
     Interactable* look;
     Interactable* expect;
+    const char* hint;  // out of reach: greyed, with "Move closer"
   };
   const Case cases[] = {
-      {&ahead, nullptr},  // 1.8 m away, reaches 1.5
-      {&left, &left},     // 3.8 m, reaches 5
-      {&right, nullptr},  // 3.8 m, reaches 3.5
-      {&behindWall, nullptr},
+      {&ahead, nullptr, "Use - Move closer"},  // 1.8 m away, reaches 1.5
+      {&left, &left, "Use"},                   // 3.8 m, reaches 5
+      {&right, nullptr, "Use - Move closer"},  // 3.8 m, reaches 3.5
+      {&behindWall, nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.look->gameObject().name());
     lookAt(c.look->transform().position());
     EXPECT_EQ(manager->currentHit(), c.expect);
+    EXPECT_EQ(manager->currentHint(), c.hint);
+    EXPECT_EQ(manager->hintOutOfReach(), c.expect == nullptr && *c.hint != 0);
+    EXPECT_EQ(manager->hud->greyed(), manager->hintOutOfReach());
+    press(Key::E);  // out of reach, the key does nothing
+    if (!c.expect) {
+      EXPECT_EQ(manager->currentHit(), nullptr);
+    }
     for (Interactable* o : {&ahead, &right, &behindWall})
       EXPECT_EQ(Outline::has(o->gameObject()), o == c.expect) << o->gameObject().name();
   }
@@ -254,6 +262,22 @@ TEST_F(FpTest, DockedPlayerCannotWalkAndUndockFiresOnce) {
   EXPECT_EQ(manager->currentHint(), "Get up");
   EXPECT_EQ(manager->heldObject(), &crate);
 
+  // Seated, the view turns within the seat's limits (here 40 degrees either side, tilt 0 to 50).
+  seat.lookYawLimit = 40.f;
+  seat.lookPitchRange = {0.f, 50.f};
+  FirstPersonController::pointerCapture = true;
+  for (Vec2 d : {Vec2(1000, 0), Vec2(-3000, 0), Vec2(0, 2000), Vec2(0, -2000)}) {
+    in.feedMouseDelta(d);
+    frames(1);
+  }
+  EXPECT_NEAR(player->yaw(), 50.f, 0.01f) << "stopped at the left limit";
+  EXPECT_NEAR(player->pitch(), 0.f, 0.01f) << "stopped at the upper limit";
+  in.feedMouseDelta({100, 0});
+  frames(1);
+  EXPECT_NEAR(player->yaw(), 50.f + 100 * 0.1f * player->lookSensitivity, 0.01f) << "and turns back freely";
+  FirstPersonController::pointerCapture = false;
+  player->setYawPitch(90, 10);
+
   holdKey(Key::W, 1.0);
   press(Key::Space);
   // A click on the world while seated (tapping things on a counter) does not stand up.
@@ -328,4 +352,53 @@ TEST_F(FpTest, ClickAimsThroughTheMouseAndTheHudButtonActsLikeE) {
   EXPECT_EQ(manager->heldObject(), nullptr);
   EXPECT_EQ(put, 1);
   EXPECT_EQ(picked, 1);
+}
+
+// Aiming at a volume that takes what the hand holds (a trough, a bowl's food volume) puts it
+// down inside it, on what lies there; too far, the prompt stays, greyed; other things pass by.
+TEST_F(FpTest, AVolumeThatTakesTheHeldObjectIsAimedAtToPutItThere) {
+  GameObject& trough = box("Trough", {0, 0.15f, 3.f}, Vec3(1.f, 0.3f, 0.6f));
+  GameObject& feed = box("FeedVolume", {0, 0.4f, 3.f}, Vec3(1.2f, 0.8f, 1.2f));
+  feed.getComponent<BoxCollider>()->isTrigger = true;
+  feed.addComponent<PutDownZone>().acceptTags = {"Food"};
+  GameObject& food = box("Food", {1.f, 0.15f, 1.f}, Vec3(0.3f), true);
+  food.setTag("Food");
+  food.getComponent<PickUpObject>()->putDownHint = "Put the food down";
+  (void)trough;
+  lookAt(food.transform().position());
+  press(Key::E);
+  ASSERT_EQ(manager->heldObject(), &food);
+
+  // Five metres off: the trough is seen, out of reach.
+  player->teleport({0, 0, -2.f});
+  frames(2);
+  lookAt({0, 0.4f, 3.f});
+  EXPECT_EQ(manager->currentHint(), "Put the food down - Move closer");
+  EXPECT_TRUE(manager->hintOutOfReach());
+  press(Key::E);
+  EXPECT_EQ(manager->heldObject(), &food) << "nothing is put down out of reach";
+
+  // Two metres off, the volume's top edge aimed at (not its floor): it goes in, on the trough.
+  player->teleport({0, 0, 1.2f});
+  frames(2);
+  lookAt({0.3f, 0.75f, 2.5f});
+  EXPECT_EQ(manager->currentZone(), feed.getComponent<PutDownZone>());
+  EXPECT_EQ(manager->currentHint(), "Put the food down");
+  EXPECT_FALSE(manager->hintOutOfReach());
+  press(Key::E);
+  EXPECT_EQ(manager->heldObject(), nullptr);
+  const Vec3 at = food.transform().position();
+  EXPECT_NEAR(at.x, 0.f, 0.01f);
+  EXPECT_NEAR(at.z, 3.f, 0.01f);
+  EXPECT_GT(at.y, 0.3f) << "it rests on the trough";
+  EXPECT_LT(at.y, 0.8f) << "inside the volume";
+
+  // Water is not what the volume takes: the view goes through it to the trough's top.
+  GameObject& water = box("Water", {1.f, 0.15f, 1.f}, Vec3(0.3f), true);
+  water.setTag("Water");
+  lookAt(water.transform().position());
+  press(Key::E);
+  ASSERT_EQ(manager->heldObject(), &water);
+  lookAt({0.3f, 0.75f, 2.5f});
+  EXPECT_EQ(manager->currentZone(), nullptr);
 }

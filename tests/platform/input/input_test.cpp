@@ -186,6 +186,7 @@ TEST(PointerLockTest, HeldExactlyWhileThePlayerHasControlOfAFocusedWindow) {
       {"window in the background", {false, true, false, false}, false},
       {"pause, popup or cutscene", {true, false, false, false}, false},
       {"UI at the middle of the screen", {true, true, true, false}, false},
+      {"the free-pointer key held", {true, true, false, false, true}, false},
   };
   for (const Case& c : cases) {
     PointerLock lock;

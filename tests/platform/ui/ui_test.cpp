@@ -403,3 +403,69 @@ TEST_F(UITest, PressesThatMissTheUIGoToTheWorldPicker) {
   EXPECT_EQ(seen, (std::vector<std::string>{"down", "drag 30", "up", "click"}));
   EXPECT_EQ(clicks, "Menu;");
 }
+
+// A HUD prompt a key presses: the frontmost one in reach takes the key (and nothing else sees
+// it), a covered or hidden one does not, a click at the crosshair of a held pointer acts on an
+// interact prompt, and the world's claim on the interact key comes first.
+TEST_F(UITest, KeyShortcutsPressTheFrontmostPromptAndFollowTheBindings) {
+  Bindings::resetAll();
+  auto& in = InputSystem::get();
+  UISystem::get().navigationSuspended = [] { return true; };  // the player walks
+  GameObject& hud = canvas("Hud").gameObject();
+  Button& use = button(hud, "UseComputer", {0, -250});
+  auto& key = use.gameObject().addComponent<KeyShortcut>();
+  auto& label = use.gameObject().createChild("Label").addComponent<Text>();
+  key.caption = "Use Computer";
+  key.label = &label;
+  Button& tasks = button(hud, "Tasks", {500, 300});
+  tasks.gameObject().addComponent<KeyShortcut>().key = Key::T;
+  auto tap = [&](Key k) {
+    in.feedKey(k, true);
+    frame();
+    const bool seen = Input::getKeyDown(k);
+    in.feedKey(k, false);
+    frame();
+    return seen;
+  };
+  frame();
+  EXPECT_EQ(label.text, "E  Use Computer");
+  EXPECT_FALSE(tap(Key::E)) << "the key a prompt took reaches nothing else";
+  EXPECT_TRUE(tap(Key::T) == false);
+  EXPECT_EQ(clicks, "UseComputer;Tasks;");
+
+  // Rebound, the prompt follows; T given to an action, the Tasks prompt gives way.
+  ASSERT_TRUE(Bindings::rebind(Action::Interact, Key::F));
+  frame();
+  EXPECT_EQ(label.text, "F  Use Computer");
+  EXPECT_TRUE(tap(Key::E));
+  tap(Key::F);
+  ASSERT_TRUE(Bindings::rebind(Action::Jump, Key::T));
+  EXPECT_TRUE(tap(Key::T));
+  EXPECT_EQ(clicks, "UseComputer;Tasks;UseComputer;");
+  Bindings::resetAll();
+
+  // A popup over the prompt holds the keys.
+  GameObject& popup = canvas("Popup", 10).gameObject();
+  box(popup, "Backdrop", {0, 0}, {4000, 4000});
+  tap(Key::E);
+  EXPECT_EQ(clicks, "UseComputer;Tasks;UseComputer;");
+  popup.setActive(false);
+
+  // Held pointer: a click that no UI takes is the interact prompt's.
+  in.setPointerHeld(true);
+  in.feedMousePlace({640, 360});
+  in.feedMouseButton(mouse::Left, true);
+  frame();
+  EXPECT_FALSE(Input::getMouseButtonDown(mouse::Left));
+  in.feedMouseButton(mouse::Left, false);
+  frame();
+  EXPECT_EQ(clicks, "UseComputer;Tasks;UseComputer;UseComputer;");
+  // What the crosshair offers comes first; a prompt about the held object wins over putting it down.
+  bool worldTakes = true;
+  UISystem::get().worldTakesInteract = [&](bool forHeld) { return worldTakes && !forHeld; };
+  EXPECT_TRUE(tap(Key::E));
+  key.forHeldObject = true;
+  tap(Key::E);
+  EXPECT_EQ(clicks, "UseComputer;Tasks;UseComputer;UseComputer;UseComputer;");
+  in.setPointerHeld(false);
+}

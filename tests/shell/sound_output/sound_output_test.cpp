@@ -37,6 +37,7 @@ constexpr int kRate = 44100;
 
 struct Capture {
   std::vector<float> mono;  // the device's output, channels averaged
+  std::vector<float> left, right;
   int16_t peak = 0;
 
   size_t at(double seconds) const { return static_cast<size_t>(std::max(0.0, seconds) * kRate); }
@@ -63,6 +64,11 @@ struct Capture {
       if (re * re + im * im > best) best = re * re + im * im, bestHz = f;
     }
     return bestHz;
+  }
+  static double energy(const std::vector<float>& x, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < std::min(to, x.size()); ++i) sum += double(x[i]) * x[i];
+    return sum;
   }
   // The first sample from `from` whose 10 ms neighbourhood is louder than `db`.
   std::optional<size_t> onset(size_t from, size_t to, double db) const {
@@ -114,6 +120,8 @@ class SoundOutputTest : public ::testing::Test {
     std::memcpy(s.data(), bytes.data(), s.size() * 2);
     for (size_t i = 0; i + 1 < s.size(); i += 2) {
       c.mono.push_back(float(s[i] + s[i + 1]) / 65536.f);
+      c.left.push_back(float(s[i]) / 32768.f);
+      c.right.push_back(float(s[i + 1]) / 32768.f);
       c.peak = std::max<int16_t>(c.peak, static_cast<int16_t>(std::max(std::abs(s[i]), std::abs(s[i + 1]))));
     }
     return c;
@@ -175,6 +183,21 @@ TEST_F(SoundOutputTest, ClickJingleAndMenuMusicSoundWhereTheyWerePlayed) {
   const double musicOff = now();
   sm->Play_Sound(SoundsLocation::MainMenu);
   run(0.6);
+  // A dog barking on the listener's right, five metres off.
+  auto& sys = engine.system<ct::AudioSystem>();
+  sys.listenerPose = [](ct::Vec3& p, ct::Vec3& f, ct::Vec3& r) {
+    p = {0, 1.6f, 0}, f = {0, 0, 1}, r = {1, 0, 0};
+    return true;
+  };
+  auto& dog = engine.createObject("Tobby");
+  dog.transform().setPosition({5, 0.5f, 0});
+  auto& bark = dog.addComponent<ct::AudioSource>();
+  bark.playOnAwake = false;
+  bark.spatialBlend = 1;
+  bark.clip = ct::ClipLibrary::shared().get("BarkTobby");
+  const double barked = now();
+  bark.play();
+  run(0.5);
   engine.system<ct::AudioSystem>().setBackend(nullptr);  // closes the device, flushing the file
 
   const Capture c = read();
@@ -213,6 +236,13 @@ TEST_F(SoundOutputTest, ClickJingleAndMenuMusicSoundWhereTheyWerePlayed) {
   // under the jingle.
   EXPECT_LT(c.rmsDb(c.at(mutedClick - 0.1), c.at(mutedClick + 0.35)), -80) << "with Sound off nothing is heard";
   EXPECT_LT(c.rmsDb(c.at(musicOff + late), c.at(musicOff + 0.5)), -80) << "with Music off the theme stays paused";
+
+  SCOPED_TRACE("a bark from the right");
+  on = c.onset(c.at(barked), c.at(barked + 0.4), -50);
+  ASSERT_TRUE(on) << "no bark";
+  EXPECT_LT(double(*on) / kRate - barked, late);
+  const double l = Capture::energy(c.left, *on, *on + c.at(0.3)), r = Capture::energy(c.right, *on, *on + c.at(0.3));
+  EXPECT_GT(10 * std::log10(r / std::max(l, 1e-12)), 6) << "heard on the right";
 
   EXPECT_LT(c.peak, 32000) << "no sample at full scale";
   // --verbose names each sound as it starts.

@@ -386,6 +386,7 @@ const char* modelFile(AnimalKind kind) {
     case AnimalKind::Inky: return "inky.glb";
     case AnimalKind::Daisy: return "daisy.glb";
     case AnimalKind::Akiro: return "akiro.glb";
+    case AnimalKind::Luna: return "luna.glb";
     default: return nullptr;
   }
 }

@@ -269,6 +269,9 @@ TEST_F(ModelShots, EachClipShowsTheAnimalWhereItStandsAndChangesItsShape) {
       {"Akiro", 16000, 0,
        {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}, {"Drinking", "IsDrinking", 0},
         {"Playing", "Playing", 0}, {"Carried", "IsPicked", 0}, {"Bathing", "InBath", 0}}},
+      {"Luna", 3000, 0,
+       {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Playing", "InPlayground", 0}, {"Carried", "IsPicked", 0},
+        {"Bathing", "InBath", 0}}},
   };
   const Vec3 at(20.f, 0.f, 2.f);
   // The area rays would write the play flag back every frame.

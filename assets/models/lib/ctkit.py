@@ -97,13 +97,19 @@ def skin_body(name, verts, edges, radii, root=0, decimate=0.55):
 
 
 def name_bones(arm, body, verts, edges, names, root_name="Root"):
-    """Names the bones after their edges (names[i] for edges[i]) and puts every parentless bone
-    under one root bone at the skeleton's root, so clips can move the whole body."""
+    """Names the bones after their edges (names[i] for edges[i]), the skin's own bone at the root
+    vertex "Hips", and puts every parentless bone under one root bone at the skeleton's root, so
+    clips can move the whole body."""
     bpy.context.view_layer.objects.active = arm
     bpy.ops.object.mode_set(mode="EDIT")
     eb = arm.data.edit_bones
     renames = {}
     for bone in eb:
+        # The skin gives the root vertex a parentless bone of its own, ending there: it carries
+        # the hips' weights and matches no edge.
+        if bone.parent is None and (bone.tail - Vector(verts[0])).length < 1e-4:
+            renames[bone.name] = "Hips"
+            continue
         best, dist = None, 1e9
         for i, (a, b) in enumerate(edges):
             d = (bone.head - Vector(verts[a])).length + (bone.tail - Vector(verts[b])).length

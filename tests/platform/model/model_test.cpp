@@ -262,6 +262,7 @@ TEST_F(ModelTest, EveryShippedModelLoadsWithinBudgetWithWhatTheGameUsesAndIsBuil
       {"tobby.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Sleep", "Carried", "Bath", "Play"}}},
       {"daisy.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Carried", "Bath", "Play"}}},
       {"akiro.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Carried", "Bath", "Play"}}},
+      {"luna.glb", {dogNodes, {"Idle", "Walk", "Eat", "Carried", "Bath", "Play"}}},
   };
   const fs::path repo = CT_SOURCE_DIR;
   size_t seen = 0;

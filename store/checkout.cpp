@@ -125,6 +125,8 @@ void ManagerModeCounterManager::ItemOutOfTheBasket() {
   ct::Ref<ct::GameObject> anchor = ItemsCounterPosition;
   ct::Ref<CustomerAI> who(c);
   ct::Ref<ManagerModeCounterManager> self(this);
+  // Out of the basket at its own size again.
+  ct::tween::scaleTo(*first, first->transform().localScale() / RackTrigger::kInBasketScale, 0.5f);
   ct::tween::moveTo(*first, to, 0.5f).onComplete([first, anchor, who, self] {
     if (first && anchor) first->transform().setRotation(anchor->transform().rotation());
     if (who && !who->PickedItems.empty() && who->PickedItems.front() == first)

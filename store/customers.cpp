@@ -73,8 +73,15 @@ void RackTrigger::take(CustomerAI& c) {
       ct::Ref<ct::GameObject> item = items.front();
       items.erase(items.begin());
       if (!item) continue;  // gone from the scene: not counted
-      if (c.PickedItemsPosition) item->transform().setPosition(c.PickedItemsPosition->transform().position());
+      if (c.PickedItemsPosition) {
+        const auto& at = c.PickedItemsPosition->transform();
+        const ct::Vec3 slot{kInBasketSpacing * static_cast<float>(taken % 3 - 1), 0.f,
+                            kInBasketSpacing * static_cast<float>(taken / 3)};
+        item->transform().setPosition(at.position() + at.rotation() * slot);
+        item->transform().setRotation(at.rotation());
+      }
       if (c.CustomerBasket) item->setParent(c.CustomerBasket.get(), true);
+      item->transform().setLocalScale(item->transform().localScale() * kInBasketScale);
       c.PickedItems.push_back(item);
       ++taken;
     }

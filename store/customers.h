@@ -46,6 +46,10 @@ class RackTrigger : public ct::Component {
   void onTriggerEnter(ct::Collider& other) override;
   // The customer takes its items (also the step a test drives without physics).
   void take(CustomerAI& customer);
+  // In the basket an item is shrunk to this share and put in its own place, three a row along the
+  // basket, so none overlaps another or sticks out; the till gives it its size back.
+  static constexpr float kInBasketScale = 0.55f;
+  static constexpr float kInBasketSpacing = 0.13f;
   void refs(ct::SceneRefs& c) override { c.require("placement", placement); }
 };
 

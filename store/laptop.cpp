@@ -50,6 +50,11 @@ void LaptopManager::start() {
 
 ct::Routine LaptopManager::levelSetup() {
   co_await ct::seconds(2);
+  // The level's own controller starts with its level, which waits out a start-of-level ad while
+  // the building (and this laptop) already runs: set up once it is there.
+  co_await ct::until([] {
+    return levelNumber() == 15 ? static_cast<bool>(RefillingRacks::instance) : static_cast<bool>(ManagerModeLevelController::instance);
+  });
   auto* m = ManagerModeLevelController::instance.get();
   switch (levelNumber()) {
     case 2:
@@ -116,7 +121,11 @@ ct::GameObject* LaptopManager::badgeOf(const std::vector<ct::Ref<ct::Button>>& e
 }
 
 void LaptopManager::showBadge(const std::vector<ct::Ref<ct::Button>>& entries, int index) {
-  if (auto* badge = badgeOf(entries, index)) badge->setActive(true);
+  if (auto* badge = badgeOf(entries, index)) {
+    badge->setActive(true);
+    // The badge takes the add button's place: a bought entry is not offered again.
+    if (auto* b = entry(entries, index)) b->gameObject().setActive(false);
+  }
 }
 
 void LaptopManager::ItemCategoryButtonPressed(int category) {

@@ -8,6 +8,7 @@
 #include "platform/audio/clips.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/touch/touch.h"
+#include "base/careers.h"
 #include "base/money.h"
 #include "base/progress.h"
 #include "shell/coin_system.h"
@@ -235,8 +236,14 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   bind(dialogButton(complete, "Retry", "Retry", 1, 3, {}, ui::Style::Neutral), &GM::Retry);
   bind(dialogButton(complete, "Menu", "Menu", 2, 3, {}), &GM::Menu);
 
-  auto gameDone = dialog(dialogs, "GameCompleteDialog", "All Levels Complete!", "", {700.f, 440.f});
-  gameDone.message->text = "You have done it all. Thank you for caring!";
+  // The store's twelfth level ends its regular days but opens the refill day (16): the dialog
+  // says so there rather than that everything is done.
+  const bool storeDayTwelve = progress::storedCareer() == careerNumber(Career::Store) &&
+                              progress::levelIndex(kStoreLevelCount) == kLastLevelIndex;
+  auto gameDone = dialog(dialogs, "GameCompleteDialog", storeDayTwelve ? "Store Days Complete!" : "All Levels Complete!",
+                         "", {700.f, 440.f});
+  gameDone.message->text = storeDayTwelve ? "One more day waits: level 16, restocking the shelves, is open now."
+                                          : "You have done it all. Thank you for caring!";
   gameDone.message->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -40.f};
   typeOnOpen(*gameDone.message);
   gm.GameCompleteStars = stars(gameDone, "GameCompleteStar");

@@ -12,7 +12,9 @@
 #include "platform/fx/fx.h"
 #include "platform/ui/ui.h"
 #include "presentation/cameras.h"
+#include "base/careers.h"
 #include "base/money.h"
+#include "base/progress.h"
 #include "base/scenes.h"
 #include "shell/call_at_start.h"
 #include "shell/coin_system.h"
@@ -901,6 +903,29 @@ void buildVehicleSelection(ct::Scene& s) {
 
 // ---------------------------------------------------------------- level selection
 
+namespace {
+
+// Ticks the levels a player has finished: the level after it is open (the store's twelfth opens
+// its sixteenth). A career's last level leaves no record of being finished.
+class CompletedLevelMarks : public ct::Component {
+ public:
+  struct Mark {
+    int career, index;
+    ct::Ref<ct::GameObject> mark;
+  };
+  std::vector<Mark> marks;
+  void start() override {
+    for (auto& m : marks) {
+      const bool store = m.career == careerNumber(Career::Store);
+      const int next = store && m.index == kLastLevelIndex ? kStoreLevelCount - 1 : m.index + 1;
+      const int count = store ? kStoreLevelCount : kShelterLevelCount;
+      ct::setShown(m.mark, next < count && progress::unlocked(m.career, next));
+    }
+  }
+};
+
+}  // namespace
+
 void buildLevelSelection(ct::Scene& s) {
   ensureSoundsManager(s);
   normalSpeed(s);
@@ -943,6 +968,7 @@ void buildLevelSelection(ct::Scene& s) {
       {Career::Shelter, "ShelterLevels", "Animal shelter", "ShelterLevelButtons", "ShelterLevel", levels::count(Career::Shelter), 5,
        ui::Style::Secondary},
       {Career::Store, "StoreLevels", "Store", "StoreLevelButtons", "StoreLevel", levels::count(Career::Store), 8, ui::Style::Primary}};
+  auto& marks = s.create("CompletedLevelMarks").addComponent<CompletedLevelMarks>();
   for (const auto& p : pages) {
     auto& page = ui::group(canvas, p.page);
     ui::label(page, std::string(p.page) + "Heading", p.heading, at(0.5f, 1.f).by(0.f, -130.f).sized(600.f, 50.f),
@@ -983,6 +1009,12 @@ void buildLevelSelection(ct::Scene& s) {
                 fillParent(), ui::fonts::heading, pal::onButton)
           .bold = true;
       ui::bind(b, lm, &levelManager::levelSetting, i + 1);
+      // A finished level wears a tick in its corner.
+      auto& done = ui::image(b.gameObject(), std::string(p.prefix) + std::to_string(i + 1) + "Done", "tick",
+                             at(0.f, 1.f).by(6.f, -6.f).sized(34.f, 34.f), pal::onButton);
+      done.raycastTarget = false;
+      done.gameObject().setActive(false);
+      marks.marks.push_back({careerNumber(&p == &pages[0] ? Career::Shelter : Career::Store), i, &done.gameObject()});
     }
     page.setActive(false);
     lm.ModeContainer.emplace_back(&page);

@@ -51,7 +51,7 @@ constexpr double kMaxBill = 99.99;
 double highestShelfPrice() {
   double hi = 0;
   for (int i = 0; i < storekit::kProductCount; ++i)
-    for (bool refill : {false, true}) hi = std::max(hi, storekit::product(i, refill).price / 10.0);
+    for (bool refill : {false, true}) hi = std::max(hi, storekit::product(i, refill).shelf());
   return hi;
 }
 
@@ -415,8 +415,9 @@ void buildServingDay(const LevelSite& site, int index) {
   const auto& m = storekit::Materials::get();
   for (size_t i = 0; i < day.customers.size(); ++i) {
     const CustomerPlan& plan = day.customers[i];
-    // The line waits inside by the door, in view of the till.
-    const ct::Vec3 wait = st.at(4.0f - 0.75f * static_cast<float>(i), 0, -5.3f);
+    // The line waits inside by the door, in view of the till, beyond the counter's end from the
+    // door: who has paid walks from the counter to the door without crossing it.
+    const ct::Vec3 wait = st.at(6.4f + 0.75f * static_cast<float>(i), 0, -5.3f);
     auto& c = walker(root, fmt::format("Customer{}", i + 1), wait, 60.f, static_cast<int>(i) + index);
     c.setTag("FruitCustomer");
     c.setActive(false);
@@ -431,7 +432,10 @@ void buildServingDay(const LevelSite& site, int index) {
     for (float x : {-0.2f, 0.2f}) world::box(basket, "BasketSide", {x, 0.1f, 0}, {0.02f, 0.2f, 0.3f}, m.closedRed, world::None);
     for (float z : {-0.14f, 0.14f}) world::box(basket, "BasketSide", {0, 0.1f, z}, {0.42f, 0.2f, 0.02f}, m.closedRed, world::None);
     ai.CustomerBasket = &basket;
-    ai.PickedItemsPosition = &anchor(basket, "PickedItemsPosition", c.transform().position() + ct::Vec3(0.32f, 0.9f, 0.25f));
+    // Inside the basket, on its floor (in the basket's own frame: the customer stands turned).
+    auto& inside = basket.createChild("PickedItemsPosition");
+    inside.transform().setLocalPosition({0, 0.03f, 0});
+    ai.PickedItemsPosition = &inside;
     auto& bag = world::box(c, "ShoppingBag", {-0.34f, 0.7f, 0.1f}, {0.3f, 0.36f, 0.16f}, m.carton, world::None);
     bag.setActive(false);
     ai.ShoppingBag = &bag;
@@ -564,7 +568,7 @@ void buildShoppingDay(const LevelSite& site, int index) {
     // In the panel: a row per entry with its bar, green once enough are in the basket.
     auto& row = group(*objectives.panel, fmt::format("ListRow{}", j),
                       at(0.5f, 1.f).by(0.f, -100.f - 48.f * static_cast<float>(j)).sized(560.f, 44.f));
-    label(row, fmt::format("ListRow{}Name", j), fmt::format("{}  x{}  ($ {} each)", p.name, e.quantity, money::label(p.price / 10.0)),
+    label(row, fmt::format("ListRow{}Name", j), fmt::format("{}  x{}  ($ {} each)", p.name, e.quantity, money::label(p.shelf())),
           at(0.f, 0.5f).by(10.f, 0.f).sized(380.f, 44.f), fonts::small + 2.f, palette::ink, ct::TextAlign::MiddleLeft);
     auto& bar = panel(row, fmt::format("ListRow{}Bar", j), at(1.f, 0.5f).by(-10.f, 0.f).sized(140.f, 22.f), {1, 1, 1, 1});
     lc.ObjectivesBarUI.emplace_back(&bar);

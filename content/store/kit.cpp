@@ -2,6 +2,7 @@
 
 #include "content/kit/world_kit.h"
 #include "base/careers.h"
+#include "base/money.h"
 #include "base/progress.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/physics/physics.h"
@@ -66,17 +67,18 @@ const Materials& Materials::get() {
 }
 
 const Product& product(int i, bool refill) {
+  // A carton costs four items' shelf price: each item sold earns a third of its price.
   static const Product kProducts[kProductCount] = {
-      {"Apples", 25, {0.86f, 0.18f, 0.16f, 1}, ct::Shape::Sphere},
-      {"Beef", 40, {0.70f, 0.22f, 0.26f, 1}, ct::Shape::Box},
-      {"Chips", 30, {0.98f, 0.78f, 0.16f, 1}, ct::Shape::Box},
-      {"Coffee", 20, {0.42f, 0.26f, 0.16f, 1}, ct::Shape::Cylinder},
-      {"Chicken", 30, {0.96f, 0.86f, 0.70f, 1}, ct::Shape::Box},
-      {"Eggs", 15, {0.98f, 0.96f, 0.88f, 1}, ct::Shape::Box},
-      {"Bread", 15, {0.84f, 0.62f, 0.34f, 1}, ct::Shape::Capsule},
-      {"Water", 20, {0.40f, 0.70f, 0.95f, 1}, ct::Shape::Cylinder},
+      {"Apples", 10, 250, {0.86f, 0.18f, 0.16f, 1}, ct::Shape::Sphere},
+      {"Beef", 16, 400, {0.70f, 0.22f, 0.26f, 1}, ct::Shape::Box},
+      {"Chips", 12, 300, {0.98f, 0.78f, 0.16f, 1}, ct::Shape::Box},
+      {"Coffee", 8, 200, {0.42f, 0.26f, 0.16f, 1}, ct::Shape::Cylinder},
+      {"Chicken", 12, 300, {0.96f, 0.86f, 0.70f, 1}, ct::Shape::Box},
+      {"Eggs", 6, 150, {0.98f, 0.96f, 0.88f, 1}, ct::Shape::Box},
+      {"Bread", 6, 150, {0.84f, 0.62f, 0.34f, 1}, ct::Shape::Capsule},
+      {"Water", 8, 200, {0.40f, 0.70f, 0.95f, 1}, ct::Shape::Cylinder},
   };
-  static const Product kPotatoes{"Potatoes", 15, {0.72f, 0.56f, 0.32f, 1}, ct::Shape::Sphere};
+  static const Product kPotatoes{"Potatoes", 6, 150, {0.72f, 0.56f, 0.32f, 1}, ct::Shape::Sphere};
   if (refill && i == 7) return kPotatoes;
   return kProducts[std::clamp(i, 0, kProductCount - 1)];
 }
@@ -102,29 +104,40 @@ ct::Button& categoryTab(ct::GameObject& parent, const std::string& name, const s
   return b;
 }
 
-// A catalogue card: child 0 its picture and name, child 1 the add button, child 2 the purchased badge.
-ct::Button& entryCard(ct::GameObject& grid, const std::string& name, const std::string& title, int price,
-                      ct::Color swatch, const Place& where) {
+// A catalogue card: child 0 its picture and name, child 1 the add button, child 2 the purchased
+// badge (in the add button's place: a bought entry is not offered again). `detail` is a second
+// line under the price (a carton's cost per item against its shelf price).
+ct::Button& entryCard(ct::GameObject& grid, const std::string& name, const std::string& title,
+                      const std::string& priceLine, const std::string& detail, ct::Color swatch, const Place& where) {
   auto& card = panel(grid, name + "Card", where, ct::Color::hex(0xFFFFFF)).gameObject();
   auto& pic = group(card, name + "Picture", fillParent());
-  panel(pic, name + "Swatch", at(0.5f, 1.f).by(0.f, -12.f).sized(68.f, 44.f), swatch);
-  label(pic, name + "Name", title, at(0.5f, 1.f).by(0.f, -60.f).sized(170.f, 28.f), fonts::small + 2.f);
-  label(pic, name + "Price", fmt::format("$ {}", price), at(0.5f, 1.f).by(0.f, -86.f).sized(170.f, 24.f),
-        fonts::small, palette::inkSoft);
+  panel(pic, name + "Swatch", at(0.5f, 1.f).by(0.f, -10.f).sized(64.f, 36.f), swatch);
+  label(pic, name + "Name", title, at(0.5f, 1.f).by(0.f, -48.f).sized(170.f, 28.f), fonts::small + 2.f);
+  label(pic, name + "Price", priceLine, at(0.5f, 1.f).by(0.f, -74.f).sized(170.f, 24.f), fonts::small, palette::inkSoft);
+  if (!detail.empty())
+    label(pic, name + "Detail", detail, at(0.5f, 1.f).by(0.f, -97.f).sized(172.f, 20.f), fonts::small - 5.f,
+          palette::inkSoft);
   auto& add = button(card, name + "_Add", "Add to Cart", at(0.5f, 0.f).by(0.f, 10.f).sized(160.f, 38.f), {},
                      Style::Secondary);
   if (auto* l = add.gameObject().findChild(name + "_AddLabel"))
     if (auto* t = l->getComponent<ct::Text>()) t->fontSize = fonts::small;
   add.interactable = false;  // each level opens only its own entry
   add.gameObject().addComponent<AttentionPulse>().setEnabled(false);
-  auto& badge = panel(card, name + "Purchased", at(1.f, 1.f).by(-4.f, -4.f).sized(100.f, 26.f), palette::secondary);
-  label(badge.gameObject(), name + "PurchasedText", "PURCHASED", center().sized(104.f, 26.f), fonts::small - 4.f,
+  auto& badge = panel(card, name + "Purchased", at(0.5f, 0.f).by(0.f, 10.f).sized(160.f, 38.f), palette::secondary);
+  label(badge.gameObject(), name + "PurchasedText", "PURCHASED", center().sized(150.f, 34.f), fonts::small,
         palette::onButton);
   badge.gameObject().setActive(false);
   return add;
 }
 
 }  // namespace
+
+bool replayedLaptopDay() {
+  if (progress::storedCareer() != careerNumber(Career::Store)) return false;
+  const int l = progress::levelIndex(kStoreLevelCount);
+  const bool buys = l == 2 || l == 3 || (l >= 5 && l <= 7);
+  return buys && progress::unlocked(careerNumber(Career::Store), l + 1);
+}
 
 void buildLaptop(ct::Scene& s, gameManager& gm, ct::GameObject& storeEnv, ct::DockSeat& seat) {
   const bool refill = progress::storedCareer() == careerNumber(Career::Store) && progress::levelIndex(kStoreLevelCount) == kStoreLevelCount - 1;
@@ -160,19 +173,27 @@ void buildLaptop(ct::Scene& s, gameManager& gm, ct::GameObject& storeEnv, ct::Do
   const Place grid = at(0.5f, 1.f).by(102.f, -166.f);
   const ct::Vec2 cell{180.f, 170.f}, gap{14.f, 10.f};
   auto& productPanel = group(screen, "ProductsPanel", fillParent());
+  // A day played again after it was finished finds its goods paid for: replaying never takes
+  // money the later days need.
+  const bool replay = replayedLaptopDay();
+  auto priceOf = [replay](int price) { return replay ? 0 : price; };
+  auto priceLine = [replay](int price, const char* unit) {
+    return replay ? std::string("Paid before") : fmt::format("$ {}{}", price, unit);
+  };
   for (int i = 0; i < kProductCount; ++i) {
     const Product& p = product(i, refill);
-    auto& add = entryCard(productPanel, fmt::format("Product{}", i), p.name, p.price, p.color,
+    auto& add = entryCard(productPanel, fmt::format("Product{}", i), p.name, priceLine(p.price, " for 6"),
+                          fmt::format("{} each, sells {}", money::label(p.unitCost()), money::label(p.shelf())), p.color,
                           gridSlot(grid, i, 4, 2, cell, gap).sized(cell.x, cell.y));
-    bind(add, lm, &LaptopManager::ItemAddToCart, p.price);
+    bind(add, lm, &LaptopManager::ItemAddToCart, priceOf(p.price));
     lm.ProductsItemButtons.emplace_back(&add);
   }
   auto& furniturePanel = group(screen, "FurniturePanel", fillParent());
   for (int i = 0; i < kFurnitureCount; ++i) {
     const Furniture& f = furniture(i);
-    auto& add = entryCard(furniturePanel, fmt::format("Furniture{}", i), f.name, f.price, ct::Color::hex(0x8FA3B8),
-                          gridSlot(grid, i, 4, 2, cell, gap).sized(cell.x, cell.y));
-    bind(add, lm, &LaptopManager::FurnitureAddToCart, f.price);
+    auto& add = entryCard(furniturePanel, fmt::format("Furniture{}", i), f.name, priceLine(f.price, ""), "",
+                          ct::Color::hex(0x8FA3B8), gridSlot(grid, i, 4, 2, cell, gap).sized(cell.x, cell.y));
+    bind(add, lm, &LaptopManager::FurnitureAddToCart, priceOf(f.price));
     lm.FurnitureItemButtons.emplace_back(&add);
   }
   furniturePanel.setActive(false);
@@ -212,7 +233,7 @@ ct::GameObject& item(ct::GameObject& parent, const std::string& name, const Prod
     body.transform().setLocalScale({0.2f, 0.16f, 0.2f});
   auto& ip = o.addComponent<ItemPicking>();
   ip.itemID = id + 1;
-  ip.Price = static_cast<float>(p.price) / 10.f;  // the shelf price of one item
+  ip.Price = static_cast<float>(p.shelf());
   return o;
 }
 

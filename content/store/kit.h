@@ -32,13 +32,17 @@ struct Materials {
   static const Materials& get();
 };
 
+inline constexpr int kCartonItems = 6;
 // The catalogue: what the laptop sells. Product 7 is water in the shop's restocking days and
 // potatoes in the refill level.
 struct Product {
   const char* name;
-  int price;  // dollars
+  int price;    // dollars, a carton of kCartonItems
+  int shelfCents;  // what one item sells for on the shelf
   ct::Color color;
   ct::Shape shape;
+  double shelf() const { return shelfCents / 100.0; }
+  double unitCost() const { return static_cast<double>(price) / kCartonItems; }
 };
 const Product& product(int index, bool refillLevel);
 inline constexpr int kProductCount = 8;
@@ -48,6 +52,10 @@ struct Furniture {
 };
 const Furniture& furniture(int index);
 inline constexpr int kFurnitureCount = 6;
+
+// The store level being loaded is a laptop day finished before (its next level is open): its
+// goods are paid for already.
+bool replayedLaptopDay();
 
 // The laptop panel on its own canvas, wired to a LaptopManager; the seat stands the player up.
 void buildLaptop(ct::Scene& s, gameManager& gm, ct::GameObject& storeEnv, ct::DockSeat& seat);

@@ -193,6 +193,7 @@ void AdFocusGate::beginFrame() {
   if (!sim || !in || !sim->isShowing()) return;
   for (int k = 1; k < static_cast<int>(Key::Count); ++k) {
     const Key key = static_cast<Key>(k);
+    if (key == Key::F11 || key == Key::F12) continue;  // the window's own (fullscreen, screenshot)
     if (in->key(key) || in->keyDown(key) || in->keyUp(key)) in->swallow(key);
   }
 }

@@ -232,7 +232,8 @@ class AdSimSystem : public EngineSystem {
 
 // Runs right after the input system has applied the frame's events: while a full-screen ad shows,
 // every key that is held, pressed or released is swallowed, so the game reads none of them (Esc
-// does not pause under the ad, W does not walk). The ad system adds it with its first showing.
+// does not pause under the ad, W does not walk). F11 and F12 stay the window's (fullscreen,
+// screenshot). The ad system adds it with its first showing.
 class AdFocusGate : public EngineSystem {
  public:
   SystemOrder order() const override { return static_cast<SystemOrder>(static_cast<int>(SystemOrder::Input) + 1); }

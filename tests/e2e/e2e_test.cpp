@@ -296,9 +296,9 @@ TEST(EndToEnd, BotPlaysTheWholeStoreCareerFromAFreshStoreHeadless) {
   for (int next : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15}) EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, next)), 1) << next;
   for (int beyond : {12, 13, 14}) EXPECT_EQ(storedInt(data, game::keys::levelsKey(1, beyond)), 0) << beyond;
   for (const auto& line : r.transcript) EXPECT_EQ(line.find("not played"), std::string::npos) << line;
-  // 650.00 at the start; racks 150 + 3 x 100, chips 30, apples 25, water 20, beef 40 and the
-  // refill's coffee 20, potatoes 15, chicken 30, eggs 15; level 5's three customers paid 6.00 each.
-  EXPECT_NEAR(storedFloat(data, std::string(game::keys::Money)), 23.0f, 1e-3f);
+  // 650.00 at the start; racks 150 + 3 x 100, chips 12, apples 10, water 8, beef 16 and the
+  // refill's coffee 8, potatoes 6, chicken 12, eggs 6; level 5's three customers paid 6.00 each.
+  EXPECT_NEAR(storedFloat(data, std::string(game::keys::Money)), 140.0f, 1e-3f);
   EXPECT_EQ(storedInt(data, std::string(game::keys::LoanPopUpShown)), 1);
   EXPECT_EQ(storedInt(data, game::keys::levelsKey(0, 1)), 0) << "the shelter career is untouched";
 

@@ -161,6 +161,27 @@ TEST_F(QueueTest, ARackOfFourSharedTwoTwoNoneAndEveryoneGoesToTheCounter) {
   EXPECT_TRUE(queue->CounterTrigger->getComponent<ct::Collider>()->enabled());
 }
 
+TEST_F(QueueTest, TakenItemsLieApartInTheBasketAndGetTheirSizeBackAtTheTill) {
+  loadQueue(4, 1, 3, 3, {1.f, 1.f, 1.f});
+  auto& c = *people[0];
+  c.gameObject().setActive(true);
+  c.PickedItemsPosition->transform().setPosition({1, 1, 1});
+  rackTrigger->take(c);
+  ASSERT_EQ(c.PickedItems.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(c.PickedItems[i]->transform().localScale().x, game::RackTrigger::kInBasketScale, 1e-4f);
+    const ct::Vec3 off = c.PickedItems[i]->transform().position() - ct::Vec3(1, 1, 1);
+    EXPECT_LE(std::abs(off.x), 0.15f) << "inside the basket";
+    for (size_t j = i + 1; j < 3; ++j)
+      EXPECT_GT(glm::distance(c.PickedItems[i]->transform().position(), c.PickedItems[j]->transform().position()), 0.1f)
+          << i << " and " << j << " overlap";
+  }
+  trigger->arrived(c);
+  seconds(0.6);
+  ASSERT_TRUE(onCounter());
+  EXPECT_NEAR(onCounter()->transform().localScale().x, 1.f, 1e-3f);
+}
+
 TEST_F(QueueTest, ItemsGoneFromTheSceneAreNotCountedAndOtherTagsAreIgnored) {
   loadQueue(8, 1, 2, 3);
   engine.destroyImmediate(*rack->Items[0]);

@@ -236,6 +236,24 @@ TEST_F(LaptopTest, RefillLevelSellsOneCartonAProductAndDeliversTheOnePaidFor) {
   EXPECT_EQ(instructionText(), "Go To Your Laptop and Purchase Potatoes");
 }
 
+// The level can begin after the laptop's two seconds (a start-of-level ad holds it): the refill
+// day still offers coffee once its controller is there.
+TEST_F(LaptopTest, RefillSetUpWaitsForALevelThatBeginsLate) {
+  ct::Ref<ct::GameObject> late;
+  load(15, [&](ct::Scene&, ct::GameObject& root) {
+    auto& o = obj(root, "LateLevel", false);
+    auto& r = o.addComponent<RefillingRacks>();
+    r.LaptopIndication = &obj(o, "LaptopIndication");
+    for (auto* c : {&r.CoffeeCarton, &r.PotatoesCarton, &r.ChickenCarton, &r.EggsCarton}) *c = &obj(o, "Carton", false);
+    late = &o;
+  });
+  seconds(3);
+  EXPECT_FALSE(pressable(products(), 3));
+  late->setActive(true);
+  seconds(0.1);
+  EXPECT_TRUE(pressable(products(), 3));
+}
+
 TEST_F(LaptopTest, RewardedMoneyRefreshesTheBalanceAndTheCartColour) {
   save.setFloat(game::keys::Money, 50.f);
   loadManager(3, 0, 2);

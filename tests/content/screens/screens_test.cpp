@@ -16,6 +16,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "base/keys.h"
+#include "base/progress.h"
 #include "base/scenes.h"
 #include "shell/coin_system.h"
 #include "shell/link_notice.h"
@@ -587,6 +588,37 @@ TEST_F(ContentScreensTest, TheNoticeLeavesTheQuitQuestionsButtonsFree) {
     }
   }
   ct::Screen::setSize(1280, 720);
+}
+
+}  // namespace
+
+namespace {
+
+// The level screen ticks the levels already finished: those whose next level is open (the
+// store's 12th opens its 16th); open but unfinished ones and the last level carry no tick.
+TEST_F(ContentScreensTest, TheLevelScreenTicksFinishedLevels) {
+  const int store = game::careerNumber(game::Career::Store);
+  for (int i : {1, 2, 3, 11, 15}) game::progress::setUnlocked(store, i);
+  game::progress::setUnlocked(game::careerNumber(game::Career::Shelter), 1);
+  auto ticked = [&](const std::string& name) {
+    auto* button = find(name.substr(0, name.size() - 4));  // found while shown: the chosen career's page
+    auto* o = button ? button->findChild(name) : nullptr;
+    EXPECT_TRUE(o) << name;
+    return o && o->activeSelf();
+  };
+  save.setInt(keys::SceneNumber, store);
+  open(game::scenes::index::LevelSelection);
+  run(0.1);
+  EXPECT_TRUE(ticked("StoreLevel1Done"));
+  EXPECT_TRUE(ticked("StoreLevel3Done"));
+  EXPECT_FALSE(ticked("StoreLevel4Done"));  // open, not finished
+  EXPECT_TRUE(ticked("StoreLevel12Done"));  // its next is the 16th
+  EXPECT_FALSE(ticked("StoreLevel16Done"));
+  save.setInt(keys::SceneNumber, game::careerNumber(game::Career::Shelter));
+  open(game::scenes::index::LevelSelection);
+  run(0.1);
+  EXPECT_TRUE(ticked("ShelterLevel1Done"));
+  EXPECT_FALSE(ticked("ShelterLevel2Done"));
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "platform/prefs/prefs.h"
 #include "platform/ui/ui.h"
 #include "shell/game_manager.h"
+#include "base/progress.h"
+#include "content/store/kit.h"
 #include "store/day_tasks.h"
+#include "store/levels.h"
 #include "store/stock.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +169,56 @@ TEST_F(StoreDays, TheShoppingListShowsNoTickBeforeAnItemIsIn) {
     ASSERT_TRUE(tile);
     EXPECT_NE(tile->getComponent<ct::Image>()->sprite, "tick") << j;
   }
+}
+
+// Finishing level 12 opens level 16: the dialog says so instead of "All Levels Complete!"; the
+// refill day itself ends the career with it.
+TEST_F(StoreDays, FinishingLevelTwelveSaysLevelSixteenIsOpen) {
+  for (auto [number, title] : {std::pair{12, "Store Days Complete!"}, std::pair{16, "All Levels Complete!"}}) {
+    SCOPED_TRACE(number);
+    load(number);
+    gm->OnLevelComplete();
+    ASSERT_TRUE(engine.tickUntil([&] { auto* d = game::gameplay::findObject("GameCompleteDialog"); return d && d->activeInHierarchy(); }, 8.0, 1.0 / 60));
+    EXPECT_EQ(game::gameplay::findObject("GameCompleteDialogTitle")->getComponent<ct::TextLabel>()->text, title);
+  }
+  EXPECT_EQ(save.getInt("levels_1_15"), 1);
+}
+
+// Money: every carton sells for more than it costs, the starting money pays for every laptop
+// day of the career in a row without a single sale or video, and a day played again after it was
+// finished takes nothing from the balance.
+TEST_F(StoreDays, TheCareerIsAffordableWithoutVideosAndReplaysCostNothing) {
+  for (bool refill : {false, true})
+    for (int i = 0; i < game::storekit::kProductCount; ++i) {
+      const auto& p = game::storekit::product(i, refill);
+      EXPECT_LT(p.unitCost(), p.shelf()) << p.name;
+    }
+  double spend = 0;
+  for (int number : {3, 4, 6, 7, 8}) {
+    load(number);
+    auto* m = level->getComponent<game::ManagerModeLevelController>();
+    ASSERT_TRUE(m);
+    if (number == 3) spend += game::storekit::furniture(0).price;
+    else if (number == 4) spend += game::storekit::product(2, false).price;
+    else spend += game::storekit::furniture(m->FurnitureToPurchase).price + game::storekit::product(m->ItemToPurchase, false).price;
+  }
+  for (int p : game::RefillingRacks::kProductButtons) spend += game::storekit::product(p, true).price;
+  EXPECT_LE(spend, game::progress::kStartMoney);
+
+  // Level 3 again, after it was finished: the rack is bought for nothing.
+  game::progress::setUnlocked(game::careerNumber(game::Career::Store), 3);
+  save.setInt(game::keys::LoanPopUpShown, 1);
+  save.setFloat(game::keys::Money, 40.f);
+  load(3);
+  engine.tickFrames(130, 1.0 / 60);  // the laptop's own set-up after 2 s
+  auto* m = level->getComponent<game::ManagerModeLevelController>();
+  auto* add = game::gameplay::findButton("Furniture0_Add");
+  ASSERT_TRUE(add && add->interactable);
+  add->click();
+  game::gameplay::findButton("LaptopBuyButton")->click();
+  EXPECT_TRUE(m->RackPurchased);
+  EXPECT_FLOAT_EQ(save.getFloat(game::keys::Money), 40.f);
+  EXPECT_EQ(game::gameplay::findObject("Furniture0Price")->getComponent<ct::TextLabel>()->text, "Paid before");
 }
 
 }  // namespace

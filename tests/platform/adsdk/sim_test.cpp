@@ -212,6 +212,7 @@ struct KeyProbe : Component {
     if (in.keyDown(Key::Escape)) f += "esc-down ";
     if (in.keyUp(Key::Escape)) f += "esc-up ";
     if (in.key(Key::W)) f += "w ";
+    if (in.keyDown(Key::F12)) f += "f12 ";
     out->push_back(f);
   }
 };
@@ -236,6 +237,8 @@ TEST_F(AdSimTest, KeysBelongToTheAdWhileItShows) {
   EXPECT_EQ(seen.back(), "") << "a key held from before reads released under the ad";
   EXPECT_EQ(frameWith(Key::Escape, true), "");
   EXPECT_EQ(frameWith(Key::Escape, false), "") << "Esc under the ad must not pause the game";
+  EXPECT_EQ(frameWith(Key::F12, true), "f12 ") << "the window's screenshot key works over an ad";
+  EXPECT_EQ(frameWith(Key::F12, false), "");
   EXPECT_EQ(frameWith(Key::Escape, true), "");  // pressed under the ad, released after it
   run(2.5);
   ASSERT_FALSE(sim().isShowing());

@@ -282,6 +282,7 @@ class InteractionHud : public Component {
   // reach ("Move closer").
   void showHint(const std::string& text, bool usable, bool greyed = false);
   bool greyed() const { return greyed_; }
+  std::string keyName;  // the interact key, named before the prompt at a keyboard
   Color promptColor{1, 1, 1, 1};
   Color greyedColor{0.72f, 0.72f, 0.72f, 0.85f};
   const std::string& currentHint() const { return hint_; }

@@ -132,13 +132,10 @@ InteractionManager::Aim InteractionManager::aim(const Ray& ray) const {
         }
       continue;  // volumes let the view through
     }
-    if (holding && !h.collider->isTrigger) {
-      if (h.distance <= handReach) {
-        a.surface = true;
-        a.surfaceHit = h;
-      } else {
-        farther(h.distance, putDownText);
-      }
+    // A plain surface out of reach says nothing: the floor far off is no place anyone meant.
+    if (holding && !h.collider->isTrigger && h.distance <= handReach) {
+      a.surface = true;
+      a.surfaceHit = h;
     }
     return a;
   }
@@ -174,7 +171,11 @@ void InteractionManager::setCurrent(Interactable* t) {
 }
 
 void InteractionManager::showPrompt() {
-  if (InteractionHud* h = hud.get()) h->showHint(hint_, current_ || held_, farHint_);
+  InteractionHud* h = hud.get();
+  if (!h) return;
+  const Key k = interactKey != Key::None ? interactKey : Bindings::key(Action::Interact);
+  h->keyName = Input::lastDevice() == InputDevice::Gamepad ? std::string() : std::string(ct::keyName(k));
+  h->showHint(hint_, current_ || held_, farHint_);
 }
 
 void InteractionManager::refreshHighlights() {
@@ -490,15 +491,16 @@ void InteractionManager::lateUpdate() {
 void InteractionHud::showHint(const std::string& text, bool usable, bool greyed) {
   hint_ = text;
   greyed_ = greyed;
-  if (Text* t = prompt.get()) {
-    t->text = text;
-    t->color = greyed ? greyedColor : promptColor;
-  }
-  if (GameObject* o = promptObject.get()) o->setActive(!text.empty());
   // The on-screen Use button follows the touch controls: on a desktop it waits for a first touch.
   const bool touchWanted = !TouchControls::autoHide || TouchControls::alwaysVisible ||
                            (Engine::exists() && Engine::current().findSystem<InputSystem>() &&
                             Engine::current().findSystem<InputSystem>()->touchUsed());
+  if (Text* t = prompt.get()) {
+    // At a keyboard the prompt names the key that does it ("E  Pick up food").
+    t->text = !text.empty() && !greyed && !touchWanted && !keyName.empty() ? keyName + "  " + text : text;
+    t->color = greyed ? greyedColor : promptColor;
+  }
+  if (GameObject* o = promptObject.get()) o->setActive(!text.empty());
   if (GameObject* b = buttonObject.get()) b->setActive(showButton && usable && touchWanted);
 }
 

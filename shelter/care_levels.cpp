@@ -312,7 +312,8 @@ void ObjectsHandlingL9::applyGuidanceStep(int step) {
   if (!o) return;
   PcCanvas* pc = PcCanvas::instance.get();
   switch (step) {
-    case 2:  // Inky adopted
+    case 2:  // Inky adopted: he has gone to his new home
+      show(Dog, false);
       if (pc) {
         show(pc->AdoptList, false);
         show(pc->BuySupplies, true);
@@ -430,7 +431,8 @@ void ObjectHandlingL10::applyGuidanceStep(int step) {
   if (!o) return;
   PcCanvas* pc = PcCanvas::instance.get();
   switch (step) {
-    case 2:  // Luna adopted
+    case 2:  // Luna adopted: she has gone to her new home
+      show(Cat, false);
       if (pc) {
         show(pc->AdoptList, false);
         show(pc->BuySupplies, true);

@@ -12,6 +12,7 @@ void GuidanceLog::lateUpdate() {
   const std::string said = line ? line->text : std::string();
   if (said != said_ && !said.empty()) ct::log::line("instruction: " + said);
   said_ = said;
+  if (Bar && Bar->activeSelf() == said.empty()) Bar->setActive(!said.empty());
 
   const PointerArrowAim* aim = PointerArrowAim::instance.get();
   const ct::GameObject* target = aim ? aim->liveTarget() : nullptr;

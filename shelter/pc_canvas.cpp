@@ -14,6 +14,8 @@
 #include "shelter/tour.h"
 #include "shelter/tour_level6.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -414,6 +416,25 @@ void PcScreenControl::TurnOff() {
     l6SentToRack_ = true;
     for (const auto& o : L6OnLeaving) setShown(o, true);
     l6->ShowGoToDogFoodRackPopUp();
+  }
+}
+
+// ---- list pages ----
+
+void PcListLayout::lateUpdate() {
+  std::vector<const ct::GameObject*> listed;
+  float y = top;
+  for (auto& r : rows) {
+    if (!r.row) continue;
+    if (r.animal) {
+      const bool here = r.animal->activeInHierarchy() &&
+                        std::find(listed.begin(), listed.end(), r.animal.get()) == listed.end();
+      if (r.row->activeSelf() != here) r.row->setActive(here);
+      if (here) listed.push_back(r.animal.get());
+    }
+    if (!r.row->activeSelf()) continue;
+    if (auto* rect = r.row->getComponent<ct::UIRect>()) rect->anchoredPosition.y = y;
+    y -= step;
   }
 }
 

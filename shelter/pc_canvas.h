@@ -139,6 +139,22 @@ class PcScreenControl : public ct::Component {
   bool l6SentToRack_ = false;  // level 6 leads on to the food rack once
 };
 
+// A list page of the computer: its shown rows stand one under the other from the top, so a row
+// taken off leaves no gap. A row tied to an animal is on the list exactly while that animal is in
+// the shelter (its body is out in the scene), one row per animal.
+class PcListLayout : public ct::Component {
+ public:
+  struct Row {
+    ct::Ref<ct::GameObject> row;
+    ct::Ref<ct::GameObject> animal;  // optional
+  };
+  std::vector<Row> rows;
+  float top = -36.f, step = 56.f;  // the first row's centre below the page's top, and the spacing
+
+  void lateUpdate() override;
+  void onEnable() override { lateUpdate(); }
+};
+
 // The volume in front of the desk: offers the interaction button, which opens the computer. The
 // button is offered at the desk only: walking away takes it off the HUD again.
 class InteractWithPC : public ct::Component {

@@ -132,7 +132,12 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   arrow.gameObject().addComponent<PointerArrowAim>();
   arrow.gameObject().setActive(false);
   // On the canvas root, which stays on while the HUD comes and goes.
-  hudCanvas.gameObject().addComponent<GuidanceLog>().Instruction = &instruction;
+  {
+    auto& told = hudCanvas.gameObject().addComponent<GuidanceLog>();
+    told.Instruction = &instruction;
+    told.Bar = &bar.gameObject();
+    bar.gameObject().setActive(false);  // nothing to say yet
+  }
   auto& pauseBtn = ui::button(hud, std::string(names::PauseButton), "II", at(1.f, 1.f).by(-20.f, -20.f), {}, ui::Style::Icon);
   pauseBtn.isCancel = true;  // Esc pauses
   ui::bind(pauseBtn, gm, &gameManager::Pause);
@@ -257,9 +262,9 @@ void buildDialogs(ct::Scene& s, gameManager& gm, const GameplayHud& hud) {
   // on the panel rather than hanging below it.
   auto& controls = ui::background(dialogs, "ControlsInstructionDialog", ui::palette::backdrop, true).gameObject();
   controls.addComponent<ct::ModalPanel>();
-  auto& okBand = ui::panel(controls, "ControlsInstructionDialog_OK", center().by(0.f, -160.f).sized(760.f, 110.f));
+  auto& okBand = ui::panel(controls, "ControlsInstructionDialog_OK", center().by(0.f, -150.f).sized(760.f, 110.f));
   auto& okFace = ui::image(okBand.gameObject(), "ControlsInstructionDialog_OKFace", "button",
-                           center().by(0.f, 8.f).sized(240.f, 72.f), ui::styleColor(ui::Style::Primary));
+                           center().by(0.f, -2.f).sized(240.f, 72.f), ui::styleColor(ui::Style::Primary));
   okFace.type = ct::ImageType::Sliced;
   okFace.raycastTarget = false;
   ui::label(okFace.gameObject(), "ControlsInstructionDialog_OKLabel", "OK", ui::fillParent(6.f), ui::fonts::button,

@@ -17,15 +17,18 @@ using ui::at;
 namespace {
 
 // The tour levels' own list on the overview page: a stop is ticked once its station popup has
-// come up, and the page only shows in the level it belongs to.
+// come up (or, for the computer's take-ins, once its waiting entry has gone), and the page only
+// shows in the level it belongs to.
 class TourChecklist : public ct::Component {
  public:
   int career = 0;
   int level = 0;
   struct Stop {
-    std::string popup;
+    std::string object;
     ct::Ref<ct::GameObject> tick;
-    ct::Ref<ct::GameObject> seen;  // the popup, found at start (the levels are built after this)
+    bool whenGone = false;  // ticked when the object, once shown, is hidden again
+    ct::Ref<ct::GameObject> seen;  // found at start (the levels are built after this)
+    bool wasShown = false;
   };
   std::vector<Stop> stops;
   ct::Ref<ct::GameObject> page;           // the list on the overview page
@@ -38,11 +41,32 @@ class TourChecklist : public ct::Component {
     setEnabled(mine);
     if (!mine) return;
     if (hideWhenShown) hideWhenShown->setActive(false);
-    for (auto& s : stops) s.seen = findObject(s.popup);
+    for (auto& s : stops) s.seen = findObject(s.object);
   }
   void update() override {
-    for (auto& s : stops)
-      if (s.seen && s.seen->activeInHierarchy() && s.tick) s.tick->setActive(true);
+    for (auto& s : stops) {
+      if (!s.seen || !s.tick) continue;
+      // A popup counts once it is on screen; an entry on the computer by its own switch (the
+      // screen is usually closed).
+      const bool on = s.whenGone ? s.seen->activeSelf() : s.seen->activeInHierarchy();
+      if (s.whenGone ? (s.wasShown && !s.seen->activeSelf()) : on) s.tick->setActive(true);
+      s.wasShown = s.wasShown || on;
+    }
+  }
+};
+
+// The side tabs of the care levels: only the running level's animals are offered.
+class LevelTabs : public ct::Component {
+ public:
+  struct Tab {
+    ct::Ref<ct::GameObject> button;
+    int level;  // 0-based
+  };
+  std::vector<Tab> tabs;
+  void start() override {
+    auto* gm = gameManager::instance.get();
+    const bool shelter = progress::career() == careerNumber(Career::Shelter);
+    for (auto& t : tabs) setShown(t.button, shelter && gm && gm->LevelNumber == t.level);
   }
 };
 
@@ -116,10 +140,11 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
     return page;
   };
 
-  // Levels 1 and 2 are tours with no animals to care for yet: the overview lists their stops.
+  // The tour levels 1 to 6 have no animal tabs: the overview lists their stops.
   struct TourStop {
     const char* text;
     const char* popup;
+    bool whenGone = false;
   };
   auto tour = [&](const char* name, const char* heading, int level, std::vector<TourStop> list) {
     std::vector<ct::Ref<ct::GameObject>> ticks(list.size());
@@ -132,7 +157,7 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
     c.career = careerNumber(Career::Shelter);
     c.level = level;
     c.hideWhenShown = &emptyText.gameObject();
-    for (size_t i = 0; i < list.size(); ++i) c.stops.push_back({list[i].popup, ticks[i], {}});
+    for (size_t i = 0; i < list.size(); ++i) c.stops.push_back({list[i].popup, ticks[i], list[i].whenGone, {}});
   };
   tour("TourObjectivesL1", "Level 1: The Office", 0,
        {{"Visit the shelter computer", "PCPopUp"},
@@ -143,6 +168,22 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
         {"Visit the shelters", "SheltersPopUp"},
         {"Walk to the walking track", "TrackPopUp"},
         {"Find the stables", "StablesPopUp"}});
+  tour("TourObjectivesL3", "Level 3: The Rooms", 2,
+       {{"Visit the doctor's room", "DoctorRoomPopUp"},
+        {"See the bathroom", "BathRoomPopUp"},
+        {"Look into the shelter room", "ShelterRoomPopUp"}});
+  tour("TourObjectivesL4", "Level 4: Meet the Animals", 3,
+       {{"Meet Luna at the cat's cage", "CatPopUp"},
+        {"Meet Tobby at the dog's cage", "DogPopUp"},
+        {"Meet Blaze in the stables", "HorsePopUp"}});
+  tour("TourObjectivesL5", "Level 5: Taking Animals In", 4,
+       {{"Take in Luna on the computer", "TakenInCat", true},
+        {"Take in Tobby", "TakenInDog", true},
+        {"Take in Blaze", "TakenInHorse", true}});
+  tour("TourObjectivesL6", "Level 6: Supplies Day", 5,
+       {{"Look at the supplies on the computer", "GoToDogFoodRackPopUp"},
+        {"Find the food rack", "L6FoodRackPopUp"},
+        {"Find the horse's food rack", "HorseFoodPopUp"}});
 
   // Level 7: two dogs share one tab; a two-way switch picks whose list is shown.
   auto& dogL7 = checklist(pages, "DogObjectivesL7", "Level 7: The Dogs", {}, &Objectivesviewing::OpenEmptyObjectivesL7);
@@ -211,6 +252,20 @@ ObjectivesScreen buildObjectivesScreen(ct::Scene& s, ObjectivesHandling& oh, Obj
   for (int i = 0; i < 10; ++i) {
     ui::Place p = at(0.5f, 1.f).by(0.f, -24.f - 50.f * static_cast<float>(i)).sized(200.f, 44.f);
     ui::bind(ui::button(tabColumn, tabs[i].name, tabs[i].text, p, {}, ui::Style::Neutral), ov, tabs[i].op);
+  }
+  // Only the running level's tabs show, under the overview in the order the table has them.
+  auto& levelTabs = s.create("ObjectivesTabs").addComponent<LevelTabs>();
+  {
+    const int levelOf[] = {-1, 6, 7, 7, 7, 8, 8, 8, 9, 9};
+    int row[10] = {};
+    for (int i = 1; i < 10; ++i) {
+      int k = 1;
+      for (int j = 1; j < i; ++j) k += levelOf[j] == levelOf[i] ? 1 : 0;
+      row[i] = k;
+      auto* b = tabColumn.findChild(tabs[i].name);
+      b->getComponent<ct::UIRect>()->anchoredPosition = {0.f, -24.f - 50.f * static_cast<float>(row[i])};
+      levelTabs.tabs.push_back({b, levelOf[i]});
+    }
   }
 
   // Notices the computer shows over the screen.

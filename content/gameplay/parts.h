@@ -21,6 +21,7 @@ class InteractWithPC;
 class ObjectivesHandling;
 class Objectivesviewing;
 class PcCanvas;
+class PcListLayout;
 class PcScreenControl;
 
 namespace gameplay {
@@ -120,6 +121,8 @@ struct Computer {
   ct::Button *catTakeIn = nullptr, *dogTakeIn = nullptr, *horseTakeIn = nullptr;
   // The in-shelter entries of the animals levels 4 and 6 open with.
   ct::GameObject *inShelterCat = nullptr, *inShelterDog = nullptr, *inShelterHorse = nullptr;
+  // The "In Shelter" page's rows, in order: Luna, Tobby, Blaze, Tobby again, Inky, Daisy, Akiro.
+  PcListLayout* inShelterList = nullptr;
 };
 // Built after the dialogs: the refusal popup it makes becomes the coin counter's.
 Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& dh, const Grounds& g);

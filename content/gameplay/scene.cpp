@@ -3,6 +3,7 @@
 // screen come from their own files and each level's content from the level table.
 #include "content/gameplay/scene.h"
 #include "content/shelter/cage_cleaning.h"
+#include "shelter/pc_canvas.h"
 #include "store/item_shop.h"
 #include "content/screens/screens.h"
 
@@ -231,6 +232,12 @@ void buildGameplayScene(ct::Scene& s) {
   dh.pointer = hud.pointer;
   dh.instruction = hud.instruction;
   const Computer computer = buildComputer(s, hud, dh, grounds);
+  // The "In Shelter" page lists the animals that are in the shelter, whichever level shows them.
+  if (PcListLayout* l = computer.inShelterList) {
+    ct::GameObject* who[] = {animals.luna, animals.tobby, animals.blaze, animals.tobby, animals.inky, animals.daisy,
+                             animals.akiro};
+    for (size_t i = 0; i < l->rows.size() && i < std::size(who); ++i) l->rows[i].animal = who[i];
+  }
   ct::GameObject* containers[kCareerCount] = {&shelterLevels, &storeLevels};
   for (const auto& level : levels::table()) {
     if (!level.content) continue;

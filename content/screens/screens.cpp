@@ -580,7 +580,7 @@ void buildModeSelection(ct::Scene& s) {
   auto& canvas = ui::canvasRoot(s, "ModeSelectionCanvas").gameObject();
   auto& modes = s.create("ModeSelection").addComponent<ModeSelection>();
 
-  ui::title(canvas, "ModeTitle", "Choose your career", at(0.5f, 1.f).by(0.f, -70.f).sized(900.f, 80.f));
+  ui::title(canvas, "ModeTitle", "Choose your career", at(0.5f, 1.f).by(0.f, -56.f).sized(900.f, 80.f));
   struct Card {
     const char* name;
     const char* heading;
@@ -594,15 +594,16 @@ void buildModeSelection(ct::Scene& s) {
       {"StoreModeButton", "Store", "Shop from a list or run the store: stock the shelves and work the till.", "coin",
        pal::primary}};
   for (int m = 0; m < 2; ++m) {
-    auto& b = ui::button(canvas, cards[m].name, "", at(0.5f, 0.5f).by(m == 0 ? -250.f : 250.f, 0.f).sized(440.f, 360.f),
+    // Below the title with room to spare on the widest windows, above the Continue button.
+    auto& b = ui::button(canvas, cards[m].name, "", at(0.5f, 0.5f).by(m == 0 ? -250.f : 250.f, -10.f).sized(440.f, 320.f),
                          {}, m == 0 ? ui::Style::Secondary : ui::Style::Primary);
     auto& face = b.gameObject();
-    ui::image(face, std::string(cards[m].name) + "Icon", cards[m].sprite, at(0.5f, 1.f).by(0.f, -30.f).sized(110.f, 110.f),
+    ui::image(face, std::string(cards[m].name) + "Icon", cards[m].sprite, at(0.5f, 1.f).by(0.f, -24.f).sized(100.f, 100.f),
               pal::panel);
-    ui::title(face, std::string(cards[m].name) + "Label", cards[m].heading, at(0.5f, 1.f).by(0.f, -150.f).sized(400.f, 50.f),
+    ui::title(face, std::string(cards[m].name) + "Label", cards[m].heading, at(0.5f, 1.f).by(0.f, -134.f).sized(400.f, 50.f),
               ui::fonts::heading)
         .color = pal::onButton;
-    ui::body(face, std::string(cards[m].name) + "Text", cards[m].text, at(0.5f, 1.f).by(0.f, -212.f).sized(380.f, 120.f))
+    ui::body(face, std::string(cards[m].name) + "Text", cards[m].text, at(0.5f, 1.f).by(0.f, -192.f).sized(380.f, 116.f))
         .color = pal::onButton;
     b.isDefault = m == 0;
     ui::bind(b, modes, &ModeSelection::SelectMode, m);
@@ -935,7 +936,8 @@ void buildLevelSelection(ct::Scene& s) {
   // Off to the side, clear of the level grid.
   auto& dresser = world.addComponent<UpgradePlayerStat>();
   ct::Ref<UpgradePlayerStat> dresserRef(&dresser);
-  rideFigure(world, "EquippedRide", {3.7f, 0.f, 1.5f}, mats, [dresserRef] { return dresserRef ? dresserRef->UpgradeValue : 0; });
+  auto& ride = rideFigure(world, "EquippedRide", {3.7f, 0.f, 1.5f}, mats,
+                          [dresserRef] { return dresserRef ? dresserRef->UpgradeValue : 0; });
   dresser.SkinMaterial = mats.skin;
   dresser.HelmatMaterial = mats.helmet;
   dresser.BikeMaterial = mats.bike;
@@ -1019,6 +1021,10 @@ void buildLevelSelection(ct::Scene& s) {
     page.setActive(false);
     lm.ModeContainer.emplace_back(&page);
     lm.LevelBtnsContainer.emplace_back(&grid);
+    // On a wide window the grid would stand in front of the keeper and the ride.
+    auto& beside = grid.addComponent<BesidePanel>();
+    beside.Panel = &grid;
+    beside.Figure = &ride;
   }
   auto screen = loadingScreen(canvas, "LevelLoading");
   lm.gamePlayScenes = GamePlayScenes::Multiple;

@@ -250,8 +250,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   pc.InShelterTobby = row(inShelter, "InShelterTobby", 3, "Tobby").root;
   pc.InShelterCeasar = row(inShelter, "InShelterCeasar", 4, "Inky").root;
   pc.InShelterDaisy = row(inShelter, "InShelterDaisy", 5, "Daisy").root;
-  // Akiro shares Daisy's line: the two are never listed together.
-  pc.InShelterAkiro = row(inShelter, "InShelterAkiro", 5, "Akiro").root;
+  pc.InShelterAkiro = row(inShelter, "InShelterAkiro", 6, "Akiro").root;
   const Row cat = row(toShelter, "TakenInCat", 0, "Luna, a black cat", "CatTakeInBtn", "Take In");
   const Row dog = row(toShelter, "TakenInDog", 1, "Tobby, a friendly dog", "DogTakeInBtn", "Take In");
   const Row horse = row(toShelter, "TakenInHorse", 2, "Blaze, a horse", "HorseTakeInBtn", "Take In");
@@ -271,11 +270,21 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   pc.TobbyToAdopted = tobbyAdopt.root;
   pc.CeasarToAdopted = ceasarAdopt.root;
   pc.DaisyToAdopted = row(toAdopt, "DaisyToAdopted", 2, "Daisy, ready soon").root;
+  // Each page stacks its shown rows from the top: an entry taken off leaves no gap.
+  auto stack = [](ct::GameObject& page, std::initializer_list<ct::GameObject*> rows) -> PcListLayout& {
+    auto& l = page.addComponent<PcListLayout>();
+    for (auto* r : rows) l.rows.push_back({r, {}});
+    return l;
+  };
+  out.inShelterList = &stack(inShelter, {out.inShelterCat, out.inShelterDog, out.inShelterHorse, pc.InShelterTobby.get(),
+                                         pc.InShelterCeasar.get(), pc.InShelterDaisy.get(), pc.InShelterAkiro.get()});
+  stack(toShelter, {cat.root, dog.root, horse.root});
   ui::bind(*tobbyAdopt.button, pc, &PcCanvas::TobbyAdopted);
   ui::bind(*ceasarAdopt.button, pc, &PcCanvas::CeasarAdopted);
   // The adoptable animals' own cards, shown by the care volumes that get them ready.
   pc.Tobby = row(toAdopt, "Tobby", 3, "Luna's card: fed and watered").root;
   pc.Ceasar = row(toAdopt, "Ceasar", 4, "Inky's card: fed, walked and played with").root;
+  stack(toAdopt, {tobbyAdopt.root, ceasarAdopt.root, pc.DaisyToAdopted.get(), pc.Tobby.get(), pc.Ceasar.get()});
 
   // ---- guidance on the screen: level 5's indicators and level 6's tooltips ----
   // Beside the Animals button, clear of the pages' rows.

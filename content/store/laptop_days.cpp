@@ -60,7 +60,7 @@ void buildLaptopDay(const LevelSite& site, int index) {
                                        "Go To Your Laptop and Purchase A Drinks Rack",
                                        "Go To Your Laptop and Purchase A Meat Rack"};
   c.LevelStartInstruction = starts[index];
-  c.LaptopIndication = &storekit::marker(root, "LaptopIndication", st.laptop, 1.9f);
+  c.LaptopIndication = &storekit::marker(root, "LaptopIndication", st.laptop + ct::Vec3(1.3f, 0, 0), 2.6f);  // over the stool, clear of the "Laptop" label
 
   // The first laptop day and the first delivery day each carry a one-time tip.
   if (index == 2 || index == 3) {

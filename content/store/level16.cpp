@@ -41,7 +41,7 @@ void build(const LevelSite& site) {
   ct::GameObject& root = site.root;
 
   auto& r = root.addComponent<RefillingRacks>();
-  r.LaptopIndication = &storekit::marker(root, "LaptopIndication", st.laptop, 1.9f);
+  r.LaptopIndication = &storekit::marker(root, "LaptopIndication", st.laptop + ct::Vec3(1.3f, 0, 0), 2.6f);  // over the stool, clear of the "Laptop" label
 
   std::vector<ItemsCarton*> boxes;
   ct::Ref<ct::GameObject>* cartons[4] = {&r.CoffeeCarton, &r.PotatoesCarton, &r.ChickenCarton, &r.EggsCarton};

@@ -3,6 +3,7 @@
 #include "ads/mob_ads_network.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/fx/fx.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "base/progress.h"
@@ -11,6 +12,7 @@
 #include "shell/sounds_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -186,6 +188,67 @@ ct::Routine Loading::loadingRoutine(int scene, float seconds) {
 void Loading::refs(ct::SceneRefs& c) {
   c.require("LoadingObj", LoadingObj);
   c.require("LoadingTitile", LoadingTitile);
+}
+
+}  // namespace game
+
+namespace game {
+
+namespace {
+
+// The box the panel's shown children take up on screen (the panel itself may be wider).
+bool panelRect(const ct::GameObject& panel, ct::Rect& out) {
+  bool any = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (auto& c : panel.children()) {
+    if (!c->activeSelf()) continue;
+    auto* r = c->getComponent<ct::UIRect>();
+    if (!r) continue;
+    const ct::Rect s = r->screenRect();
+    if (!any) x0 = s.x, y0 = s.y, x1 = s.xMax(), y1 = s.yMax();
+    x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.xMax()), y1 = std::max(y1, s.yMax());
+    any = true;
+  }
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return any;
+}
+
+}  // namespace
+
+bool BesidePanel::figureRect(ct::Rect& out) const {
+  const ct::Camera* cam = ct::Camera::main();
+  if (!cam || !Figure) return false;
+  const ct::Vec2 screen(static_cast<float>(ct::Screen::width()), static_cast<float>(ct::Screen::height()));
+  const ct::Vec3 right = cam->transform().right();
+  const ct::Vec3 p = Figure->transform().position();
+  const ct::Vec3 a = cam->worldToScreenPoint(p - right * halfWidth, screen);
+  const ct::Vec3 b = cam->worldToScreenPoint(p + right * halfWidth + ct::Vec3(0, 2.f, 0), screen);
+  if (a.z <= 0 || b.z <= 0) return false;
+  out = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  return true;
+}
+
+void BesidePanel::lateUpdate() {
+  if (!Figure || !Panel || !Panel->activeInHierarchy()) return;
+  if (!homeKnown_) {
+    home_ = Figure->transform().position();
+    homeKnown_ = true;
+  }
+  const ct::Camera* cam = ct::Camera::main();
+  ct::Rect grid;
+  if (!cam || !panelRect(*Panel, grid)) return;
+  const ct::Vec3 right = cam->transform().right();
+  // Start from home each frame, then slide right just as far as the window's shape needs.
+  Figure->transform().setPosition(home_);
+  for (int i = 0; i < 3; ++i) {
+    ct::Rect fig;
+    if (!figureRect(fig)) return;
+    const float short_ = grid.xMax() + gap - fig.x;
+    if (short_ <= 0.5f) return;
+    const float pxPerMetre = fig.w / (2.f * halfWidth);
+    if (pxPerMetre <= 0) return;
+    Figure->transform().setPosition(Figure->transform().position() + right * (short_ / pxPerMetre));
+  }
 }
 
 }  // namespace game

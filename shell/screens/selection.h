@@ -50,6 +50,25 @@ class levelManager : public ct::Component {
   ct::Routine loadingRoutine(std::string scene, float seconds);
 };
 
+// Keeps a figure of the 3-D backdrop (the keeper on the equipped ride) beside a UI panel (the
+// level grid) at any window shape: each frame it slides the figure along the camera's right
+// until its screen box starts `gap` pixels right of the panel, never past `home` toward the panel.
+class BesidePanel : public ct::Component {
+ public:
+  ct::Ref<ct::GameObject> Panel;   // has a UIRect
+  ct::Ref<ct::GameObject> Figure;
+  float halfWidth = 0.9f;          // metres either side of the figure's position it takes up
+  float gap = 24.f;                // pixels
+
+  void lateUpdate() override;
+  // The figure's box on screen (pixels, y down) and the panel's.
+  bool figureRect(ct::Rect& out) const;
+
+ private:
+  ct::Vec3 home_{0.f};
+  bool homeKnown_ = false;
+};
+
 class Loading : public ct::Component {
  public:
   static inline ct::Ref<Loading> instance;

@@ -16,6 +16,7 @@
 #include "shell/game_manager.h"
 #include "base/keys.h"
 #include "shelter/objectives.h"
+#include "shelter/pc_canvas.h"
 #include "shelter/tour_level1.h"
 #include "platform/anim/animator.h"
 #include "platform/timeline/cutscene.h"
@@ -125,6 +126,9 @@ TEST_F(GameplayScene, LevelOneStartsOnTheWelcomePopupWithTheControlsHidden) {
   EXPECT_FALSE(canvasShown("ControllerCanvas"));
   EXPECT_FALSE(canvasShown("ObjectivesCanvas"));
   EXPECT_FALSE(shown("HUD"));
+  // Nothing to say yet: no empty instruction bar waits behind the popup.
+  frames(200);
+  EXPECT_FALSE(game::gameplay::findObject("InstructionBar")->activeSelf());
   // The player stands on the office floor at the level's start marker.
   auto* marker = gm->AllLevelsData[0].LevelsPosition.get();
   EXPECT_NEAR(glm::distance(player->transform().position(), marker->transform().position()), 0.f, 0.1f);
@@ -198,9 +202,9 @@ TEST_F(GameplayScene, ObjectivesScreenHidesAndRestoresTheControlsAndHud) {
   EXPECT_FALSE(touch->shown());
   EXPECT_TRUE(player->getComponent<ct::FirstPersonController>()->controlsHidden());
   EXPECT_FALSE(shown("HUD"));
-  press("Tab_L8Cat");
-  EXPECT_TRUE(shown("CatObjectivesL8"));
-  EXPECT_FALSE(shown("EmptyObjectives"));
+  EXPECT_FALSE(shown("Tab_L8Cat")) << "another level's animal";
+  press("Tab_Overview");
+  EXPECT_TRUE(shown("EmptyObjectives"));
   press(game::gameplay::names::CloseObjectives);
   EXPECT_FALSE(shown("ObjPanel"));
   EXPECT_TRUE(touch->shown());
@@ -243,6 +247,37 @@ TEST_F(GameplayScene, TheTKeyOpensTheTasksWhileWalking) {
   ASSERT_TRUE(shown("PCPopUp"));
   tap();  // the popup covers the button
   EXPECT_FALSE(shown("ObjPanel"));
+}
+
+// The tasks screen shows the running level's tasks: level 5 its take-ins, ticked as they happen,
+// and no care level's animals; a care level only its own animals' tabs.
+TEST_F(GameplayScene, TheTasksScreenShowsTheRunningLevelsTasksOnly) {
+  save.setInt(game::keys::Level_Number, 5);
+  save.setInt(game::keys::FirstPlay, 1);
+  load();
+  auto* ov = game::Objectivesviewing::instance.get();
+  ASSERT_TRUE(ov);
+  ov->OpenObjectives();
+  frames(2);
+  EXPECT_TRUE(shown("TourObjectivesL5"));
+  for (const char* other : {"TourObjectivesL1", "TourObjectivesL4", "DogObjectivesL7", "EmptyObjectivesText"})
+    EXPECT_FALSE(shown(other)) << other;
+  for (const char* tab : {"Tab_L7Dogs", "Tab_L8Dog", "Tab_L9Cat", "Tab_L10Horse"}) EXPECT_FALSE(shown(tab)) << tab;
+  EXPECT_FALSE(shown("TourObjectivesL5Tick0"));
+  ov->CloseObjectives();
+  game::PcCanvas::instance->CatTookIn();
+  frames(2);
+  ov->OpenObjectives();
+  frames(2);
+  EXPECT_TRUE(shown("TourObjectivesL5Tick0")) << "Luna is in";
+  EXPECT_FALSE(shown("TourObjectivesL5Tick1"));
+
+  save.setInt(game::keys::Level_Number, 8);
+  load();
+  game::Objectivesviewing::instance->OpenObjectives();
+  frames(2);
+  for (const char* tab : {"Tab_L8Dog", "Tab_L8Cat", "Tab_L8Horse"}) EXPECT_TRUE(shown(tab)) << tab;
+  for (const char* tab : {"Tab_L7Dogs", "Tab_L9Dog", "Tab_L10Cat"}) EXPECT_FALSE(shown(tab)) << tab;
 }
 
 TEST_F(GameplayScene, TheCareLevelsOverviewStillAsksToChooseAnAnimal) {

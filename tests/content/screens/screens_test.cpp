@@ -594,6 +594,47 @@ TEST_F(ContentScreensTest, TheNoticeLeavesTheQuitQuestionsButtonsFree) {
 
 namespace {
 
+ct::Rect rectOf(ct::Engine& e, std::string_view name) {
+  auto* o = e.findByName(name);
+  return o ? o->getComponent<ct::UIRect>()->screenRect() : ct::Rect{};
+}
+
+}  // namespace
+
+// At a phone's wide window as at a desktop's, the career title keeps clear of the cards and the
+// cards of the Continue button; on the level screen the keeper and his ride stand beside the grid.
+TEST_F(ContentScreensTest, CareerCardsAndTheLevelGridKeepClearOnWideWindows) {
+  for (auto [w, h] : {std::pair{1280, 720}, {2400, 1080}, {1024, 768}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ct::Screen::setSize(w, h);
+    open(game::scenes::index::ModeSelection);
+    run(0.2);
+    const ct::Rect title = rectOf(engine, "ModeTitle"), play = rectOf(engine, "PlayButton");
+    for (const char* card : {"ShelterModeButton", "StoreModeButton"}) {
+      const ct::Rect c = rectOf(engine, card);
+      EXPECT_GE(c.y - title.yMax(), 12.f) << card << " against the title";
+      EXPECT_GE(play.y - c.yMax(), 12.f) << card << " against Continue";
+    }
+    open(game::scenes::index::LevelSelection);
+    run(0.2);
+    auto* grid = engine.findByName("ShelterLevelButtons");
+    ASSERT_TRUE(grid);
+    auto* beside = grid->getComponent<game::BesidePanel>();
+    ASSERT_TRUE(beside);
+    ct::Rect figure;
+    ASSERT_TRUE(beside->figureRect(figure));
+    float gridRight = 0;
+    for (auto& b : grid->children())
+      if (b->activeSelf()) gridRight = std::max(gridRight, b->getComponent<ct::UIRect>()->screenRect().xMax());
+    EXPECT_GE(figure.x, gridRight) << "the ride stands clear of the grid";
+    // On a squarer window there is no room beside the grid: the ride may stand partly off the edge.
+    if (w * 9 >= h * 16) {
+      EXPECT_LE(figure.xMax(), static_cast<float>(w) + 1.f) << "and on screen";
+    }
+  }
+  ct::Screen::setSize(1280, 720);
+}
+
 // The level screen ticks the levels already finished: those whose next level is open (the
 // store's 12th opens its 16th); open but unfinished ones and the last level carry no tick.
 TEST_F(ContentScreensTest, TheLevelScreenTicksFinishedLevels) {
@@ -621,4 +662,3 @@ TEST_F(ContentScreensTest, TheLevelScreenTicksFinishedLevels) {
   EXPECT_FALSE(ticked("ShelterLevel2Done"));
 }
 
-}  // namespace

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -221,6 +222,60 @@ TEST_F(CareLevels, TheBathShowsWaterAndSudsWhileItRuns) {
   frames(60 * 14);
   EXPECT_TRUE(flag(&game::ObjectivesHandling::DogBathObjL8));
   EXPECT_FALSE(shown("BathWater"));
+}
+
+// The computer's "In Shelter" page lists the animals standing in the shelter, one line each, and
+// its pages close up when an entry goes: Inky adopted in level 9 leaves his cage and the lists.
+TEST_F(CareLevels, TheComputerListsWhoIsInTheShelterWithoutGaps) {
+  const std::vector<std::string> animals = {"Luna", "Tobby", "Blaze", "Inky", "Daisy", "Akiro"};
+  auto listed = [&](const char* page) {
+    std::vector<std::string> names;
+    std::vector<float> ys;
+    for (auto& r : findObject(page)->children()) {
+      if (!r->activeSelf() || !r->getComponent<ct::UIRect>() || r->children().empty()) continue;
+      const auto* label = r->child(0)->getComponent<ct::TextLabel>();
+      if (!label) continue;
+      names.push_back(label->text);
+      ys.push_back(r->getComponent<ct::UIRect>()->anchoredPosition.y);
+    }
+    for (size_t i = 1; i < ys.size(); ++i) EXPECT_FLOAT_EQ(ys[i - 1] - ys[i], 56.f) << page << " row " << i;
+    if (!ys.empty()) {
+      EXPECT_FLOAT_EQ(ys[0], -36.f) << page;
+    }
+    return names;
+  };
+  auto present = [&] {
+    int n = 0;
+    for (const auto& a : animals)
+      if (shown(a)) ++n;
+    return n;
+  };
+  load(9, 45);
+  frames(400);
+  press("ControlsInstructionDialog_OK");
+  press("DogToBeAdoptedPopUp_OK");
+  walkInto("PCDesk");
+  press("UseComputerButton");
+  press("PcAnimalsButton");
+  press("ToBeAdoptedTab");
+  const auto toAdopt = listed("ToBeAdoptedPanel");
+  press("InShelterTab");
+  const auto before = listed("InShelterPanel");
+  EXPECT_EQ(static_cast<int>(before.size()), present());
+  for (const auto& a : animals) {
+    const bool onList = std::any_of(before.begin(), before.end(), [&](const std::string& t) { return t.rfind(a, 0) == 0; });
+    EXPECT_EQ(onList, shown(a)) << a;
+  }
+  press("ToBeAdoptedTab");
+  press("CeasarAdoptBtn");
+  press("PcAnimalsButton");
+  press("InShelterTab");
+  EXPECT_FALSE(shown("Inky")) << "gone to his new home";
+  const auto after = listed("InShelterPanel");
+  EXPECT_EQ(after.size() + 1, before.size());
+  for (const auto& t : after) EXPECT_NE(t.rfind("Inky", 0), 0u);
+  press("ToBeAdoptedTab");
+  EXPECT_LT(listed("ToBeAdoptedPanel").size(), toAdopt.size());
 }
 
 // Every footprint of every shelter trail lies on the walkable way: none runs through a wall or

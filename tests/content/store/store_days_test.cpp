@@ -160,6 +160,15 @@ TEST_F(StoreDays, TheToursLaptopStopCoversTheDeskAndItsStool) {
   auto dir = [&](ct::Vec3 p) { return glm::normalize(p - eye); };
   const float apart = glm::degrees(std::acos(glm::dot(dir(label->anchor()), dir(marker->transform().position()))));
   EXPECT_GT(apart, 4.f) << "degrees between the label and the marker";
+  // The laptop days' and the refill day's markers stand the same way (the label stays where it is).
+  const ct::Vec3 labelAt = label->anchor();
+  for (int number : {4, 16}) {
+    load(number);
+    auto* m = inLevel("LaptopIndication");
+    ASSERT_TRUE(m);
+    const float a = glm::degrees(std::acos(glm::dot(dir(labelAt), dir(m->transform().position()))));
+    EXPECT_GT(a, 4.f) << number;
+  }
 }
 
 TEST_F(StoreDays, TheShoppingListShowsNoTickBeforeAnItemIsIn) {

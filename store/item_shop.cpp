@@ -19,12 +19,13 @@ namespace game {
 
 namespace {
 
-// The first pair walks, runs and jumps as every keeper always has.
+// The first pair walks, runs and jumps as every keeper always has. No pair jumps 1.2 m: the
+// grounds' boundary fence is that tall.
 constexpr ShopItem kItems[] = {
     {"Yard Boots", "Sturdy and a little muddy. Every keeper starts in these.", 0, 3.5f, 6.5f, 1.0f, 0x8A6A55, 0x3E2A1E},
     {"Trail Runners", "Light soles for long walks: quicker on your feet.", 400, 4.0f, 7.2f, 1.05f, 0x5E9BC9, 0xFFFAF0},
-    {"Spring Sneakers", "A bounce in every step: jump higher than ever.", 900, 3.7f, 6.9f, 1.25f, 0xF0924A, 0xFFFFFF},
-    {"Rescue Boots", "For the keeper who is first on the scene: the fastest pair.", 1800, 4.4f, 8.0f, 1.15f,
+    {"Spring Sneakers", "A bounce in every step: jump higher than ever.", 900, 3.7f, 6.9f, 1.15f, 0xF0924A, 0xFFFFFF},
+    {"Rescue Boots", "For the keeper who is first on the scene: the fastest pair.", 1800, 4.4f, 8.0f, 1.1f,
      0xE0685A, 0x2F2F2F},
 };
 
@@ -47,7 +48,7 @@ float valueAt(const std::vector<float>& v, int i) {
 std::span<const ShopItem> shopItems() { return kItems; }
 float walkBar(const ShopItem& i) { return span01(i.walkSpeed, 3.f, 4.5f); }
 float runBar(const ShopItem& i) { return span01(i.runSpeed, 6.f, 8.5f); }
-float jumpBar(const ShopItem& i) { return span01(i.jumpHeight, 0.8f, 1.3f); }
+float jumpBar(const ShopItem& i) { return span01(i.jumpHeight, 0.8f, 1.2f); }
 
 std::string shopItemKey(int index) { return keys::buyItemKey(index == 0 ? 0 : kShopKeyOffset + index); }
 bool shopItemOwned(int index) { return index == 0 || ct::prefs().getInt(shopItemKey(index)) == 1; }

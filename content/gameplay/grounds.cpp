@@ -33,14 +33,15 @@ ct::GameObject& table(ct::GameObject& parent, std::string name, ct::Vec3 at, ct:
   return t;
 }
 
-// Shelves with a few boxes of food and bottles of water on them.
-ct::GameObject& rack(ct::GameObject& parent, std::string name, ct::Vec3 at, float width, bool water) {
+// Shelves with a few boxes of food and bottles of water on them; `stocked` false leaves them empty
+// for the orders the computer puts out (nothing on them that cannot be taken).
+ct::GameObject& rack(ct::GameObject& parent, std::string name, ct::Vec3 at, float width, bool water, bool stocked = true) {
   const auto& p = Palette::get();
   auto& r = world::blocker(parent, std::move(name), at + ct::Vec3(0, 0.9f, 0), {width, 1.8f, 0.5f});
   for (int s = 0; s < 3; ++s) {
     const float y = -0.75f + 0.7f * static_cast<float>(s);
     world::box(r, "Shelf" + std::to_string(s), {0, y, 0}, {width, 0.05f, 0.5f}, p.darkWood, world::None);
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3 && stocked; ++k) {
       const float x = (static_cast<float>(k) - 1.f) * width * 0.3f;
       if (water && s == 1)
         world::shape(r, "Bottle" + std::to_string(s * 3 + k), ct::Shape::Cylinder, {x, y + 0.2f, 0},
@@ -102,7 +103,8 @@ Grounds buildShelterGrounds(ct::GameObject& env) {
   world::label(world::box(office, "Keyboard", {-4, 0.8f, 8.9f}, {0.5f, 0.03f, 0.18f}, p.metal, world::None),
                "Computer", 1.2f);
   world::box(office, "Chair", {-4, 0.25f, 8.1f}, {0.5f, 0.5f, 0.5f}, p.cushion, Blocking);
-  world::label(rack(office, "FoodRack", {4.5f, 0.02f, 9.4f}, 2.2f, true), "Food Rack", 1.4f);
+  // Labels sit just over the racks, under the ceiling and clear of the walls.
+  world::label(rack(office, "FoodRack", {4.5f, 0.02f, 9.4f}, 2.2f, true, false), "Food Rack", 1.15f);
   world::box(office, "Rug", {0, 0.03f, 4.5f}, {3.0f, 0.02f, 2.0f}, p.cushion, world::None);
   g.computer = {-4, 0.02f, 7.3f};
   g.foodRack = {4.3f, 0.02f, 8.0f};
@@ -116,7 +118,7 @@ Grounds buildShelterGrounds(ct::GameObject& env) {
                                            p.darkWood);
   world::box(porch, "Awning", {0, 2.7f, -1.75f}, {12.4f, 0.12f, 3.8f}, p.roof, world::None);
   world::box(porch, "Bench", {-3.5f, 0.3f, -2.9f}, {1.8f, 0.45f, 0.5f}, p.darkWood);
-  world::label(rack(porch, "HorseFoodRack", {4.5f, 0.06f, -3.0f}, 1.6f, false), "Horse Food Rack", 1.4f);
+  world::label(rack(porch, "HorseFoodRack", {4.5f, 0.06f, -3.0f}, 1.6f, false, false), "Horse Food Rack", 1.15f);
   world::label(porch, "Front Porch", 2.9f);
   porch.transform().setLocalPosition({0, 0, 0});
   g.porch = {0, 0.06f, -1.8f};

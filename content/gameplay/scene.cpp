@@ -197,7 +197,6 @@ void buildGameplayScene(ct::Scene& s) {
   animalHud.objectivesButton = objectives.button;
   const ShelterAnimals animals = buildShelterAnimals(shelterEnv, grounds, animalHud);
   placeCatCageCleaning(animals);  // Luna's litter, there whenever she is
-  placeStableSounds(animals);
 
   // ---- the manager's HUD references ----
   gm.hud = hud.hud;

@@ -380,7 +380,15 @@ std::shared_ptr<const ct::AnimatorController> animalAnimatorController(AnimalKin
 namespace {
 
 // The animals made as models so far; the others are still built from parts.
-const char* modelFile(AnimalKind kind) { return kind == AnimalKind::Inky ? "inky.glb" : nullptr; }
+const char* modelFile(AnimalKind kind) {
+  switch (kind) {
+    case AnimalKind::Tobby: return "tobby.glb";
+    case AnimalKind::Inky: return "inky.glb";
+    case AnimalKind::Daisy: return "daisy.glb";
+    case AnimalKind::Akiro: return "akiro.glb";
+    default: return nullptr;
+  }
+}
 
 void dress(ct::GameObject& root, AnimalKind kind, std::string_view name) {
   const Look l = lookOf(kind);

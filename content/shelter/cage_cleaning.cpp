@@ -1,8 +1,6 @@
 #include "content/shelter/cage_cleaning.h"
 
 #include "content/kit/world_kit.h"
-#include "platform/audio/audio.h"
-#include "platform/audio/clips.h"
 #include "presentation/activation.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/physics/physics.h"
@@ -112,19 +110,6 @@ void placeCatCageCleaning(const ShelterAnimals& animals) {
   note.addComponent<AutoDestroy>();
   note.setActive(false);
   b.CleanNote = &note;
-}
-
-void placeStableSounds(const ShelterAnimals& animals) {
-  if (!animals.blaze) return;
-  auto& o = animals.blaze->createChild("BlazeNeigh");
-  o.transform().setLocalPosition({0.f, 1.6f, 0.f});
-  auto& src = o.addComponent<ct::AudioSource>();
-  src.clip = ct::ClipLibrary::shared().get("Neigh");
-  src.playOnAwake = false;
-  src.volume = 0.6f;
-  src.spatialBlend = 1.f;  // heard near the stables, not across the grounds
-  src.maxDistance = 30.f;
-  o.addComponent<Invoke>();  // first after 5 s, then every 15 s
 }
 
 }  // namespace game::gameplay

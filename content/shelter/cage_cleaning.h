@@ -33,7 +33,5 @@ namespace game::gameplay {
 
 // Under the shelter's animals, in the cat's cage.
 void placeCatCageCleaning(const ShelterAnimals& animals);
-// Blaze neighs now and then in the stables, whenever he is there.
-void placeStableSounds(const ShelterAnimals& animals);
 
 }  // namespace game::gameplay

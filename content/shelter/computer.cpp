@@ -98,17 +98,11 @@ std::vector<ct::Ref<ct::GameObject>> supplyItems(ct::GameObject& table, const ch
   return out;
 }
 
-ct::GameObject& suppliesTable(ct::GameObject& parent, const char* name, ct::Vec3 at, float width) {
-  const auto& p = world::Palette::get();
-  auto& t = parent.createChild(name);
-  t.transform().setLocalPosition(at);
-  world::box(t, "Top", {0, 0.74f, 0}, {width, 0.06f, 0.6f}, p.darkWood, world::None);
-  world::blocker(t, "Body", {0, 0.37f, 0}, {width, 0.74f, 0.6f});
-  for (float sx : {-1.f, 1.f})
-    world::box(t, sx < 0 ? "LegL" : "LegR", {sx * (width * 0.5f - 0.05f), 0.36f, 0}, {0.08f, 0.72f, 0.5f}, p.darkWood,
-               world::None);
-  world::label(t, "Supplies", 1.3f);
-  return t;
+ct::GameObject* findUnder(ct::GameObject& o, std::string_view name) {
+  if (o.name() == name) return &o;
+  for (auto& c : o.children())
+    if (auto* f = findUnder(*c, name)) return f;
+  return nullptr;
 }
 
 }  // namespace
@@ -127,19 +121,29 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   out.desk = &desk;
 
   // ---- what purchases put out: a table by the food rack and one by the horse's rack ----
-  auto& officeTable = suppliesTable(*g.root, "SuppliesTable", {1.6f, 0.02f, 9.4f}, 2.4f);
-  auto& porchTable = suppliesTable(*g.root, "HorseSuppliesTable", {2.2f, 0.06f, -3.0f}, 1.4f);
+  // Orders go on the racks' shelves, where the instructions send the player, at the front edge
+  // where a hand reaches them.
+  auto shelf = [&](const char* rackName, const char* name, float shelfTop, float front) -> ct::GameObject& {
+    ct::GameObject* rack = findUnder(*g.root, rackName);
+    auto& o = (rack ? *rack : *g.root).createChild(name);
+    o.transform().setLocalPosition({0.f, shelfTop - 0.78f, front});  // supplyItems stand at 0.78 up
+    return o;
+  };
+  auto& foodShelf = shelf("FoodRack", "FoodShelf", -0.025f, 0.f);
+  auto& waterShelf = shelf("FoodRack", "WaterShelf", 0.675f, 0.f);
+  auto& horseShelf = shelf("HorseFoodRack", "HorseShelf", -0.025f, 0.f);
 
   // ---- the screen ----
   auto& canvas = ui::canvasRoot(s, "PcCanvas", 35).gameObject();
   auto& pc = canvas.addComponent<PcCanvas>();
   out.pc = &pc;
-  pc.DogFood = supplyItems(officeTable, "DogFoodItem", 3, -0.14f, false, -1.05f);
-  pc.CatFood = supplyItems(officeTable, "CatFoodItem", 3, 0.14f, false, -1.05f);
-  pc.DogWater = supplyItems(officeTable, "DogWaterItem", 3, -0.14f, true, 0.35f);
-  pc.CatWater = supplyItems(officeTable, "CatWaterItem", 3, 0.14f, true, 0.35f);
-  pc.HorseFood = supplyItems(porchTable, "HorseFoodItem", 2, -0.12f, false, -0.5f);
-  pc.HorseWater = supplyItems(porchTable, "HorseWaterItem", 2, 0.14f, true, -0.5f);
+  // The office rack faces south (-z), the porch rack north (+z).
+  pc.DogFood = supplyItems(foodShelf, "DogFoodItem", 3, -0.2f, false, -0.95f);
+  pc.CatFood = supplyItems(foodShelf, "CatFoodItem", 3, -0.2f, false, 0.27f);
+  pc.DogWater = supplyItems(waterShelf, "DogWaterItem", 3, -0.2f, true, -0.95f);
+  pc.CatWater = supplyItems(waterShelf, "CatWaterItem", 3, -0.2f, true, 0.27f);
+  pc.HorseFood = supplyItems(horseShelf, "HorseFoodItem", 2, 0.2f, false, -0.6f);
+  pc.HorseWater = supplyItems(horseShelf, "HorseWaterItem", 2, 0.2f, true, 0.12f);
 
   auto& screen = ui::background(canvas, "ComputerScreen", {0.08f, 0.07f, 0.06f, 0.85f}, true).gameObject();
   auto& control = screen.addComponent<PcScreenControl>();
@@ -215,8 +219,8 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
     buyButtons[i * 2 + 1] = row(pane.gameObject(), (a + "WaterRow").c_str(), 1, a + " Water - 15 coins",
                                 (a + "WaterBuyButton").c_str(), "Buy", true).button;
     ui::body(pane.gameObject(), a + "SuppliesNote",
-             i == 2 ? "Horse supplies go on the table by the horse's rack on the porch."
-                    : "Your order goes on the supplies table next to the food rack.",
+             i == 2 ? "Horse supplies go on the horse's food rack on the porch."
+                    : "Your order goes on the food rack in the office.",
              // under the rows: the bottom edge is where the turn-off tooltip of level 6 shows
              at(0.5f, 1.f).by(0.f, -152.f).sized(680.f, 56.f), ui::fonts::small);
     pane.gameObject().setActive(false);
@@ -304,7 +308,7 @@ Computer buildComputer(ct::Scene& s, const GameplayHud& hud, const DirectorHud& 
   pc.AnimalsSelectionToolTip = &tooltip(pages, "AnimalsSelectionToolTip", "Pick an animal to see its food and water.",
                                         center().by(0.f, 40.f).sized(460.f, 64.f));
   pc.ExitingCanvasToolTip = &tooltip(face, "ExitingCanvasToolTip",
-                                     "Bought what you need? Turn the computer off and fetch it from the table.",
+                                     "Bought what you need? Turn the computer off and fetch it from the rack.",
                                      at(0.f, 0.f).by(324.f, 60.f).sized(600.f, 76.f));
   pc.ExitingCanvasIndicator = &indicator(face, "ExitingCanvasIndicator", at(0.f, 0.f).by(254.f, 60.f).sized(52.f, 52.f), 180.f);
   screen.setActive(false);

@@ -49,7 +49,7 @@ void build(const LevelSite& site) {
   auto goPC = guidancePopup(canvas, "GoToPCPopUp", "Your Computer",
                             "Walk to your desk and use the computer to buy supplies.");
   auto goRack = guidancePopup(canvas, "GoToDogFoodRackPopUp", "The Food Rack",
-                              "Your order is on the supplies table by the food rack. Go and have a look.");
+                              "Your order is on the food rack. Go and have a look.");
   auto atRack = guidancePopup(canvas, "L6FoodRackPopUp", "The Food Rack",
                               "Dog and cat supplies wait here until you carry them to the animals.");
   auto goPorch = guidancePopup(canvas, "GoToPorchPopUp", "The Horse's Food Rack",

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"
+#include "platform/model/model.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/painter.h"
@@ -17,10 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,7 +89,9 @@ class AnimalShots : public ::testing::Test {
   }
   float headHeight(const char* animal) {
     auto* a = findObject(animal);
-    return a->findChild("Head")->transform().position().y - a->transform().position().y;
+    ct::GameObject* head = a->findChild("Head");  // a body of parts, or a model's joint
+    if (auto* model = a->findChild("Model")) head = model->getComponent<ct::ModelInstance>()->node("Head");
+    return head->transform().position().y - a->transform().position().y;
   }
 
   static inline ct::Window* window = nullptr;
@@ -197,17 +202,16 @@ TEST_F(KeeperShots, EveryGestureMovesTheFigure) {
 
 namespace {
 
-// Inky, drawn from his model, in each of his clips: his silhouette is where he stands, of his
-// size, and changes from clip to clip (lying down asleep and head down at the bowl sit lower).
-class InkyShots : public AnimalShots {
+// The animals drawn from their models, in each of their clips.
+class ModelShots : public AnimalShots {
  protected:
   struct Silhouette {
     int pixels = 0;
     int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
     std::vector<uint8_t> mask;
   };
-  // What he covers: the frame with him against the frame without his model.
-  Silhouette silhouette(ct::GameObject& inky, const std::string& name) {
+  // What it covers: the frame with it against the frame without its model.
+  Silhouette silhouette(ct::GameObject& animal, const std::string& name) {
     auto draw = [&] {
       ct::SceneRenderer scene(*gl, *painter);
       scene.render(1280, 720);
@@ -215,7 +219,7 @@ class InkyShots : public AnimalShots {
       window->swap();
       return b;
     };
-    ct::GameObject* model = inky.findChild("Model");
+    ct::GameObject* model = animal.findChild("Model");
     model->setActive(false);
     ct::Bitmap without = draw();
     model->setActive(true);
@@ -237,54 +241,88 @@ class InkyShots : public AnimalShots {
   }
 };
 
-TEST_F(InkyShots, EachClipShowsHimWhereHeStandsAndChangesHisShape) {
-  auto* inky = findObject("Inky");
-  ASSERT_TRUE(inky && inky->findChild("Model")) << "Inky is drawn from his model";
-  // Held still in the open, his states set by hand: the agent and the gait would walk him off.
-  inky->forEachComponent([&](ct::Component& c) {
-    if (!dynamic_cast<ct::Animator*>(&c) && !dynamic_cast<ct::WorldLabel*>(&c)) c.setEnabled(false);
-  });
-  const Vec3 at(20.f, 0.f, 2.f);
-  inky->transform().setPosition(at);
-  inky->transform().setRotation(ct::eulerDeg(0.f, 90.f, 0.f));  // side on, nose to +x
-  view(at + Vec3(0.f, 0.f, -2.2f), at + Vec3(0.f, 0.3f, 0.f));
-  auto* anim = inky->getComponent<ct::Animator>();
+// Every animal drawn from a model, in each clip its states play: where it stands, of its size, and
+// its shape changing from clip to clip (lying down asleep sits lower).
+TEST_F(ModelShots, EachClipShowsTheAnimalWhereItStandsAndChangesItsShape) {
   struct Clip {
     const char* state;
     const char* param;  // what the game sets for it
     float pace;
   };
-  std::map<std::string, Silhouette> seen;
-  for (const Clip& c : {Clip{"Idle", nullptr, 0.f}, Clip{"Walk", nullptr, 1.f}, Clip{"Eating", "IsEating", 0.f},
-                        Clip{"Sleeping", "ill", 0.f}}) {
-    for (const char* p : {"IsEating", "ill"}) anim->setBool(p, c.param && std::string_view(p) == c.param);
-    anim->setFloat("Pace", c.pace);
-    frames(50);  // past the blend, into the clip
-    ASSERT_EQ(anim->currentState(), c.state);
-    ASSERT_TRUE(anim->currentClip());
-    ASSERT_TRUE(inky->getComponent<ct::Animator>()->clipSet()->find(anim->currentClip()->name))
-        << c.state << " plays the model's own clip";
-    Silhouette s = silhouette(*inky, std::string("inky_") + c.state);
-    // Where he stands: around his feet's point on screen, about as big as a small dog 2.2 m away.
-    auto feet = ct::SceneRenderer::viewFor(*ct::Camera::main(), 1280, 720).project(at);
-    ASSERT_TRUE(feet);
-    EXPECT_GT(s.pixels, 8000) << c.state;
-    EXPECT_LT(s.left, feet->x) << c.state;
-    EXPECT_GT(s.right, feet->x) << c.state;
-    EXPECT_NEAR(float(s.bottom), feet->y, 60.f) << c.state;
-    EXPECT_LT(s.right - s.left, 900) << c.state;
-    seen[c.state] = std::move(s);
-  }
-  // Every clip is its own shape.
-  for (auto& [a, sa] : seen)
-    for (auto& [b, sb] : seen) {
-      if (a >= b) continue;
-      int differ = 0;
-      for (size_t i = 0; i < sa.mask.size(); ++i) differ += sa.mask[i] != sb.mask[i];
-      EXPECT_GT(differ, sa.pixels / 20) << a << " and " << b << " look the same";
+  struct Animal {
+    const char* name;
+    int minPixels;      // about its size 2.2 m away
+    float lieDown;      // how much lower its top is asleep, in pixels (0: it has no sleep)
+    std::vector<Clip> clips;
+  };
+  const std::vector<Animal> animals = {
+      {"Inky", 8000, 20,
+       {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}, {"Sleeping", "ill", 0},
+        {"Drinking", "IsDrinking", 0}, {"Carried", "IsPicked", 0}, {"Bathing", "InBathTub", 0}}},
+      {"Tobby", 12000, 20,
+       {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}, {"Sleeping", "IsSleeping", 0},
+        {"Drinking", "IsDrinking", 0}, {"Playing", "InPlayground", 0}, {"Carried", "IsPicked", 0},
+        {"Bathing", "InBathTub", 0}}},
+      {"Daisy", 10000, 0,
+       {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}, {"Drinking", "IsDrinking", 0},
+        {"Playing", "Playing", 0}, {"Carried", "IsPicked", 0}, {"Bathing", "InBath", 0}}},
+      {"Akiro", 16000, 0,
+       {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}, {"Drinking", "IsDrinking", 0},
+        {"Playing", "Playing", 0}, {"Carried", "IsPicked", 0}, {"Bathing", "InBath", 0}}},
+  };
+  const Vec3 at(20.f, 0.f, 2.f);
+  // The area rays would write the play flag back every frame.
+  for (auto* d : ct::Engine::current().findComponents<game::CageDetection>()) d->setEnabled(false);
+  for (const Animal& animal : animals) {
+    SCOPED_TRACE(animal.name);
+    auto* body = findObject(animal.name);
+    ASSERT_TRUE(body && body->findChild("Model")) << animal.name << " is drawn from its model";
+    // Held still in the open, its states set by hand: the agent and the gait would walk it off.
+    body->forEachComponent([&](ct::Component& c) {
+      if (!dynamic_cast<ct::Animator*>(&c) && !dynamic_cast<ct::WorldLabel*>(&c)) c.setEnabled(false);
+    });
+    body->transform().setPosition(at);
+    body->transform().setRotation(ct::eulerDeg(0.f, 90.f, 0.f));  // side on, nose to +x
+    view(at + Vec3(0.f, 0.f, -2.2f), at + Vec3(0.f, 0.3f, 0.f));
+    auto* anim = body->getComponent<ct::Animator>();
+    std::map<std::string, Silhouette> seen;
+    for (const Clip& c : animal.clips) {
+      for (const Clip& other : animal.clips)
+        if (other.param) anim->setBool(other.param, c.param && std::string_view(other.param) == c.param);
+      anim->setFloat("Pace", c.pace);
+      frames(50);  // past the blend, into the clip
+      ASSERT_EQ(anim->currentState(), c.state);
+      ASSERT_TRUE(anim->currentClip());
+      ASSERT_TRUE(anim->clipSet()->find(anim->currentClip()->name)) << c.state << " plays the model's own clip";
+      std::string shotName = animal.name;
+      for (auto& ch : shotName) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+      Silhouette s = silhouette(*body, shotName + "_" + c.state);
+      auto feet = ct::SceneRenderer::viewFor(*ct::Camera::main(), 1280, 720).project(at);
+      ASSERT_TRUE(feet);
+      EXPECT_GT(s.pixels, animal.minPixels) << c.state;
+      EXPECT_LT(s.left, feet->x) << c.state;
+      EXPECT_GT(s.right, feet->x) << c.state;
+      // Carried, it is lifted off the floor by the hand, not here: its feet still hang near it.
+      EXPECT_NEAR(float(s.bottom), feet->y, 60.f) << c.state;
+      EXPECT_LT(s.right - s.left, 900) << c.state;
+      seen[c.state] = std::move(s);
     }
-  EXPECT_GT(seen["Sleeping"].top, seen["Idle"].top + 20) << "lying down";
-  EXPECT_GT(seen["Sleeping"].pixels, 0);
+    // Every clip is its own shape (eating and drinking both hold the head down at the bowl).
+    for (auto& [a, sa] : seen)
+      for (auto& [b, sb] : seen) {
+        if (a >= b || (a == "Drinking" && b == "Eating")) continue;
+        int differ = 0;
+        for (size_t i = 0; i < sa.mask.size(); ++i) differ += sa.mask[i] != sb.mask[i];
+        EXPECT_GT(differ, sa.pixels / 20) << a << " and " << b << " look the same";
+      }
+    if (animal.lieDown > 0) {
+      EXPECT_GT(seen["Sleeping"].top, seen["Idle"].top + animal.lieDown) << "lying down";
+    }
+    // Back out of the way of the next one.
+    body->transform().setPosition(at + Vec3(0.f, -20.f, 0.f));
+    for (const Clip& c : animal.clips)
+      if (c.param) anim->setBool(c.param, false);
+  }
 }
 
 }  // namespace

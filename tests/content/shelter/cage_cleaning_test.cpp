@@ -4,7 +4,6 @@
 #include "platform/fx/fx.h"
 #include "shelter_scene.h"
 #include "store/cleaning.h"
-#include "platform/audio/audio.h"
 
 namespace {
 
@@ -72,24 +71,3 @@ TEST_F(CageCleaning, TheLitterIsThereOnlyWhileLunaIsInTheShelter) {
 
 }  // namespace
 
-namespace {
-
-// Blaze neighs now and then while he is in the stables: first after 5 s, then every 15 s.
-TEST_F(CageCleaning, BlazeNeighsInTheStablesNowAndThen) {
-  load(8);
-  ASSERT_TRUE(shown("Blaze"));
-  auto& audio = engine.system<ct::AudioSystem>();
-  const size_t before = audio.playCount("Neigh");
-  engine.tickFrames(96, 0.05);  // 4.8 s
-  EXPECT_EQ(audio.playCount("Neigh"), before);
-  engine.tickFrames(10, 0.05);
-  EXPECT_EQ(audio.playCount("Neigh"), before + 1);
-  engine.tickFrames(300, 0.05);
-  EXPECT_EQ(audio.playCount("Neigh"), before + 2);
-  load(2);  // no horse yet: no neigh
-  const size_t quiet = audio.playCount("Neigh");
-  engine.tickFrames(120, 0.05);
-  EXPECT_EQ(audio.playCount("Neigh"), quiet);
-}
-
-}  // namespace

@@ -254,10 +254,14 @@ TEST_F(ModelTest, EveryShippedModelLoadsWithinBudgetWithWhatTheGameUsesAndIsBuil
   struct Uses {
     std::vector<const char*> nodes, clips;
   };
-  // What content code looks up in each model.
+  // What content code looks up in each model: the parts the keyframed clips move, attach points,
+  // and the clips its animator states play.
+  const std::vector<const char*> dogNodes = {"Root", "Body", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR", "Mouth"};
   const std::map<std::string, Uses> uses = {
-      {"inky.glb", {{"Root", "Body", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR", "Mouth"},
-                    {"Idle", "Walk", "Eat", "Sleep"}}},
+      {"inky.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Sleep", "Carried", "Bath"}}},
+      {"tobby.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Sleep", "Carried", "Bath", "Play"}}},
+      {"daisy.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Carried", "Bath", "Play"}}},
+      {"akiro.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Carried", "Bath", "Play"}}},
   };
   const fs::path repo = CT_SOURCE_DIR;
   size_t seen = 0;

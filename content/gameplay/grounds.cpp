@@ -3,6 +3,7 @@
 #include "content/gameplay/parts.h"
 #include "content/kit/props.h"
 #include "content/kit/world_kit.h"
+#include "platform/physics/physics.h"
 #include "platform/fx/fx.h"
 
 #include <string>
@@ -103,8 +104,20 @@ Grounds buildShelterGrounds(ct::GameObject& env) {
   world::label(world::box(office, "Keyboard", {-4, 0.8f, 8.9f}, {0.5f, 0.03f, 0.18f}, p.metal, world::None),
                "Computer", 1.2f);
   world::box(office, "Chair", {-4, 0.25f, 8.1f}, {0.5f, 0.5f, 0.5f}, p.cushion, Blocking);
-  // Labels sit just over the racks, under the ceiling and clear of the walls.
-  world::label(rack(office, "FoodRack", {4.5f, 0.02f, 9.4f}, 2.2f, true, false), "Food Rack", 1.15f);
+  // Labels sit just over the racks' fronts: seen from the side, a name over the rack itself would
+  // reach into the wall behind it.
+  auto frontLabel = [](ct::GameObject& r, const char* text, float towardZ) {
+    auto& sign = r.createChild("Sign");
+    sign.transform().setLocalPosition({0.f, 0.f, towardZ});
+    world::label(sign, text, 1.15f);
+    // The rack's solid part is its back half, so the player's reach meets what stands on the
+    // front of its shelves from any side.
+    if (auto* c = r.getComponent<ct::BoxCollider>()) {
+      c->size.z *= 0.4f;
+      c->center.z = towardZ < 0 ? 0.15f : -0.15f;
+    }
+  };
+  frontLabel(rack(office, "FoodRack", {4.5f, 0.02f, 9.4f}, 2.2f, true, false), "Food Rack", -0.9f);
   world::box(office, "Rug", {0, 0.03f, 4.5f}, {3.0f, 0.02f, 2.0f}, p.cushion, world::None);
   g.computer = {-4, 0.02f, 7.3f};
   g.foodRack = {4.3f, 0.02f, 8.0f};
@@ -118,7 +131,7 @@ Grounds buildShelterGrounds(ct::GameObject& env) {
                                            p.darkWood);
   world::box(porch, "Awning", {0, 2.7f, -1.75f}, {12.4f, 0.12f, 3.8f}, p.roof, world::None);
   world::box(porch, "Bench", {-3.5f, 0.3f, -2.9f}, {1.8f, 0.45f, 0.5f}, p.darkWood);
-  world::label(rack(porch, "HorseFoodRack", {4.5f, 0.06f, -3.0f}, 1.6f, false, false), "Horse Food Rack", 1.15f);
+  frontLabel(rack(porch, "HorseFoodRack", {4.5f, 0.06f, -3.0f}, 1.6f, false, false), "Horse Food Rack", 0.9f);
   world::label(porch, "Front Porch", 2.9f);
   porch.transform().setLocalPosition({0, 0, 0});
   g.porch = {0, 0.06f, -1.8f};

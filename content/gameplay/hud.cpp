@@ -74,6 +74,19 @@ ct::TextLabel& warning(ct::GameObject& parent, const char* name, const char* tex
   return l;
 }
 
+// The balance's "$" caption: the laptop's purchase writes the amount with its own "$ " (as every
+// laptop figure reads), the other writers the bare amount; either way one "$" shows.
+class DollarCaption : public ct::Component {
+ public:
+  ct::Ref<ct::TextLabel> amount;
+  void lateUpdate() override {
+    if (!amount) return;
+    const bool own = amount->text.starts_with("$");
+    auto* self = getComponent<ct::TextLabel>();
+    if (self) self->text = own ? "" : "$";
+  }
+};
+
 // The clock's last ten seconds: the label beats and turns red while "Timer Txt Anim" plays.
 class ClockBeat : public ct::StateBehaviour {
  public:
@@ -150,11 +163,12 @@ GameplayHud buildHud(ct::Scene& s, gameManager& gm) {
   auto& balance = ui::panel(stats, "UserBalance", at(0.f, 1.f).by(20.f, -96.f).sized(380.f, 64.f));
   balance.gameObject().setActive(false);
   // "$ " before the two decimals, as the laptop writes money.
-  ui::label(balance.gameObject(), "UserBalanceDollar", "$", at(0.f, 0.5f).by(14.f, 0.f).sized(22.f, 50.f),
-            ui::fonts::body, ui::palette::ink, ct::TextAlign::MiddleLeft);
+  auto& dollar = ui::label(balance.gameObject(), "UserBalanceDollar", "$", at(0.f, 0.5f).by(14.f, 0.f).sized(22.f, 50.f),
+                           ui::fonts::body, ui::palette::ink, ct::TextAlign::MiddleLeft);
   auto& balanceText = ui::label(balance.gameObject(), "UserBalanceText", "650.00",
                                 at(0.f, 0.5f).by(38.f, 0.f).sized(150.f, 50.f), ui::fonts::body, ui::palette::ink,
                                 ct::TextAlign::MiddleLeft);
+  dollar.gameObject().addComponent<DollarCaption>().amount = &balanceText;
   auto& watchBtn = ui::button(balance.gameObject(), "WatchVideoBtn", "+ $100",
                               at(1.f, 0.5f).by(-8.f, 0.f).sized(170.f, 52.f), {}, ui::Style::Secondary);
   ui::bind(watchBtn, gm, &gameManager::WatchVideo);

@@ -384,6 +384,23 @@ TEST_F(GameplayScene, StoreModeStartsInTheStore) {
   EXPECT_GT(player->transform().position().x, 100.f);
 }
 
+TEST_F(GameplayScene, TheStoreBalanceShowsOneDollarSignWhicheverWayItWasWritten) {
+  save.setInt(game::keys::SceneNumber, 1);
+  load();
+  auto caption = [&] { return findObject("UserBalanceDollar")->getComponent<ct::TextLabel>()->text; };
+  // The days that trade show it (level 1's opening keeps the HUD down).
+  for (auto* o = findObject("UserBalanceDollar"); o; o = o->parent()) o->setActive(true);
+  frames(1);
+  EXPECT_EQ(caption(), "$");
+  gm->UpdateUserBalance();  // after a laptop purchase: "$ 650.00"
+  frames(1);
+  EXPECT_TRUE(gm->UserBalanceText->text.starts_with("$ "));
+  EXPECT_EQ(caption(), "");
+  gm->UserBalanceText->text = "12.50";  // the keypad's bare amount
+  frames(1);
+  EXPECT_EQ(caption(), "$");
+}
+
 // ---- the grounds ----
 
 TEST_F(GameplayScene, WallsStopThePlayerAndDoorsLetThemThrough) {

@@ -1,4 +1,5 @@
-// Start-up cost of synthesizing every game clip, and the per-frame cost of the audio system.
+// Start-up cost of the game's clips (read from the shipped files, or synthesized without them),
+// and the per-frame cost of the audio system.
 #include "platform/audio/audio.h"
 #include "platform/audio/clips.h"
 #include "platform/core/log.h"
@@ -17,6 +18,20 @@ static void BM_SynthesizeAllClips(benchmark::State& state) {
   state.counters["samples"] = static_cast<double>(samples);
 }
 BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond);
+
+// What a start-up spends on sound: every effect and jingle decoded, every theme measured.
+static void BM_ReadShippedAudio(benchmark::State& state) {
+  ct::log::setConsoleEnabled(false);
+  size_t samples = 0;
+  for (auto _ : state) {
+    ct::ClipLibrary lib(CT_AUDIO_DIR);
+    samples = 0;
+    for (auto& c : lib.all()) samples += c->samples.size();
+    benchmark::DoNotOptimize(samples);
+  }
+  state.counters["samples"] = static_cast<double>(samples);
+}
+BENCHMARK(BM_ReadShippedAudio)->Unit(benchmark::kMillisecond);
 
 // A frame with n sources sounding (music, loops, effects) on the null back end.
 static void BM_AudioFrame(benchmark::State& state) {

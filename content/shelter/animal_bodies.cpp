@@ -379,7 +379,7 @@ std::shared_ptr<const ct::AnimatorController> animalAnimatorController(AnimalKin
 
 namespace {
 
-// The animals made as models so far; the others are still built from parts.
+// Every animal is drawn from its model; a missing file gives the loader's placeholder.
 const char* modelFile(AnimalKind kind) {
   switch (kind) {
     case AnimalKind::Tobby: return "tobby.glb";
@@ -387,8 +387,9 @@ const char* modelFile(AnimalKind kind) {
     case AnimalKind::Daisy: return "daisy.glb";
     case AnimalKind::Akiro: return "akiro.glb";
     case AnimalKind::Luna: return "luna.glb";
-    default: return nullptr;
+    case AnimalKind::Blaze: return "blaze.glb";
   }
+  return nullptr;
 }
 
 void dress(ct::GameObject& root, AnimalKind kind, std::string_view name) {

@@ -4,8 +4,8 @@
 // drink, a playful bounce, lying down asleep, a shake in the tub and legs dangling when carried.
 //
 // Parts (pivots; the shapes hang under them): "Body", "Head", "Tail", "LegFL", "LegFR", "LegBL",
-// "LegBR". Each animal has its own colours and size, and its name floats over it. The dogs are
-// skinned models (data/models/inky.glb and the others, under a child "Model") whose bones carry
+// "LegBR". Each animal has its own colours and size, and its name floats over it. Every animal is
+// a skinned model (data/models/inky.glb and the others, under a child "Model") whose bones carry
 // the same part names and whose clips the states play by name.
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"

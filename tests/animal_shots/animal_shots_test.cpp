@@ -251,27 +251,30 @@ TEST_F(ModelShots, EachClipShowsTheAnimalWhereItStandsAndChangesItsShape) {
   };
   struct Animal {
     const char* name;
-    int minPixels;      // about its size 2.2 m away
+    int minPixels;      // about its size, seen from `distance` away
+    float distance;     // metres from the camera, the whole animal in the frame
     float lieDown;      // how much lower its top is asleep, in pixels (0: it has no sleep)
     std::vector<Clip> clips;
   };
   const std::vector<Animal> animals = {
-      {"Inky", 8000, 20,
+      {"Inky", 8000, 2.2f, 20,
        {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}, {"Sleeping", "ill", 0},
         {"Drinking", "IsDrinking", 0}, {"Carried", "IsPicked", 0}, {"Bathing", "InBathTub", 0}}},
-      {"Tobby", 12000, 20,
+      {"Tobby", 12000, 2.2f, 20,
        {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}, {"Sleeping", "IsSleeping", 0},
         {"Drinking", "IsDrinking", 0}, {"Playing", "InPlayground", 0}, {"Carried", "IsPicked", 0},
         {"Bathing", "InBathTub", 0}}},
-      {"Daisy", 10000, 0,
+      {"Daisy", 10000, 2.2f, 0,
        {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}, {"Drinking", "IsDrinking", 0},
         {"Playing", "Playing", 0}, {"Carried", "IsPicked", 0}, {"Bathing", "InBath", 0}}},
-      {"Akiro", 16000, 0,
+      {"Akiro", 16000, 2.2f, 0,
        {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}, {"Drinking", "IsDrinking", 0},
         {"Playing", "Playing", 0}, {"Carried", "IsPicked", 0}, {"Bathing", "InBath", 0}}},
-      {"Luna", 3000, 0,
+      {"Luna", 3000, 2.2f, 0,
        {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Playing", "InPlayground", 0}, {"Carried", "IsPicked", 0},
         {"Bathing", "InBath", 0}}},
+      {"Blaze", 15000, 5.5f, 0,
+       {{"Idle", nullptr, 0}, {"Walk", nullptr, 1}, {"Eating", "IsEating", 0}}},
   };
   const Vec3 at(20.f, 0.f, 2.f);
   // The area rays would write the play flag back every frame.
@@ -286,7 +289,7 @@ TEST_F(ModelShots, EachClipShowsTheAnimalWhereItStandsAndChangesItsShape) {
     });
     body->transform().setPosition(at);
     body->transform().setRotation(ct::eulerDeg(0.f, 90.f, 0.f));  // side on, nose to +x
-    view(at + Vec3(0.f, 0.f, -2.2f), at + Vec3(0.f, 0.3f, 0.f));
+    view(at + Vec3(0.f, 0.f, -animal.distance), at + Vec3(0.f, 0.3f * animal.distance / 2.2f, 0.f));
     auto* anim = body->getComponent<ct::Animator>();
     std::map<std::string, Silhouette> seen;
     for (const Clip& c : animal.clips) {

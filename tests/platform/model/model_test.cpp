@@ -263,6 +263,7 @@ TEST_F(ModelTest, EveryShippedModelLoadsWithinBudgetWithWhatTheGameUsesAndIsBuil
       {"daisy.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Carried", "Bath", "Play"}}},
       {"akiro.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Carried", "Bath", "Play"}}},
       {"luna.glb", {dogNodes, {"Idle", "Walk", "Eat", "Carried", "Bath", "Play"}}},
+      {"blaze.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink"}}},
   };
   const fs::path repo = CT_SOURCE_DIR;
   size_t seen = 0;

@@ -277,6 +277,7 @@ class InteractionHud : public Component {
   Ref<GameObject> promptObject;    // shown while there is a hint
   Ref<GameObject> buttonObject;    // shown while something can be used
   bool showButton = true;          // off: never show the on-screen interact button
+  static constexpr float kPromptWidth = 420.f;  // the prompt band's narrowest width
 
   // Shows the prompt (empty hides it) and the button; greyed, the prompt is what lies out of
   // reach ("Move closer").

@@ -500,7 +500,13 @@ void InteractionHud::showHint(const std::string& text, bool usable, bool greyed)
     t->text = !text.empty() && !greyed && !touchWanted && !keyName.empty() ? keyName + "  " + text : text;
     t->color = greyed ? greyedColor : promptColor;
   }
-  if (GameObject* o = promptObject.get()) o->setActive(!text.empty());
+  if (GameObject* o = promptObject.get()) {
+    o->setActive(!text.empty());
+    // The band grows with a long prompt ("... - Move closer") instead of letting it spill out.
+    UIRect* r = o->getComponent<UIRect>();
+    if (Text* t = prompt.get(); r && t)
+      r->setSize(Vec2(std::clamp(measureText(t->text, t->fontSize, t->bold).x + 48.f, kPromptWidth, 1400.f), r->sizeDelta.y));
+  }
   if (GameObject* b = buttonObject.get()) b->setActive(showButton && usable && touchWanted);
 }
 
@@ -520,7 +526,7 @@ InteractionHud& buildInteractionHud(GameObject& parent) {
   hud.crosshair = &img;
 
   GameObject& promptObj = root.createChild("Prompt");
-  promptObj.addComponent<UIRect>().setSize(Vec2(420.f, 48.f)).setPosition(Vec2(0.f, -56.f));
+  promptObj.addComponent<UIRect>().setSize(Vec2(InteractionHud::kPromptWidth, 48.f)).setPosition(Vec2(0.f, -56.f));
   // A dark band behind the words keeps them readable on white walls and bright floors.
   auto& band = promptObj.addComponent<Image>();
   band.sprite = "button";

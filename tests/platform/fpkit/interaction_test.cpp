@@ -170,6 +170,13 @@ TEST_F(FpTest, RayUsesEachObjectsOwnDistanceAndHighlightsOnlyTheOneInRange) {
   }
   // The outline the game put on Left survives the kit's highlight coming and going.
   EXPECT_TRUE(Outline::has(left.gameObject()));
+  // A long greyed prompt widens its band instead of spilling out of it; a short one keeps the band.
+  auto bandWidth = [&] { return manager->hud->promptObject->getComponent<UIRect>()->sizeDelta.x; };
+  const std::string longHint = "Open / close the market - Move closer";
+  manager->hud->showHint(longHint, false, true);
+  EXPECT_GE(bandWidth(), measureText(longHint, manager->hud->prompt->fontSize, true).x + 24.f);
+  manager->hud->showHint("Use", true);
+  EXPECT_EQ(bandWidth(), InteractionHud::kPromptWidth);
 
   ahead.interactionDistance = 3.f;
   lookAt(ahead.transform().position());

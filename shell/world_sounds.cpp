@@ -153,4 +153,22 @@ AnimalVoice& giveVoice(ct::GameObject& animal, std::string clip) {
   return v;
 }
 
+void playAt(ct::GameObject& at, std::string_view clip, float reach) {
+  const auto& lib = ct::ClipLibrary::shared();
+  if (!lib.has(clip)) return;
+  ct::GameObject* holder = at.findChild("WorldSound");
+  auto* src = holder ? holder->getComponent<ct::AudioSource>() : &addSource(at, "WorldSound", 1.f, reach);
+  if (src && src->isActiveAndEnabled()) src->playOneShot(lib.get(clip));
+}
+
+void DoorSounds::update() {
+  auto* door = getComponent<ct::SwingDoor>();
+  if (!door) return;
+  const bool open = door->isOpening() || door->isFullyOpen();
+  // The state it starts in (a door laid open by its level) makes no sound.
+  if (known_ && open != wasOpen_) playAt(gameObject(), open ? "DoorOpen" : "DoorClose");
+  wasOpen_ = open;
+  known_ = true;
+}
+
 }  // namespace game

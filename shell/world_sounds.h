@@ -71,4 +71,17 @@ class AnimalVoice : public ct::Component {
 // Adds the voice to an animal's object; the clip must exist in the clip library.
 AnimalVoice& giveVoice(ct::GameObject& animal, std::string clip);
 
+// Plays `clip` once from where `at` stands, panned and fading with distance (a carton opened, a
+// door swinging). An unknown clip plays nothing.
+void playAt(ct::GameObject& at, std::string_view clip, float reach = 15.f);
+
+// Beside a swing door: a sound as it starts to swing open, another as it starts to swing shut.
+class DoorSounds : public ct::Component {
+ public:
+  void update() override;
+
+ private:
+  bool wasOpen_ = false, known_ = false;
+};
+
 }  // namespace game

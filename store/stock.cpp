@@ -1,5 +1,7 @@
 #include "store/stock.h"
 
+#include "shell/world_sounds.h"
+
 #include "platform/core/log.h"
 #include "platform/fpkit/fpkit.h"
 #include "platform/fx/fx.h"
@@ -29,6 +31,7 @@ bool ItemsCarton::isOpen() const {
 }
 
 void ItemsCarton::Opened() {
+  game::playAt(gameObject(), "Carton");
   if (auto* o = gameObject().child(1)) o->setActive(true);
   if (auto* c = gameObject().child(0)) c->setActive(false);
   ct::setShown(RackPlacement, true);
@@ -37,6 +40,7 @@ void ItemsCarton::Opened() {
 }
 
 void ItemsCarton::Closed() {
+  game::playAt(gameObject(), "Carton");
   if (auto* o = gameObject().child(1)) o->setActive(false);
   if (auto* c = gameObject().child(0)) c->setActive(true);
   store::instruction("Pick Up The Items Box", false);

@@ -4,6 +4,7 @@
 // additions and the cutscene ends).
 #include "content/gameplay/parts.h"
 #include "content/store/kit.h"
+#include "shell/world_sounds.h"
 #include "content/kit/ui_kit.h"
 #include "content/kit/world_kit.h"
 #include "platform/fpkit/fpkit.h"
@@ -37,6 +38,7 @@ ct::GameObject& doorLeaf(ct::GameObject& parent, const std::string& name, ct::Ve
   world::box(panel, name + "Handle", {-dir * 0.38f, -0.05f, -0.9f}, {0.06f, 0.12f, 1.2f}, Palette::get().metal,
              world::None);
   auto& door = h.addComponent<ct::SwingDoor>();
+  h.addComponent<game::DoorSounds>();
   door.openAngle = -dir * 100.f;  // swings inwards, flat against the front wall
   door.hintText = "Open door";
   door.closeHint = "Close door";

@@ -118,4 +118,28 @@ TEST_F(WorldSoundsTest, AnimalsCallNowAndThenFromWhereTheyStandWhileThePlayerIsN
   EXPECT_EQ(played("BarkTobby"), tobbyCalls + 1);
 }
 
+TEST_F(WorldSoundsTest, ADoorSoundsWhenItStartsToSwingAndACartonFromWhereItIs) {
+  auto& hinge = engine.createObject("Door");
+  auto& door = hinge.addComponent<ct::SwingDoor>();
+  hinge.addComponent<game::DoorSounds>();
+  door.openAngle = 90.f;
+  door.setOpenImmediate(true);  // laid open by the level: no sound for that
+  engine.tickFrames(10, 1.0 / 60);
+  EXPECT_EQ(played("DoorOpen") + played("DoorClose"), 0u);
+  door.operate();
+  engine.tickFrames(120, 1.0 / 60);  // the whole swing shut: one sound, not one a frame
+  EXPECT_EQ(played("DoorClose"), 1u);
+  door.operate();
+  engine.tickFrames(120, 1.0 / 60);
+  EXPECT_EQ(played("DoorOpen"), 1u);
+  EXPECT_EQ(played("DoorClose"), 1u);
+
+  auto& carton = engine.createObject("Carton");
+  engine.tickFrames(1, 1.0 / 60);
+  game::playAt(carton, "Carton");
+  game::playAt(carton, "NoSuchClip");  // plays nothing, and says nothing at this level
+  EXPECT_EQ(played("Carton"), 1u);
+  EXPECT_EQ(carton.findChild("WorldSound")->getComponent<ct::AudioSource>()->spatialBlend, 1.f);
+}
+
 }  // namespace

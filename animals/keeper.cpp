@@ -305,6 +305,10 @@ std::shared_ptr<ct::AnimatorController> keeperAnimatorController() {
   c->setClip("Pointing Gesture", pointClip(), {}, 0.2f);
   c->setClip("Hip Hop Dancing", danceClip(), {}, 0.25f);
   c->setClip("Shaking It Off", shakeClip(), {}, 0.2f);
+  // A keeper drawn from a model plays its file's clips of the states' names.
+  for (const char* st : {"Idle", "Idle Breathing", "Idle Looking Around", "Idle Stretching", "Idle Scratching",
+                         "Waving", "Pointing Gesture", "Hip Hop Dancing", "Shaking It Off"})
+    c->setModelClip(st, st);
 
   auto pick = std::make_shared<stateMachine>();
   c->addBehaviour("Idle", pick);

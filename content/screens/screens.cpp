@@ -1,5 +1,7 @@
 #include "content/screens/screens.h"
 
+#include "platform/model/model.h"
+
 #include "ads/mob_ads_network.h"
 #include "animals/keeper.h"
 #include "content/levels.h"
@@ -113,9 +115,17 @@ ct::GameObject& keeperFigure(ct::GameObject& parent, std::string name, ct::Vec3 
   return k;
 }
 
+// The menu keeper is drawn from its model (its bones carry the figure's part names); the rider
+// keeps the figure of parts, dressed by the vehicle screen.
 ct::GameObject& menuKeeper(ct::GameObject& parent, ct::Vec3 pos) {
-  return keeperFigure(parent, "Keeper", pos, mat("KeeperShirt", 0x7BB37E), mat("KeeperSkin", 0xF1C7A1),
-                      mat("KeeperHat", 0xC98B55));
+  auto& k = parent.createChild("Keeper");
+  k.transform().setLocalPosition(pos);
+  k.transform().setLocalRotation(ct::eulerDeg(0.f, 180.f, 0.f));  // facing the camera
+  auto& animator = k.addComponent<ct::Animator>(keeperAnimatorController());
+  ct::ModelPtr model = ct::Models::get("keeper.glb");
+  ct::placeModel(k, model, "Model");
+  animator.setClipSet(model->clips);
+  return k;
 }
 
 // A loading screen: a full backdrop, the title image and a line of text.

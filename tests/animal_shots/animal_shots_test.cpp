@@ -178,7 +178,10 @@ TEST_F(KeeperShots, EveryGestureMovesTheFigure) {
   frames(30);
   auto* gestures = game::AnimationChanging::instance.get();
   ASSERT_TRUE(gestures);
-  auto* arm = findObject("Keeper")->findChild("ArmRight");
+  auto* keeper = findObject("Keeper");
+  ASSERT_TRUE(keeper && keeper->findChild("Model")) << "the keeper is drawn from its model";
+  auto* arm = keeper->findChild("Model")->getComponent<ct::ModelInstance>()->node("ArmRight");
+  ASSERT_TRUE(arm);
   const ct::Quat rest = arm->transform().localRotation();
   struct G {
     void (game::AnimationChanging::*op)();

@@ -264,6 +264,9 @@ TEST_F(ModelTest, EveryShippedModelLoadsWithinBudgetWithWhatTheGameUsesAndIsBuil
       {"akiro.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink", "Carried", "Bath", "Play"}}},
       {"luna.glb", {dogNodes, {"Idle", "Walk", "Eat", "Carried", "Bath", "Play"}}},
       {"blaze.glb", {dogNodes, {"Idle", "Walk", "Eat", "Drink"}}},
+      {"keeper.glb", {{"Root", "Body", "Head", "ArmLeft", "ArmRight", "LegLeft", "LegRight", "HandPoint"},
+                      {"Idle", "Idle Breathing", "Idle Looking Around", "Idle Stretching", "Idle Scratching", "Waving",
+                       "Pointing Gesture", "Hip Hop Dancing", "Shaking It Off"}}},
   };
   const fs::path repo = CT_SOURCE_DIR;
   size_t seen = 0;

@@ -291,6 +291,7 @@ class InteractionHud : public Component {
 
  private:
   std::string hint_;
+  std::string bandFor_;  // the prompt text the band was last sized for
   bool greyed_ = false;
 };
 

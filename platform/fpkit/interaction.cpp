@@ -504,8 +504,10 @@ void InteractionHud::showHint(const std::string& text, bool usable, bool greyed)
     o->setActive(!text.empty());
     // The band grows with a long prompt ("... - Move closer") instead of letting it spill out.
     UIRect* r = o->getComponent<UIRect>();
-    if (Text* t = prompt.get(); r && t)
+    if (Text* t = prompt.get(); r && t && t->text != bandFor_) {
+      bandFor_ = t->text;
       r->setSize(Vec2(std::clamp(measureText(t->text, t->fontSize, t->bold).x + 48.f, kPromptWidth, 1400.f), r->sizeDelta.y));
+    }
   }
   if (GameObject* b = buttonObject.get()) b->setActive(showButton && usable && touchWanted);
 }

@@ -39,6 +39,11 @@ VAlign UIRenderer::vAlign(TextAlign a) {
 void UIRenderer::installTextMeasure() {
   Painter2D* p = painter_;
   setTextMeasure([p](std::string_view text, float size, bool bold) { return p->measureText(text, size, bold); });
+  installedMeasure_ = true;
+}
+
+UIRenderer::~UIRenderer() {
+  if (installedMeasure_) setTextMeasure({});
 }
 
 int UIRenderer::fontPixels(const TextLabel& label, const PixelRect& box, float scale) {

@@ -16,6 +16,11 @@ struct UIRenderStats {
 class UIRenderer {
  public:
   explicit UIRenderer(Painter2D& painter) : painter_(&painter) {}
+  // Takes back the text measure it installed: the painter goes with the window, while labels may
+  // still be measured as the scenes are torn down.
+  ~UIRenderer();
+  UIRenderer(const UIRenderer&) = delete;
+  UIRenderer& operator=(const UIRenderer&) = delete;
 
   // Makes the UI measure text with the painter's fonts (auto-size and layout then match drawing).
   void installTextMeasure();
@@ -34,6 +39,7 @@ class UIRenderer {
   void drawLabel(const TextLabel& label, const Color& color);
 
   Painter2D* painter_;
+  bool installedMeasure_ = false;
   UIRenderStats stats_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/render/frame_stats.h"
 #include "platform/render/mesh.h"
 #include "platform/render/textures.h"
+#include "platform/render/ui_renderer.h"
 #include "platform/render/window.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,21 @@
 #include <string>
 
 using namespace ct;
+
+// The painter goes with the window while the scenes, whose HUD measures its prompts as it is
+// switched off, are torn down after it: the UI renderer takes its text measure back.
+TEST(UIRendererMeasure, ItsTextMeasureGoesWithIt) {
+  setTextMeasure({});
+  const Vec2 estimate = measureText("Open / close the market", 26.f, true);
+  Painter2D painter;  // never drawn with: measuring through it is what must not outlive it
+  {
+    UIRenderer ui(painter);
+    ui.installTextMeasure();
+  }
+  const Vec2 after = measureText("Open / close the market", 26.f, true);
+  EXPECT_EQ(after.x, estimate.x);
+  EXPECT_EQ(after.y, estimate.y);
+}
 
 TEST(Mesh, EveryPrimitiveIsClosedOverItsNormalsAndSizedAsDocumented) {
   struct Case {
